@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the game optimised (invariant checks stay on) and starts it
+# from its run directory, where the relative content paths resolve.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DTORVANE_TESTS=OFF -DTORVANE_BENCH=OFF
+cmake --build build/release --target torvane
+cd build/release/run
+exec ./torvane "$@"

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the tests with AddressSanitizer and UndefinedBehaviorSanitizer,
+# runs every test (under Xvfb when there is no display), and builds the optimised game too.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+jobs=$(nproc)
+
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTORVANE_SANITIZE=ON -DTORVANE_BENCH=OFF -DCMAKE_CXX_FLAGS="-O1"
+cmake --build build/asan -j "$jobs"
+
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DTORVANE_TESTS=OFF
+cmake --build build/release -j "$jobs"
+
+run_ctest=(ctest --test-dir build/asan --output-on-failure -j "$jobs")
+if [ -z "${DISPLAY:-}" ]; then
+  xvfb-run -a -s "-screen 0 1280x720x24" "${run_ctest[@]}"
+else
+  "${run_ctest[@]}"
+fi

@@ -1,0 +1,7 @@
+#include "Content.hpp"
+
+namespace content {
+
+void writeFonts(const std::filesystem::path&) {}
+
+} // namespace content
