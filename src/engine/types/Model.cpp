@@ -1,0 +1,118 @@
+#include "types/Model.hpp"
+
+#include <algorithm>
+#include <filesystem>
+
+#include <assimp/Importer.hpp>
+#include <assimp/config.h>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+
+#include "Check.hpp"
+#include "Graphics/AssimpMath.hpp"
+
+namespace vexil {
+
+namespace {
+
+constexpr unsigned IMPORT_FLAGS = aiProcess_CalcTangentSpace | aiProcess_JoinIdenticalVertices |
+                                  aiProcess_Triangulate | aiProcess_RemoveComponent | aiProcess_GenNormals |
+                                  aiProcess_SplitLargeMeshes | aiProcess_PopulateArmatureData |
+                                  aiProcess_SortByPType | aiProcess_OptimizeMeshes | aiProcess_OptimizeGraph |
+                                  aiProcess_FlipUVs |
+                                  // Rejects indices and weights that point outside their mesh, with a reason.
+                                  aiProcess_ValidateDataStructure;
+
+// The textures of one kind of a material, in the material's order.
+std::vector<texture*> getTexturesOfMaterial(const aiMaterial* /*material*/, aiTextureType /*type*/,
+                                            const aiScene* /*scene*/) {
+    return {}; // material textures come through the resource cache (added with the cache)
+}
+
+} // namespace
+
+ModelNew::ModelNew(std::string_view path) : name{path} { loadFile(path); }
+
+ModelNew::~ModelNew() = default;
+
+void ModelNew::loadFile(std::string_view path) {
+    const std::string file{path};
+    VEXIL_CHECK(std::filesystem::is_regular_file(file), "cannot load " + file + ": file not found");
+
+    Assimp::Importer importer;
+    importer.SetPropertyInteger(AI_CONFIG_PP_RVC_FLAGS, aiComponent_LIGHTS | aiComponent_CAMERAS);
+    const aiScene* scene = importer.ReadFile(file, IMPORT_FLAGS);
+    VEXIL_CHECK(scene != nullptr, "cannot load " + file + ": " + importer.GetErrorString());
+    VEXIL_CHECK(scene->mRootNode != nullptr, "cannot load " + file + ": the file has no root node");
+
+    const glm::mat4 rootTransform = toGlm(scene->mRootNode->mTransformation);
+    meshes.reserve(scene->mNumMeshes);
+    for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
+        const aiMesh* mesh = scene->mMeshes[m];
+        const aiMaterial* material =
+            mesh->mMaterialIndex < scene->mNumMaterials ? scene->mMaterials[mesh->mMaterialIndex] : nullptr;
+        std::vector<texture*> diffuse;
+        std::vector<texture*> specular;
+        if (material != nullptr) {
+            diffuse = getTexturesOfMaterial(material, aiTextureType_DIFFUSE, scene);
+            specular = getTexturesOfMaterial(material, aiTextureType_SPECULAR, scene);
+        }
+        auto meshResource = std::make_unique<MeshResource>(mesh, material, diffuse, specular);
+        // Only the root's transform applies, and only to unskinned meshes; skinned ones stay in mesh space.
+        if (!mesh->HasBones()) {
+            for (Vertex& vertex : meshResource->vertices)
+                vertex.position = glm::vec3{rootTransform * glm::vec4{vertex.position, 1.0f}};
+        }
+        extractBoneWeightForVertices(meshResource->vertices, mesh);
+        meshes.push_back(std::move(meshResource));
+    }
+
+    animations.reserve(scene->mNumAnimations);
+    for (unsigned a = 0; a < scene->mNumAnimations; ++a)
+        animations.push_back(std::make_unique<Animation>(scene->mAnimations[a], scene->mRootNode, this));
+
+    for (const auto& mesh : meshes)
+        mesh->loadDataToGPU();
+}
+
+Animation* ModelNew::getAnimation(std::string_view clipName) const {
+    const auto it = std::find_if(animations.begin(), animations.end(),
+                                 [&](const auto& clip) { return clip->name == clipName; });
+    return it == animations.end() ? nullptr : it->get();
+}
+
+int ModelNew::registerBone(const std::string& boneName, const glm::mat4& offset) {
+    if (const auto it = boneInfoMap.find(boneName); it != boneInfoMap.end())
+        return it->second.id;
+    VEXIL_CHECK(boneCounter < MAX_BONES, "cannot load " + name + ": bone '" + boneName + "' would get id " +
+                                             std::to_string(boneCounter) + ", but a model has at most " +
+                                             std::to_string(MAX_BONES) + " bones");
+    const int id = boneCounter++;
+    boneInfoMap.emplace(boneName, BoneInfo{id, offset});
+    return id;
+}
+
+void ModelNew::extractBoneWeightForVertices(std::vector<Vertex>& vertices, const aiMesh* mesh) {
+    for (unsigned b = 0; b < mesh->mNumBones; ++b) {
+        const aiBone* bone = mesh->mBones[b];
+        const int boneId = registerBone(bone->mName.C_Str(), toGlm(bone->mOffsetMatrix));
+        for (unsigned w = 0; w < bone->mNumWeights; ++w) {
+            const aiVertexWeight& influence = bone->mWeights[w];
+            VEXIL_CHECK(influence.mVertexId < vertices.size(),
+                        "cannot load " + name + ": bone '" + bone->mName.C_Str() + "' weights vertex " +
+                            std::to_string(influence.mVertexId) + " of a mesh of " +
+                            std::to_string(vertices.size()) + " vertices");
+            Vertex& vertex = vertices[influence.mVertexId];
+            // The first free slot (weight exactly 0) takes it; a fifth influence is dropped.
+            for (int slot = 0; slot < Vertex::MAX_BONE_INFLUENCE; ++slot) {
+                if (vertex.weights[slot] == 0.0f) {
+                    vertex.boneIDs[slot] = boneId;
+                    vertex.weights[slot] = influence.mWeight;
+                    break;
+                }
+            }
+        }
+    }
+}
+
+} // namespace vexil

@@ -1,0 +1,53 @@
+#pragma once
+// A 3D model resource: one ".glb", ".gltf" or ".obj" file imported with Assimp into meshes,
+// a skeleton (bone name -> id and offset), per-vertex bone weights and named clips.
+// Importing needs no GPU; the meshes are uploaded as a last, separate step of loadFile.
+//
+// Drawing: for each mesh, bind MeshResource::VAO and draw its indices as triangles (unsigned
+// 32-bit); with clips (animations not empty), use the skinning program and the bone matrices
+// of the entity's Animator.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Graphics/Animation.hpp"
+#include "Graphics/BoneInfo.hpp"
+#include "Graphics/MeshResource.hpp"
+#include "Graphics/Vertex.hpp"
+
+struct aiMesh;
+
+namespace vexil {
+
+class ModelNew {
+public:
+    // Imports the file at `path` (the cache key, kept as requested) and uploads its meshes.
+    // Stops the program with the path and the importer's reason when the file cannot be imported.
+    explicit ModelNew(std::string_view path);
+    virtual ~ModelNew();
+
+    ModelNew(const ModelNew&) = delete;
+    ModelNew& operator=(const ModelNew&) = delete;
+
+    // Imports `path` (zero-terminated) into meshes and clips, then uploads the meshes.
+    virtual void loadFile(std::string_view path);
+
+    // The first clip named exactly `clipName`, or null.
+    Animation* getAnimation(std::string_view clipName) const;
+    // Registers the mesh's bones and fills the vertices' four bone slots.
+    void extractBoneWeightForVertices(std::vector<Vertex>& vertices, const aiMesh* mesh);
+    // The id of bone `boneName`, adding it with `offset` when new. Stops the program when a
+    // model would need more bones than the animator has matrices.
+    int registerBone(const std::string& boneName, const glm::mat4& offset);
+
+    std::string name; // the path as requested
+    std::vector<std::unique_ptr<MeshResource>> meshes;  // importer order; owned
+    std::map<std::string, BoneInfo> boneInfoMap;        // bones that weight vertices, then clip-only bones
+    int boneCounter = 0;                                // next free bone id == boneInfoMap.size()
+    std::vector<std::unique_ptr<Animation>> animations; // file order; owned
+};
+
+} // namespace vexil
