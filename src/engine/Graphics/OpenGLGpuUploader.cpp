@@ -1,0 +1,102 @@
+#include "Graphics/OpenGLGpuUploader.hpp"
+
+#include <glad/gl.h>
+#include <GLFW/glfw3.h>
+
+#include "Check.hpp"
+#include "ServiceSeam.hpp"
+
+namespace vexil {
+
+template <>
+IGpuUploader& ServiceSeam<IGpuUploader>::fallback() {
+    return OpenGLGpuUploader::instance();
+}
+
+IGpuUploader& IGpuUploader::instance() { return ServiceSeam<IGpuUploader>::get(); }
+
+namespace {
+
+bool hasContext() {
+    // After glfwTerminate this reports an error through GLFW's callback and returns null.
+    return glfwGetCurrentContext() != nullptr && glad_glGenTextures != nullptr;
+}
+
+void requireContext(std::string_view what) {
+    VEXIL_CHECK(hasContext(), std::string{"cannot upload "} + std::string{what} +
+                                  ": no current OpenGL context (open the window first; tests install a fake IGpuUploader)");
+}
+
+// Compiles one stage; appends its messages to the log when it fails.
+GLuint compileStage(GLenum stage, std::string_view source, const char* stageName, std::string& log) {
+    const GLuint shader = glCreateShader(stage);
+    const GLchar* text = source.data();
+    const auto length = static_cast<GLint>(source.size());
+    glShaderSource(shader, 1, &text, &length);
+    glCompileShader(shader);
+    GLint compiled = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+    if (compiled != GL_TRUE) {
+        GLint logLength = 0;
+        glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &logLength);
+        std::string message(static_cast<std::size_t>(logLength > 0 ? logLength : 0), '\0');
+        if (logLength > 0) glGetShaderInfoLog(shader, logLength, nullptr, message.data());
+        log += std::string{stageName} + " shader does not compile: " + message.c_str() + "\n";
+    }
+    return shader;
+}
+
+} // namespace
+
+OpenGLGpuUploader& OpenGLGpuUploader::instance() {
+    static auto* uploader = new OpenGLGpuUploader; // deliberately never destroyed
+    return *uploader;
+}
+
+std::uint32_t OpenGLGpuUploader::uploadTexture(const std::uint8_t* rgba, int width, int height) {
+    requireContext("a texture");
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    return id;
+}
+
+void OpenGLGpuUploader::deleteTexture(std::uint32_t textureId) {
+    if (textureId != 0 && hasContext()) glDeleteTextures(1, &textureId);
+}
+
+ProgramBuild OpenGLGpuUploader::buildProgram(std::string_view vertexSource, std::string_view fragmentSource) {
+    requireContext("a shader program");
+    ProgramBuild build;
+    const GLuint vertex = compileStage(GL_VERTEX_SHADER, vertexSource, "vertex", build.log);
+    const GLuint fragment = compileStage(GL_FRAGMENT_SHADER, fragmentSource, "fragment", build.log);
+    build.programId = glCreateProgram();
+    glAttachShader(build.programId, vertex);
+    glAttachShader(build.programId, fragment);
+    glLinkProgram(build.programId);
+    GLint linked = GL_FALSE;
+    glGetProgramiv(build.programId, GL_LINK_STATUS, &linked);
+    build.linked = linked == GL_TRUE;
+    if (!build.linked) {
+        GLint logLength = 0;
+        glGetProgramiv(build.programId, GL_INFO_LOG_LENGTH, &logLength);
+        std::string message(static_cast<std::size_t>(logLength > 0 ? logLength : 0), '\0');
+        if (logLength > 0) glGetProgramInfoLog(build.programId, logLength, nullptr, message.data());
+        build.log += std::string{"program does not link: "} + message.c_str() + "\n";
+    }
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    return build;
+}
+
+void OpenGLGpuUploader::deleteProgram(std::uint32_t programId) {
+    if (programId != 0 && hasContext()) glDeleteProgram(programId);
+}
+
+} // namespace vexil

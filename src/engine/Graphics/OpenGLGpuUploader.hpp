@@ -1,0 +1,22 @@
+#pragma once
+#include "Graphics/IGpuUploader.hpp"
+
+namespace vexil {
+
+// Uploads through OpenGL. Needs the context the renderer makes current in initWindow;
+// uploading without one stops the program with a message instead of crashing in the driver.
+// Deleting without a context does nothing: the objects died with their context.
+class OpenGLGpuUploader final : public IGpuUploader {
+public:
+    static OpenGLGpuUploader& instance(); // never destroyed, so resources may be released at any point of exit
+
+    std::uint32_t uploadTexture(const std::uint8_t* rgba, int width, int height) override;
+    void deleteTexture(std::uint32_t textureId) override;
+    ProgramBuild buildProgram(std::string_view vertexSource, std::string_view fragmentSource) override;
+    void deleteProgram(std::uint32_t programId) override;
+
+private:
+    OpenGLGpuUploader() = default;
+};
+
+} // namespace vexil

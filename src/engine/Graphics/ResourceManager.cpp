@@ -1,0 +1,174 @@
+#include "Graphics/ResourceManager.hpp"
+
+#include <assimp/texture.h>
+
+#include <algorithm>
+#include <iterator>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "Check.hpp"
+#include "Graphics/IRenderer.hpp"
+#include "Graphics/ShaderResource.hpp"
+#include "ServiceSeam.hpp"
+#include "color.hpp"
+#include "types/Texture.hpp"
+#include "vec2D.hpp"
+
+namespace vexil {
+
+template <>
+ResourceManager& ServiceSeam<ResourceManager>::fallback() {
+    static ResourceManager cache;
+    return cache;
+}
+
+ResourceManager& ResourceManager::instance() { return ServiceSeam<ResourceManager>::get(); }
+
+namespace {
+
+template <class Kind>
+std::unique_ptr<Resource> construct(std::string_view path) {
+    return std::make_unique<Kind>(path);
+}
+
+// Which resource a file becomes, by its extension compared exactly (".PNG" and ".jpeg" load nothing).
+struct FileLoader {
+    std::string_view extension;
+    std::unique_ptr<Resource> (*load)(std::string_view path);
+};
+
+constexpr std::array fileLoaders{
+    FileLoader{".png", &construct<texture>},
+    FileLoader{".jpg", &construct<texture>},
+};
+
+// Shader sources are read line by line, each line ended by "\n".
+std::string readSource(std::string_view path) {
+    std::ifstream file{std::string{path}};
+    if (!file) {
+        std::fprintf(stderr, "torvane: cannot read shader source %.*s: file not found\n", static_cast<int>(path.size()),
+                     path.data());
+        return {};
+    }
+    std::string source;
+    for (std::string line; std::getline(file, line);) {
+        source += line;
+        source += '\n';
+    }
+    return source;
+}
+
+} // namespace
+
+ResourceManager::ResourceManager() { resources.reserve(128); }
+
+ResourceManager::~ResourceManager() {
+    // Destroy in loading order, as the resources came.
+    for (auto& resource : resources) resource.reset();
+}
+
+void ResourceManager::init() {
+    loadingImage();
+    getResource(cursorImg);
+
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::directory_iterator entries{fs::path{optionImgDir}, error};
+    VEXIL_CHECK(!error, "cannot read the menu images in " + std::string{optionImgDir} + ": " +
+                            (error == std::errc::no_such_file_or_directory ? std::string{"directory not found"}
+                                                                           : error.message()));
+    std::vector<std::string> paths;
+    for (const fs::directory_entry& entry : entries) paths.push_back(std::string{optionImgDir} + entry.path().filename().string());
+    std::sort(paths.begin(), paths.end()); // the same loading order on every file system
+    for (const std::string& path : paths) getResource(path);
+}
+
+Resource* ResourceManager::find(std::string_view key) const {
+    for (const auto& resource : resources)
+        if (resource->name == key) return resource.get();
+    return nullptr;
+}
+
+Resource* ResourceManager::append(std::unique_ptr<Resource> resource) {
+    resources.push_back(std::move(resource));
+    return resources.back().get();
+}
+
+texture& ResourceManager::loadingImage() {
+    if (auto* picture = dynamic_cast<texture*>(find(loadingImg))) return *picture;
+    // Loaded without a loading frame: the frame itself needs this picture.
+    return static_cast<texture&>(*append(std::make_unique<texture>(loadingImg)));
+}
+
+void ResourceManager::presentLoadingFrame() {
+    const texture& picture = loadingImage();
+    const IRenderer& renderer = IRenderer::instance();
+    const float layoutScale = static_cast<float>(renderer.getScreenHeight()) / 720.0f;
+    renderer.drawTextureEx(picture, vec2D<float>{0.0f, 0.0f}, 1.0f, 0.25f, White);
+    renderer.drawText("CARGANDO...", picture.width() / 14, picture.height() / 4, static_cast<int>(layoutScale * 15.0f),
+                      White);
+    renderer.endDrawing();
+}
+
+Resource* ResourceManager::loadResource(std::string_view path) {
+    presentLoadingFrame();
+    const std::string extension = std::filesystem::path{path}.extension().string();
+    for (const FileLoader& loader : fileLoaders)
+        if (loader.extension == extension) return append(loader.load(path));
+    return nullptr;
+}
+
+Resource* ResourceManager::getResource(std::string_view path) {
+    if (Resource* cached = find(path)) return cached;
+    return loadResource(path);
+}
+
+texture* ResourceManager::getTexture(std::string_view path) { return get<texture>(path); }
+
+texture* ResourceManager::getTexture(const aiTexture* embedded) {
+    if (Resource* cached = find(embedded->mFilename.C_Str())) return dynamic_cast<texture*>(cached);
+    return static_cast<texture*>(append(std::make_unique<texture>(embedded)));
+}
+
+ShaderResource* ResourceManager::getShader(std::string_view vertexPath, std::string_view fragmentPath) {
+    for (const auto& resource : resources) {
+        auto* program = dynamic_cast<ShaderResource*>(resource.get());
+        if (program != nullptr && program->vertexPath() == vertexPath && program->fragmentPath() == fragmentPath)
+            return program;
+    }
+    return loadShader(vertexPath, fragmentPath);
+}
+
+ShaderResource* ResourceManager::loadShader(std::string_view vertexPath, std::string_view fragmentPath) {
+    const std::string fragmentSource = readSource(fragmentPath);
+    const std::string vertexSource = readSource(vertexPath);
+    return static_cast<ShaderResource*>(
+        append(std::make_unique<ShaderResource>(vertexSource, fragmentSource, vertexPath, fragmentPath)));
+}
+
+void ResourceManager::unloadWhere(const std::function<bool(const Resource&)>& picked) {
+    const auto firstDropped = std::stable_partition(resources.begin(), resources.end(), [&](const auto& resource) {
+        return resource->name == loadingImg || !picked(*resource);
+    });
+    // Take the dropped entries out before destroying them, so no destructor sees a half-edited list.
+    std::vector<std::unique_ptr<Resource>> dropped{std::make_move_iterator(firstDropped),
+                                                   std::make_move_iterator(resources.end())};
+    resources.erase(firstDropped, resources.end());
+}
+
+void ResourceManager::unloadTextures() { unloadKind<texture>(); }
+
+void ResourceManager::unloadAll() {
+    unloadWhere([](const Resource& resource) { return dynamic_cast<const ShaderResource*>(&resource) == nullptr; });
+}
+
+void ResourceManager::unloadNamed(const std::vector<std::string_view>& keys) {
+    unloadWhere([&](const Resource& resource) {
+        return std::find(keys.begin(), keys.end(), resource.name) != keys.end();
+    });
+}
+
+} // namespace vexil

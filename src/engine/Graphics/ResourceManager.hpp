@@ -1,0 +1,104 @@
+#pragma once
+// The process-wide cache of every texture, model and shader program the game uses.
+//
+// Resources are keyed by the exact text they were requested with: "./assets/x.png" and
+// "assets/x.png" are two entries. The first request loads the file (showing one loading
+// frame first), later requests return the same object. The cache owns every resource;
+// callers keep plain pointers, valid until an unload operation drops that resource.
+//
+// Adding a resource kind: derive it from vexil::Resource with a constructor taking the
+// path, list its extensions in `fileLoaders` (ResourceManager.cpp) and give it a typed
+// getter (`get<Kind>`) and, if wanted, an unload (`unloadKind<Kind>`).
+//
+// GPU uploads go through vexil::IGpuUploader, so the cache runs headless in tests.
+
+#include <array>
+#include <concepts>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Graphics/Resource.hpp"
+
+struct aiTexture;
+
+namespace vexil {
+
+class texture;
+class ShaderResource;
+
+class ResourceManager {
+public:
+    static ResourceManager& instance(); // the installed cache, else the process-wide one
+
+    static constexpr std::string_view loadingImg = "./assets/imgs/option/loading.png"; // picture of the loading frame
+    static constexpr std::string_view cursorImg = "./assets/imgs/cursor.png";
+    static constexpr std::string_view optionImgDir = "./assets/imgs/option/"; // every file in it is preloaded
+
+    ResourceManager();
+    ~ResourceManager(); // destroys the resources in loading order
+    ResourceManager(const ResourceManager&) = delete;
+    ResourceManager& operator=(const ResourceManager&) = delete;
+
+    // Preloads the loading image, the cursor and every file of optionImgDir (in name order).
+    // A missing option directory stops the program. Calling it again loads nothing new.
+    void init();
+
+    // Shows a loading frame, then loads the file by its extension (case-sensitive: ".png",
+    // ".jpg" images; model extensions once models are registered) and appends it without
+    // looking for an existing entry. Other extensions give null and store nothing.
+    Resource* loadResource(std::string_view path);
+    // The first entry named `path`, else loadResource(path).
+    Resource* getResource(std::string_view path);
+
+    // getResource cast to the kind; null when the entry (found or just loaded) is another kind.
+    template <std::derived_from<Resource> Kind>
+    Kind* get(std::string_view path) {
+        return dynamic_cast<Kind*>(getResource(path));
+    }
+    texture* getTexture(std::string_view path);
+    // The texture of an image embedded in a model, keyed by its file name; no loading frame.
+    texture* getTexture(const aiTexture* embedded);
+
+    // The program built from exactly this (vertex, fragment) pair, built on first request
+    // (no loading frame). Missing source files give an empty source and a warning.
+    ShaderResource* getShader(std::string_view vertexPath, std::string_view fragmentPath);
+    // Reads both sources and builds a program, appended without looking for an existing entry.
+    ShaderResource* loadShader(std::string_view vertexPath, std::string_view fragmentPath);
+
+    // Drops every resource of that kind but the loading image.
+    template <std::derived_from<Resource> Kind>
+    void unloadKind() {
+        unloadWhere([](const Resource& resource) { return dynamic_cast<const Kind*>(&resource) != nullptr; });
+    }
+    void unloadTextures();
+    void unloadAll(); // every resource but the shader programs and the loading image
+
+    // Drops every resource named like one of `names` (a fixed-size array of const char* or
+    // std::string_view, or any range of text); names that are not cached are ignored.
+    template <class Names>
+    void unloadFilesByName(const Names& names) {
+        std::vector<std::string_view> keys;
+        for (const auto& key : names) keys.emplace_back(key);
+        unloadNamed(keys);
+    }
+
+    std::size_t size() const { return resources.size(); } // number of cached resources
+    // The first cached resource named `key` without loading anything; null if none.
+    Resource* find(std::string_view key) const;
+
+private:
+    void presentLoadingFrame();
+    texture& loadingImage(); // loads the loading image without a frame if it is not cached yet
+    Resource* append(std::unique_ptr<Resource> resource);
+    // Removes and destroys every entry the predicate picks, except the loading image; survivors keep their order.
+    void unloadWhere(const std::function<bool(const Resource&)>& picked);
+    void unloadNamed(const std::vector<std::string_view>& keys);
+
+    std::vector<std::unique_ptr<Resource>> resources; // in loading order; never a null entry
+};
+
+} // namespace vexil

@@ -1,0 +1,344 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <assimp/texture.h>
+#include <stb_image_write.h>
+
+#include "Graphics/IRenderer.hpp"
+#include "Graphics/ResourceManager.hpp"
+#include "Graphics/ShaderResource.hpp"
+#include "ServiceSeam.hpp"
+#include "support/RecordingGpuUploader.hpp"
+#include "support/TemporaryWorkingDirectory.hpp"
+#include "types/Texture.hpp"
+
+namespace {
+
+// Records what the loading frames draw; every other operation does nothing.
+class LoadingFrameRenderer final : public IRenderer {
+public:
+    struct Picture {
+        const vexil::texture* texture;
+        float scale;
+    };
+    mutable int framesEnded = 0;
+    mutable std::vector<std::string> texts;
+    mutable std::vector<Picture> pictures;
+    int screenHeight = 720;
+
+    void endDrawing() const override { ++framesEnded; }
+    void drawText(std::string_view text, int, int, int, const vexil::color&) const override { texts.emplace_back(text); }
+    void drawTextureEx(const vexil::texture& picture, const vexil::vec2D<float>&, float, float scale,
+                       const vexil::color&) const override {
+        pictures.push_back({&picture, scale});
+    }
+    int getScreenHeight() const override { return screenHeight; }
+
+    void initWindow(int, int, int, std::string_view) override {}
+    bool windowShouldClose() const override { return false; }
+    void closeWindow() const override {}
+    void beginDrawing() const override {}
+    void clearBackground(const vexil::color&) const override {}
+    void beginMode3D(const vexil::Camera&) const override {}
+    void endMode3D() const override {}
+    void drawCircle(int, int, float, const vexil::color&) const override {}
+    void drawCircleLines(int, int, float, const vexil::color&) const override {}
+    void drawLine(int, int, int, int, const vexil::color&) const override {}
+    void drawModel(const Model3D_CMP&, const TransformCMP&, float, const vexil::color&) const override {}
+    void drawGrid(int, float) const override {}
+    void drawRectangle(int, int, int, int, const vexil::color&, float) const override {}
+    int measureText(std::string_view, int) const override { return 0; }
+    int getScreenWidth() const override { return 1280; }
+    void showCursor() const override {}
+    void hideCursor() const override {}
+    void drawModelEx(const vexil::ModelNew&, const vexil::vec3D<float>&, const vexil::vec3D<float>&, float,
+                     const vexil::vec3D<float>&, const vexil::color&) const override {}
+    void drawCubeWireFrame(const vexil::vec3D<float>&, const vexil::vec3D<float>&, float, float, float, float,
+                           const vexil::color&) const override {}
+    void drawPoint3D(const vexil::vec3D<float>&, const vexil::color&) const override {}
+    void drawTexture(const vexil::texture&, int, int, const vexil::color&) const override {}
+    float getFrameTime() const override { return 0.0f; }
+    void drawSphere(const vexil::vec3D<float>&, float, const vexil::color&) const override {}
+    void drawLine3D(const vexil::vec3D<float>&, const vexil::vec3D<float>&, const vexil::color&) const override {}
+    void drawTriangle(const vexil::vec2D<float>&, const vexil::vec2D<float>&, const vexil::vec2D<float>&,
+                      const vexil::color&) const override {}
+    vexil::vec2D<float> getWorldToScreen(const vexil::vec3D<float>&, const vexil::Camera&) const override { return {}; }
+    void drawSphereWires(const vexil::vec3D<float>&, float, const vexil::color&) const override {}
+    void updateAnimations(vexil::Animator&, float) override {}
+    vexil::vec2D<float> getWindowContentScale() const override { return {1.0f, 1.0f}; }
+    void setTargetFPS(float) override {}
+    void setFPSToMax() override {}
+    bool isWindowFullscreen() const override { return false; }
+    void toggleFullscreen() const override {}
+    void setWindowBorderless(bool) const override {}
+    void beginScissorMode(int, int, int, int) const override {}
+    void endScissorMode() const override {}
+    void drawRing(int, int, float, float, float, float, const vexil::color&) const override {}
+    void drawCube(const vexil::vec3D<float>&, float, float, float, const vexil::color&) const override {}
+};
+
+// Writes a width × height RGBA PNG whose pixel (x, y) is (x, y, seed, 255).
+void writePng(const std::filesystem::path& path, int width, int height, std::uint8_t seed = 0) {
+    std::filesystem::create_directories(path.parent_path().empty() ? "." : path.parent_path());
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width * height * 4));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t* p = &pixels[static_cast<std::size_t>((y * width + x) * 4)];
+            p[0] = static_cast<std::uint8_t>(x);
+            p[1] = static_cast<std::uint8_t>(y);
+            p[2] = seed;
+            p[3] = 255;
+        }
+    ASSERT_NE(stbi_write_png(path.c_str(), width, height, 4, pixels.data(), width * 4), 0) << path;
+}
+
+void writeText(const std::filesystem::path& path, std::string_view text) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream{path} << text;
+}
+
+// A working directory with the loading image and a few pictures, a fake GPU, a recording
+// renderer and a fresh cache installed as the process-wide one.
+class ResourceManagerTest : public ::testing::Test {
+protected:
+    ResourceManagerTest() {
+        writePng("assets/imgs/option/loading.png", 64, 32);
+        writePng("assets/imgs/a.png", 4, 2, 1);
+        writePng("assets/imgs/b.png", 3, 3, 2);
+    }
+
+    TemporaryWorkingDirectory directory;
+    RecordingGpuUploader gpu;
+    vexil::ScopedService<vexil::IGpuUploader> gpuSeam{gpu};
+    LoadingFrameRenderer renderer;
+    vexil::ScopedService<IRenderer> rendererSeam{renderer};
+    vexil::ResourceManager cache;
+    vexil::ScopedService<vexil::ResourceManager> cacheSeam{cache};
+};
+
+TEST_F(ResourceManagerTest, SameTextGivesTheSameObjectAndAnotherSpellingAnotherEntry) {
+    vexil::texture* first = vexil::ResourceManager::instance().getTexture("./assets/imgs/a.png");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->name, "./assets/imgs/a.png");
+    EXPECT_EQ(first->width(), 4);
+    EXPECT_EQ(first->height(), 2);
+    EXPECT_EQ(cache.getTexture("./assets/imgs/a.png"), first);
+    EXPECT_EQ(cache.getResource("./assets/imgs/a.png"), first);
+
+    vexil::texture* bare = cache.getTexture("assets/imgs/a.png");
+    ASSERT_NE(bare, nullptr);
+    EXPECT_NE(bare, first);
+    EXPECT_NE(bare->id(), first->id());
+    EXPECT_EQ(cache.find("assets/imgs/a.png"), bare);
+    EXPECT_EQ(cache.find("./assets/imgs/A.png"), nullptr) << "keys are case-sensitive";
+}
+
+TEST_F(ResourceManagerTest, EveryLoadPresentsOneLoadingFrameAndACacheHitNone) {
+    cache.getTexture("./assets/imgs/a.png");
+    EXPECT_EQ(renderer.framesEnded, 1);
+    ASSERT_EQ(renderer.texts.size(), 1u);
+    EXPECT_EQ(renderer.texts[0], "CARGANDO...");
+    ASSERT_EQ(renderer.pictures.size(), 1u);
+    EXPECT_EQ(renderer.pictures[0].texture, cache.find(vexil::ResourceManager::loadingImg))
+        << "the frame shows the loading image, which it loads itself without a frame";
+    EXPECT_FLOAT_EQ(renderer.pictures[0].scale, 0.25f);
+
+    cache.getTexture("./assets/imgs/a.png");
+    cache.getResource("./assets/imgs/a.png");
+    EXPECT_EQ(renderer.framesEnded, 1) << "cache hits present no frame";
+
+    cache.getTexture("./assets/imgs/b.png");
+    EXPECT_EQ(renderer.framesEnded, 2);
+    EXPECT_EQ(gpu.uploads.size(), 3u) << "loading image, a and b, each uploaded once";
+}
+
+TEST_F(ResourceManagerTest, UnsupportedExtensionsGiveNullAfterTheirFrameAndStoreNothing) {
+    writeText("assets/imgs/notes.txt", "not an image");
+    std::filesystem::copy_file("assets/imgs/a.png", "assets/imgs/upper.PNG");
+    std::filesystem::copy_file("assets/imgs/a.png", "assets/imgs/long.jpeg");
+    cache.getTexture("./assets/imgs/a.png");
+    const std::size_t before = cache.size();
+    const int framesBefore = renderer.framesEnded;
+    for (std::string_view path : {"./assets/imgs/upper.PNG", "./assets/imgs/long.jpeg", "./assets/imgs/notes.txt",
+                                  "./assets/imgs/noextension", "./assets/imgs/.png"}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(cache.loadResource(path), nullptr);
+        EXPECT_EQ(cache.getTexture(path), nullptr);
+    }
+    EXPECT_EQ(cache.size(), before);
+    EXPECT_EQ(renderer.framesEnded, framesBefore + 10) << "each attempt still presents its frame";
+}
+
+TEST_F(ResourceManagerTest, ProgramsAreKeyedByTheirVertexAndFragmentPair) {
+    writeText("shaders/modelVertex.glsl", "model vertex");
+    writeText("shaders/modelFragment.glsl", "model fragment");
+    writeText("shaders/cartoonModelFragment.glsl", "cartoon fragment\nsecond line");
+
+    vexil::ShaderResource* model = cache.getShader("shaders/modelVertex.glsl", "shaders/modelFragment.glsl");
+    ASSERT_NE(model, nullptr);
+    vexil::ShaderResource* cartoon = cache.getShader("shaders/modelVertex.glsl", "shaders/cartoonModelFragment.glsl");
+    ASSERT_NE(cartoon, nullptr);
+    EXPECT_NE(cartoon, model) << "another fragment shader is another program";
+    EXPECT_NE(cartoon->programId, model->programId);
+    EXPECT_EQ(cache.getShader("shaders/modelVertex.glsl", "shaders/modelFragment.glsl"), model);
+    EXPECT_EQ(cache.getShader("shaders/modelVertex.glsl", "shaders/cartoonModelFragment.glsl"), cartoon);
+
+    ASSERT_EQ(gpu.programs.size(), 2u);
+    EXPECT_EQ(gpu.programs[0].vertexSource, "model vertex\n");
+    EXPECT_EQ(gpu.programs[0].fragmentSource, "model fragment\n");
+    EXPECT_EQ(gpu.programs[1].fragmentSource, "cartoon fragment\nsecond line\n");
+    EXPECT_EQ(model->name, "shaders/modelVertex.glsl");
+    EXPECT_EQ(cartoon->fragmentPath(), "shaders/cartoonModelFragment.glsl");
+    EXPECT_EQ(renderer.framesEnded, 0) << "programs are built without a loading frame";
+}
+
+TEST_F(ResourceManagerTest, MissingShaderSourceBuildsAnEmptyProgramAndSaysSo) {
+    gpu.linkSucceeds = false;
+    testing::internal::CaptureStderr();
+    vexil::ShaderResource* program = cache.getShader("shaders/absentVertex.glsl", "shaders/absentFragment.glsl");
+    const std::string errors = testing::internal::GetCapturedStderr();
+    ASSERT_NE(program, nullptr);
+    EXPECT_FALSE(program->linked());
+    EXPECT_NE(program->programId, 0u) << "the program name is kept even when it failed";
+    ASSERT_EQ(gpu.programs.size(), 1u);
+    EXPECT_EQ(gpu.programs[0].vertexSource, "");
+    EXPECT_NE(errors.find("cannot read shader source shaders/absentVertex.glsl: file not found"), std::string::npos)
+        << errors;
+    EXPECT_NE(errors.find("does not compile"), std::string::npos) << errors;
+}
+
+TEST_F(ResourceManagerTest, UnloadingDestroysTheChosenResourcesAndTheirGpuObjects) {
+    writeText("shaders/v.glsl", "v");
+    writeText("shaders/f.glsl", "f");
+    vexil::ShaderResource* program = cache.getShader("shaders/v.glsl", "shaders/f.glsl");
+    vexil::texture* a = cache.getTexture("./assets/imgs/a.png");
+    const std::uint32_t aId = a->id();
+    cache.getTexture("./assets/imgs/b.png");
+    const std::uint32_t loadingId = cache.getTexture(vexil::ResourceManager::loadingImg)->id();
+    ASSERT_EQ(cache.size(), 4u);
+
+    cache.unloadTextures();
+    EXPECT_EQ(cache.size(), 2u) << "the program and the loading image stay";
+    EXPECT_EQ(gpu.liveTextures, std::set<std::uint32_t>{loadingId});
+    EXPECT_NE(std::find(gpu.deletedTextures.begin(), gpu.deletedTextures.end(), aId), gpu.deletedTextures.end());
+    EXPECT_EQ(cache.getShader("shaders/v.glsl", "shaders/f.glsl"), program);
+
+    const int framesBefore = renderer.framesEnded;
+    vexil::texture* reloaded = cache.getTexture("./assets/imgs/a.png");
+    ASSERT_NE(reloaded, nullptr);
+    EXPECT_EQ(renderer.framesEnded, framesBefore + 1) << "a later request loads the file anew";
+
+    cache.unloadAll();
+    EXPECT_EQ(cache.size(), 2u);
+    EXPECT_NE(cache.find(vexil::ResourceManager::loadingImg), nullptr);
+    EXPECT_EQ(gpu.liveProgramIds.size(), 1u);
+}
+
+TEST_F(ResourceManagerTest, UnloadFilesByNameDropsExactlyTheNamedEntries) {
+    cache.getTexture("./assets/imgs/a.png");
+    cache.getTexture("assets/imgs/a.png");
+    cache.getTexture("./assets/imgs/b.png");
+    const std::size_t before = cache.size();
+
+    const std::array<std::string_view, 3> notLoaded{"./assets/imgs/zzz.png", "./assets/imgs/A.png", ""};
+    cache.unloadFilesByName(notLoaded);
+    EXPECT_EQ(cache.size(), before) << "names that are not cached change nothing";
+
+    const std::array<const char*, 2> names{"./assets/imgs/a.png", "./assets/imgs/b.png"};
+    cache.unloadFilesByName(names);
+    EXPECT_EQ(cache.size(), before - 2);
+    EXPECT_EQ(cache.find("./assets/imgs/a.png"), nullptr);
+    EXPECT_NE(cache.find("assets/imgs/a.png"), nullptr) << "the other spelling is another entry";
+
+    const std::array<std::string_view, 1> loading{vexil::ResourceManager::loadingImg};
+    cache.unloadFilesByName(loading);
+    EXPECT_NE(cache.find(vexil::ResourceManager::loadingImg), nullptr) << "the loading frame's picture is never dropped";
+}
+
+TEST_F(ResourceManagerTest, InitPreloadsTheLoadingImageCursorAndEveryOptionFileOnce) {
+    writePng("assets/imgs/cursor.png", 8, 8);
+    writePng("assets/imgs/option/option_play.png", 10, 4);
+    writePng("assets/imgs/option/option_back.png", 10, 4);
+    cache.init();
+    EXPECT_EQ(cache.size(), 4u);
+    for (std::string_view path : {"./assets/imgs/option/loading.png", "./assets/imgs/cursor.png",
+                                  "./assets/imgs/option/option_back.png", "./assets/imgs/option/option_play.png"})
+        EXPECT_NE(cache.find(path), nullptr) << path;
+    EXPECT_EQ(renderer.framesEnded, 3) << "cursor and two options; the loading image needs no frame";
+
+    cache.init();
+    EXPECT_EQ(cache.size(), 4u);
+    EXPECT_EQ(renderer.framesEnded, 3);
+}
+
+TEST_F(ResourceManagerTest, EmbeddedTexturesAreSharedByNameAndRawTexelsBecomeRgba) {
+    aiTexel texels[2] = {{10, 20, 30, 40}, {1, 2, 3, 4}}; // b, g, r, a
+    aiTexture raw;
+    raw.mWidth = 2;
+    raw.mHeight = 1;
+    raw.pcData = texels;
+    raw.mFilename = "knight_0";
+
+    vexil::texture* first = cache.getTexture(&raw);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->width(), 2);
+    EXPECT_EQ(first->channels(), 4);
+    EXPECT_EQ(gpu.uploads.back().firstPixel, (std::vector<std::uint8_t>{30, 20, 10, 40}));
+    EXPECT_EQ(cache.getTexture(&raw), first);
+    EXPECT_EQ(renderer.framesEnded, 0);
+
+    std::ifstream file{"assets/imgs/b.png", std::ios::binary};
+    std::vector<char> png{std::istreambuf_iterator<char>{file}, {}};
+    aiTexture compressed;
+    compressed.mWidth = static_cast<unsigned>(png.size());
+    compressed.mHeight = 0;
+    compressed.pcData = reinterpret_cast<aiTexel*>(png.data());
+    compressed.mFilename = "sky_0";
+    vexil::texture* sky = cache.getTexture(&compressed);
+    ASSERT_NE(sky, nullptr);
+    EXPECT_EQ(sky->width(), 3);
+    EXPECT_NE(sky->id(), 0u);
+
+    char garbage[8] = "garbage";
+    aiTexture broken;
+    broken.mWidth = sizeof garbage;
+    broken.mHeight = 0;
+    broken.pcData = reinterpret_cast<aiTexel*>(garbage);
+    broken.mFilename = "broken_0";
+    testing::internal::CaptureStderr();
+    vexil::texture* empty = cache.getTexture(&broken);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("embedded texture \"broken_0\" cannot be decoded"),
+              std::string::npos);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->id(), 0u);
+    EXPECT_EQ(empty->width(), 0);
+
+    // aiTexture frees what it points at; these point at the stack.
+    raw.pcData = compressed.pcData = broken.pcData = nullptr;
+}
+
+using ResourceManagerDeathTest = ResourceManagerTest;
+
+TEST_F(ResourceManagerDeathTest, AnImageThatCannotBeLoadedStopsTheProgramNamingPathAndReason) {
+    writeText("assets/imgs/corrupt.png", "this is not a png");
+    EXPECT_DEATH(cache.getTexture("./assets/imgs/x.png"), "cannot load \\./assets/imgs/x\\.png: file not found");
+    EXPECT_DEATH(cache.getTexture("./assets/imgs/corrupt.png"),
+                 "cannot load \\./assets/imgs/corrupt\\.png: not a decodable image");
+}
+
+TEST_F(ResourceManagerDeathTest, AMissingOptionDirectoryEndsStartUpWithAClearMessage) {
+    writePng("assets/imgs/cursor.png", 8, 8);
+    // The loading image and cursor are cached already, so only the directory walk can fail.
+    cache.getTexture(vexil::ResourceManager::loadingImg);
+    cache.getTexture(vexil::ResourceManager::cursorImg);
+    std::filesystem::remove_all("assets/imgs/option");
+    EXPECT_DEATH(cache.init(), "cannot read the menu images in \\./assets/imgs/option/: directory not found");
+}
+
+} // namespace
