@@ -1,0 +1,194 @@
+#include "SceneManager.hpp"
+
+#include <cstdio>
+#include <utility>
+
+#include "Check.hpp"
+#include "scenes/IDeathScreen.hpp"
+#include "scenes/IMatchScene.hpp"
+
+SceneManager::SceneManager() { registerScenes(); }
+
+SceneManager::SceneManager(Factories factories) : sceneFactories_{std::move(factories)} {}
+
+SceneManager::~SceneManager() {
+    cleanPile();
+    if (currentScene_)
+        destroyScene(std::move(currentScene_));
+}
+
+void SceneManager::setSceneChangeListener(SceneChangeListener listener) { sceneChangeListener_ = std::move(listener); }
+
+bool SceneManager::hasFactory(SceneType type) const {
+    const auto found = sceneFactories_.find(type);
+    return found != sceneFactories_.end() && found->second;
+}
+
+std::unique_ptr<Scene> SceneManager::createScene(SceneType type) const {
+    if (!hasFactory(type))
+        return nullptr;
+    auto scene = sceneFactories_.at(type)();
+    VEXIL_CHECK(scene != nullptr, "the scene factory for " + std::string{sceneTypeName(type)} + " built no scene");
+    return scene;
+}
+
+void SceneManager::init() {
+    if (initialized_)
+        return;
+    changeScene(SceneType::SPLASH);
+    initialized_ = true;
+}
+
+void SceneManager::changeScene(SceneType type) {
+    const bool backFromDeathScreen = currentSceneType_ == SceneType::DEAD && type == SceneType::GAME &&
+                                     !scenePile_.empty() &&
+                                     dynamic_cast<IMatchScene*>(scenePile_.back().get()) != nullptr;
+    const bool backToPile = !scenePile_.empty() && scenePile_.back()->getSceneType() == type;
+    if (!backFromDeathScreen && !backToPile && refuseUnbuildable(type))
+        return;
+
+    refusedRequest_.reset();
+    notifySceneChange(type);
+    if (backFromDeathScreen)
+        returnFromDeathScreen();
+    else if (backToPile)
+        popScene();
+    else if (isOverlay(type)) {
+        if (isMatch(currentSceneType_))
+            pausedMatch_ = dynamic_cast<IMatchScene*>(currentScene_.get());
+        pushScene(type);
+    } else
+        replaceScene(type);
+}
+
+void SceneManager::pushScene(SceneType type) {
+    if (refuseUnbuildable(type))
+        return;
+    if (currentScene_) {
+        currentScene_->onExit();
+        scenePile_.push_back(std::move(currentScene_));
+    }
+    currentScene_ = createScene(type);
+    currentSceneType_ = type;
+    if (auto* deathScreen = dynamic_cast<IDeathScreen*>(currentScene_.get()); deathScreen && type == SceneType::DEAD)
+        deathScreen->setMatchUnder(pausedMatch_);
+    currentScene_->onEnter();
+}
+
+void SceneManager::popScene() {
+    endCurrentScene();
+    if (scenePile_.empty())
+        return;
+    currentScene_ = takeTopOfPile();
+    currentSceneType_ = currentScene_->getSceneType();
+    currentScene_->onEnter();
+}
+
+void SceneManager::update() {
+    if (!currentScene_)
+        return;
+
+    if (currentSceneType_ == SceneType::DEAD && pausedMatch_ != nullptr) {
+        pausedMatch_->updateGameplayOnly();
+        if (pausedMatch_->shouldChangeScene() && pausedMatch_->getNextScene() == SceneType::VICTORY &&
+            !refuseUnbuildable(SceneType::VICTORY)) {
+            // The match ended while the player watched from the death screen: the victory
+            // overlay takes the death screen's place over the match in this same frame.
+            endCurrentScene();
+            if (!scenePile_.empty())
+                currentScene_ = takeTopOfPile();
+            currentSceneType_ = SceneType::GAME;
+            changeScene(SceneType::VICTORY);
+            return;
+        }
+    }
+
+    currentScene_->update();
+    if (!currentScene_->shouldChangeScene()) {
+        refusedRequest_.reset();
+        return;
+    }
+    const SceneType requested = currentScene_->getNextScene();
+    if (requested == SceneType::EXIT)
+        cleanup();
+    else if (requested != currentSceneType_)
+        changeScene(requested);
+}
+
+void SceneManager::cleanup() {
+    endCurrentScene();
+    cleanPile();
+    currentSceneType_ = SceneType::EXIT;
+    pausedMatch_ = nullptr;
+}
+
+void SceneManager::cleanPile() {
+    while (!scenePile_.empty())
+        destroyScene(takeTopOfPile());
+}
+
+bool SceneManager::refuseUnbuildable(SceneType type) {
+    if (hasFactory(type))
+        return false;
+    if (refusedRequest_ != type) {
+        std::fprintf(stderr, "torvane: cannot change to scene %s (%d): no scene of that type is registered; staying on %s\n",
+                     std::string{sceneTypeName(type)}.c_str(), static_cast<int>(type),
+                     std::string{sceneTypeName(currentSceneType_)}.c_str());
+        refusedRequest_ = type;
+    }
+    return true;
+}
+
+void SceneManager::notifySceneChange(SceneType type) const {
+    if (sceneChangeListener_)
+        sceneChangeListener_(type);
+}
+
+void SceneManager::returnFromDeathScreen() {
+    const auto* deathScreen = dynamic_cast<const IDeathScreen*>(currentScene_.get());
+    const bool spectate = deathScreen != nullptr && deathScreen->spectateRequested();
+    endCurrentScene();
+    currentScene_ = takeTopOfPile();
+    currentSceneType_ = SceneType::GAME;
+    pausedMatch_ = nullptr;
+    if (auto* match = dynamic_cast<IMatchScene*>(currentScene_.get()); match && spectate)
+        match->enterSpectatorMode();
+    else
+        currentScene_->onEnter();
+}
+
+void SceneManager::replaceScene(SceneType type) {
+    if (currentScene_)
+        currentScene_->onExit();
+    cleanPile();
+    pausedMatch_ = nullptr;
+    previousSceneType_ = currentSceneType_;
+    auto previous = std::exchange(currentScene_, createScene(type));
+    if (previous)
+        destroyScene(std::move(previous));
+    currentSceneType_ = type;
+    currentScene_->onEnter();
+}
+
+void SceneManager::endCurrentScene() {
+    if (!currentScene_)
+        return;
+    currentScene_->onExit();
+    destroyScene(std::move(currentScene_));
+}
+
+void SceneManager::destroyScene(std::unique_ptr<Scene> scene) {
+    if (pausedMatch_ != nullptr && scene.get() == pausedMatch_)
+        pausedMatch_ = nullptr;
+    scene->teardown();
+    scene.reset();
+}
+
+std::unique_ptr<Scene> SceneManager::takeTopOfPile() {
+    auto top = std::move(scenePile_.back());
+    scenePile_.pop_back();
+    return top;
+}
+
+void SceneManager::registerScenes() {}
+void SceneManager::draw() const {}

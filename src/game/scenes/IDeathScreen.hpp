@@ -1,0 +1,15 @@
+#pragma once
+#include "scenes/Scene.hpp"
+
+class IMatchScene;
+
+// What the scene manager needs of the death screen: it hands over the match that goes on
+// underneath, and reads whether the player chose to watch the rest of it.
+class IDeathScreen : public Scene {
+public:
+    // The match under the death screen, not owned; null when no match was recorded. Set just
+    // before `onEnter`; the death screen forgets it in `onExit`.
+    virtual void setMatchUnder(IMatchScene* match) = 0;
+    // True once the player chose to spectate, together with the request for GAME.
+    virtual bool spectateRequested() const = 0;
+};

@@ -1,0 +1,21 @@
+#pragma once
+#include "Camera.hpp"
+#include "scenes/Scene.hpp"
+
+// What the scene manager and the overlays need of a match: the manager draws a match that lies
+// under an overlay, simulates it under the death screen and resumes it in spectator mode.
+class IMatchScene : public Scene {
+public:
+    bool is3DScene() const override { return true; }
+
+    // The camera the 3D view is drawn through; valid while the match lives.
+    virtual const vexil::Camera& getCamera() const = 0;
+    // The heads-up display, drawn in 2D after the 3D view.
+    virtual void drawHUD() const = 0;
+    // One frame of simulation without the player's input (the player is dead).
+    virtual void updateGameplayOnly() = 0;
+    // The match resumes with the camera free to follow the surviving knights.
+    virtual void enterSpectatorMode() = 0;
+    // The death screen hides the player's own knight model while the match runs on.
+    virtual void removePlayerModel() = 0;
+};

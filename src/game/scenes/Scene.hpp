@@ -1,0 +1,32 @@
+#pragma once
+#include "scenes/SceneType.hpp"
+
+// Everything the player sees belongs to a scene. The scene manager alone builds, enters,
+// updates, draws, exits, tears down and destroys scenes, all on the one game thread.
+//
+// A scene asks for a change inside `update` by setting its next type and its change flag;
+// the manager never clears that request, so every scene clears its own flag in `onEnter`
+// (a scene resumed from under an overlay would otherwise act on its old request again).
+class Scene {
+public:
+    virtual ~Scene() = default;
+
+    // The scene becomes the current one: after it was built, or when an overlay above it closes.
+    virtual void onEnter() = 0;
+    // The scene stops being current: before it is destroyed or covered by an overlay.
+    virtual void onExit() = 0;
+    // The scene is about to be destroyed: release what must not outlive it (a network
+    // connection, playing sounds). Called exactly once per destroyed scene, after `onExit` when
+    // the scene had one; scenes destroyed from under an overlay get only this call.
+    virtual void teardown() {}
+
+    // One frame of logic; the frame time comes from the renderer.
+    virtual void update() = 0;
+    // One frame of drawing; 2D unless `is3DScene`.
+    virtual void draw() const = 0;
+
+    virtual SceneType getNextScene() const = 0;    // the type asked for
+    virtual bool shouldChangeScene() const = 0;    // true while the scene asks for a change
+    virtual bool is3DScene() const { return false; } // only a match answers true
+    virtual SceneType getSceneType() const = 0;    // the scene's own type
+};
