@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "Check.hpp"
+#include "Graphics/IRenderer.hpp"
 #include "scenes/IDeathScreen.hpp"
 #include "scenes/IMatchScene.hpp"
 
@@ -115,6 +116,32 @@ void SceneManager::update() {
         changeScene(requested);
 }
 
+void SceneManager::draw() const {
+    const IRenderer& renderer = IRenderer::instance();
+    renderer.beginDrawing();
+    renderer.clearBackground(vexil::Black);
+    if (isOverlay(currentSceneType_) && pausedMatch_ != nullptr)
+        drawMatch(*pausedMatch_);
+    if (currentScene_) {
+        if (currentScene_->is3DScene()) {
+            const auto* match = dynamic_cast<const IMatchScene*>(currentScene_.get());
+            VEXIL_CHECK(match != nullptr, "scene " + std::string{sceneTypeName(currentSceneType_)} +
+                                              " reports 3D drawing but is not a match scene");
+            drawMatch(*match);
+        } else
+            currentScene_->draw();
+    }
+    renderer.endDrawing();
+}
+
+void SceneManager::drawMatch(const IMatchScene& match) {
+    const IRenderer& renderer = IRenderer::instance();
+    renderer.beginMode3D(match.getCamera());
+    match.draw();
+    renderer.endMode3D();
+    match.drawHUD();
+}
+
 void SceneManager::cleanup() {
     endCurrentScene();
     cleanPile();
@@ -191,4 +218,3 @@ std::unique_ptr<Scene> SceneManager::takeTopOfPile() {
 }
 
 void SceneManager::registerScenes() {}
-void SceneManager::draw() const {}

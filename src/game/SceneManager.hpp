@@ -61,6 +61,7 @@ public:
 
 private:
     void registerScenes();
+    static void drawMatch(const IMatchScene& match); // 3D view through its camera, then its HUD
     bool refuseUnbuildable(SceneType type);
     void notifySceneChange(SceneType type) const;
     void returnFromDeathScreen();

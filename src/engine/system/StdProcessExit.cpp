@@ -1,0 +1,27 @@
+#include "system/StdProcessExit.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "ServiceSeam.hpp"
+
+IProcessExit& IProcessExit::instance() { return vexil::ServiceSeam<IProcessExit>::get(); }
+
+template <>
+IProcessExit& vexil::ServiceSeam<IProcessExit>::fallback() {
+    return vexil::StdProcessExit::instance();
+}
+
+namespace vexil {
+
+StdProcessExit& StdProcessExit::instance() {
+    static StdProcessExit processExit;
+    return processExit;
+}
+
+void StdProcessExit::exit(int status) {
+    std::fflush(nullptr);
+    std::exit(status);
+}
+
+} // namespace vexil

@@ -1,0 +1,57 @@
+#pragma once
+#include <optional>
+#include <span>
+
+#include "vec2D.hpp"
+
+class IInputManager;
+
+// The input convention of the option screens, as one state machine: the pointer against the
+// keyboard (cursor shown or hidden), a wait on entry until ENTER, SPACE and the left button
+// are all up (a confirm still held from the previous screen never acts on the new one), hover,
+// wrapping UP/W and DOWN/S navigation, ESC for the way back, and confirm on release.
+//
+// It decides; the screen acts: plays the sounds, shows or hides the cursor, changes scene.
+class OptionMenuInput {
+public:
+    // An option's hit rectangle in pixels, bounds included.
+    struct HitBox {
+        float left, top, right, bottom;
+        bool contains(const vexil::vec2D<float>& point) const {
+            return point.x >= left && point.x <= right && point.y >= top && point.y <= bottom;
+        }
+    };
+
+    enum class Cursor { Unchanged, Show, Hide };
+
+    // What one frame of input asks of the screen.
+    struct Frame {
+        int highlightMoves{0};          // each one plays the navigation sound
+        bool back{false};               // ESC: the confirm sound, then the screen's way back
+        std::optional<int> confirmed{}; // the option to carry out, with the confirm sound
+        Cursor cursor{Cursor::Unchanged};
+    };
+
+    explicit OptionMenuInput(int optionCount) : optionCount_{optionCount} {}
+
+    // Entering the screen: highlight on the first option, wait for the confirm inputs to be up.
+    // The pointer mode and the last pointer position carry over between entries.
+    void enter();
+
+    // One frame. `hitBoxes` has one entry per option; an option that is not drawn has none and
+    // cannot be hovered, though the keys still count it.
+    Frame handle(const IInputManager& input, std::span<const std::optional<HitBox>> hitBoxes);
+
+    int selectedIndex() const { return selectedIndex_; }
+    bool confirmPressed() const { return confirmPressed_; }
+    bool usingMouse() const { return usingMouse_; }
+    bool waitingForRelease() const { return waitForRelease_; }
+
+private:
+    int optionCount_;
+    int selectedIndex_{0};
+    bool confirmPressed_{false};
+    bool waitForRelease_{true};
+    bool usingMouse_{true};
+    vexil::vec2D<float> lastMousePosition_{-1.0f, -1.0f};
+};
