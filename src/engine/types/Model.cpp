@@ -33,6 +33,11 @@ std::vector<texture*> getTexturesOfMaterial(const aiMaterial* /*material*/, aiTe
 
 ModelNew::ModelNew(std::string_view path) : name{path} { loadFile(path); }
 
+ModelNew::ModelNew(std::string_view key, const aiScene& scene) : name{key} {
+    loadScene(scene);
+    uploadToGPU();
+}
+
 ModelNew::~ModelNew() = default;
 
 void ModelNew::loadFile(std::string_view path) {
@@ -43,19 +48,23 @@ void ModelNew::loadFile(std::string_view path) {
     importer.SetPropertyInteger(AI_CONFIG_PP_RVC_FLAGS, aiComponent_LIGHTS | aiComponent_CAMERAS);
     const aiScene* scene = importer.ReadFile(file, IMPORT_FLAGS);
     VEXIL_CHECK(scene != nullptr, "cannot load " + file + ": " + importer.GetErrorString());
-    VEXIL_CHECK(scene->mRootNode != nullptr, "cannot load " + file + ": the file has no root node");
+    loadScene(*scene);
+    uploadToGPU();
+}
 
-    const glm::mat4 rootTransform = toGlm(scene->mRootNode->mTransformation);
-    meshes.reserve(scene->mNumMeshes);
-    for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
-        const aiMesh* mesh = scene->mMeshes[m];
+void ModelNew::loadScene(const aiScene& scene) {
+    VEXIL_CHECK(scene.mRootNode != nullptr, "cannot load " + name + ": the file has no root node");
+    const glm::mat4 rootTransform = toGlm(scene.mRootNode->mTransformation);
+    meshes.reserve(scene.mNumMeshes);
+    for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
+        const aiMesh* mesh = scene.mMeshes[m];
         const aiMaterial* material =
-            mesh->mMaterialIndex < scene->mNumMaterials ? scene->mMaterials[mesh->mMaterialIndex] : nullptr;
+            mesh->mMaterialIndex < scene.mNumMaterials ? scene.mMaterials[mesh->mMaterialIndex] : nullptr;
         std::vector<texture*> diffuse;
         std::vector<texture*> specular;
         if (material != nullptr) {
-            diffuse = getTexturesOfMaterial(material, aiTextureType_DIFFUSE, scene);
-            specular = getTexturesOfMaterial(material, aiTextureType_SPECULAR, scene);
+            diffuse = getTexturesOfMaterial(material, aiTextureType_DIFFUSE, &scene);
+            specular = getTexturesOfMaterial(material, aiTextureType_SPECULAR, &scene);
         }
         auto meshResource = std::make_unique<MeshResource>(mesh, material, diffuse, specular);
         // Only the root's transform applies, and only to unskinned meshes; skinned ones stay in mesh space.
@@ -67,12 +76,15 @@ void ModelNew::loadFile(std::string_view path) {
         meshes.push_back(std::move(meshResource));
     }
 
-    animations.reserve(scene->mNumAnimations);
-    for (unsigned a = 0; a < scene->mNumAnimations; ++a)
-        animations.push_back(std::make_unique<Animation>(scene->mAnimations[a], scene->mRootNode, this));
+    animations.reserve(scene.mNumAnimations);
+    for (unsigned a = 0; a < scene.mNumAnimations; ++a)
+        animations.push_back(std::make_unique<Animation>(scene.mAnimations[a], scene.mRootNode, this));
+}
 
+void ModelNew::uploadToGPU() {
     for (const auto& mesh : meshes)
-        mesh->loadDataToGPU();
+        if (!mesh->isOnGPU())
+            mesh->loadDataToGPU();
 }
 
 Animation* ModelNew::getAnimation(std::string_view clipName) const {

@@ -19,6 +19,7 @@
 #include "Graphics/Vertex.hpp"
 
 struct aiMesh;
+struct aiScene;
 
 namespace vexil {
 
@@ -27,6 +28,8 @@ public:
     // Imports the file at `path` (the cache key, kept as requested) and uploads its meshes.
     // Stops the program with the path and the importer's reason when the file cannot be imported.
     explicit ModelNew(std::string_view path);
+    // A model built from a scene already in memory (generated or hand-made content); uploads too.
+    ModelNew(std::string_view key, const aiScene& scene);
     virtual ~ModelNew();
 
     ModelNew(const ModelNew&) = delete;
@@ -34,6 +37,10 @@ public:
 
     // Imports `path` (zero-terminated) into meshes and clips, then uploads the meshes.
     virtual void loadFile(std::string_view path);
+    // Builds meshes, bone weights and clips from an imported scene. No GPU work.
+    void loadScene(const aiScene& scene);
+    // Uploads every mesh that is not on the GPU yet.
+    void uploadToGPU();
 
     // The first clip named exactly `clipName`, or null.
     Animation* getAnimation(std::string_view clipName) const;
