@@ -218,13 +218,16 @@ protected:
 };
 
 TEST_F(ModelCheck, StoreMatchesAReferenceModelAfterEveryStep) {
+    // The last seed creates far more than it removes, so the records outgrow their reservation.
     for (unsigned seed : {7u, 11u, 2024u, 31337u}) {
+        const bool growing = seed == 31337u;
         store = makeStore(seed % 2 == 0 ? 0 : 4);
         model.clear();
         removedIds.clear();
         rng.seed(seed);
         for (int step = 0; step < 2500; ++step) {
-            const unsigned op = rng() % 16;
+            unsigned op = rng() % 16;
+            if (growing && (op == 12 || op == 13)) op = 0;
             where = "seed " + std::to_string(seed) + ", step " + std::to_string(step) + ", op " + std::to_string(op);
             switch (op) {
             case 0: case 1: case 2: create(); break;

@@ -23,8 +23,10 @@
 //  - Keep references beyond the callback: no. Between frames hold entity ids. A record reference
 //    lasts until a removal moves records; a component reference until a value of its pool is freed.
 //
-// Cost of a pass: one linear walk over the densely stored records testing two masks each, then one
-// generation-checked index lookup per listed component. A pass never allocates.
+// Costs: a pass is one linear walk over the densely stored records testing two masks each, then
+// one generation-checked index lookup per listed component, and never allocates. getEntityById is
+// a constant-time lookup in an id index. Creating entities allocates only when the records outgrow
+// the reservation given to the constructor; components allocate only for their own members.
 
 #include <algorithm>
 #include <array>
@@ -39,6 +41,7 @@
 #include "Check.hpp"
 #include "ComponentStorage.hpp"
 #include "EntityIdCounter.hpp"
+#include "EntityIdIndex.hpp"
 #include "Slotmap.hpp"
 #include "TypeList.hpp"
 #include "TypeName.hpp"
@@ -93,7 +96,8 @@ public:
     // Reserves room for `reservedRecords` entities so that creating that many never allocates.
     explicit BasicEntityManager(std::size_t reservedRecords = 0) {
         chunks_.reserve(16);
-        while (chunks_.size() * ChunkSize < reservedRecords) addChunk();
+        do addChunk();
+        while (chunks_.size() * ChunkSize < reservedRecords);
     }
     BasicEntityManager(const BasicEntityManager&) = delete;
     BasicEntityManager& operator=(const BasicEntityManager&) = delete;
@@ -104,6 +108,7 @@ public:
         EntityNew& record = recordAt(count_);
         record = EntityNew{};
         record.id = EntityIdCounter::take();
+        ids_.insert(record.id, static_cast<std::uint32_t>(count_));
         ++count_;
         return record;
     }
@@ -169,8 +174,12 @@ public:
         CMPList::forEach([&](auto type) { removeComponent<typename decltype(type)::type>(e); });
         const std::size_t position = positionOf(e);
         if (position == count_) return;
+        ids_.erase(recordAt(position).id);
         const std::size_t last = count_ - 1;
-        if (position != last) recordAt(position) = recordAt(last);
+        if (position != last) {
+            recordAt(position) = recordAt(last);
+            ids_.move(recordAt(position).id, static_cast<std::uint32_t>(position));
+        }
         --count_;
     }
 
@@ -222,9 +231,13 @@ private:
         return pool[key];
     }
 
-    void addChunk() { chunks_.push_back(std::make_unique<EntityNew[]>(ChunkSize)); }
+    void addChunk() {
+        chunks_.push_back(std::make_unique<EntityNew[]>(ChunkSize));
+        ids_.reserve(chunks_.size() * ChunkSize);
+    }
 
     EntityNew& recordAt(std::size_t position) { return chunks_[position / ChunkSize][position % ChunkSize]; }
+    const EntityNew& recordAt(std::size_t position) const { return chunks_[position / ChunkSize][position % ChunkSize]; }
 
     // Position of `e` among the live records: found by address when `e` lives in the store, else
     // by id; count_ when no live record is `e`.
@@ -236,33 +249,26 @@ private:
             if (!before(&e, first) && before(&e, first + live))
                 return chunk * ChunkSize + static_cast<std::size_t>(&e - first);
         }
-        const EntityNew* found = findById(*this, e.id);
-        if (found == nullptr) return count_;
-        return positionOf(*found);
+        const std::uint32_t position = ids_.find(e.id);
+        return position == EntityIdIndex::NotFound ? count_ : position;
     }
 
-    // Calls visit(record) for each of the first `count` records until visit returns true.
+    // Calls visit(record) for each of the first `count` records, in order.
     template <typename Self, typename Visit>
     static void walk(Self& self, std::size_t count, Visit&& visit) {
         using Record = std::conditional_t<std::is_const_v<Self>, const EntityNew, EntityNew>;
         for (std::size_t first = 0; first < count; first += ChunkSize) {
             Record* chunk = self.chunks_[first / ChunkSize].get();
             const std::size_t live = std::min(ChunkSize, count - first);
-            for (std::size_t i = 0; i < live; ++i)
-                if (visit(chunk[i])) return;
+            for (std::size_t i = 0; i < live; ++i) visit(chunk[i]);
         }
     }
 
     template <typename Self>
     static auto findById(Self& self, std::uint64_t id) {
         using Record = std::conditional_t<std::is_const_v<Self>, const EntityNew, EntityNew>;
-        Record* found = nullptr;
-        walk(self, self.count_, [&](Record& e) {
-            if (e.id != id) return false;
-            found = &e;
-            return true;
-        });
-        return found;
+        const std::uint32_t position = self.ids_.find(id);
+        return position == EntityIdIndex::NotFound ? static_cast<Record*>(nullptr) : &self.recordAt(position);
     }
 
     // Counts running passes so that removeEntity can refuse to run under one, even if a
@@ -284,12 +290,12 @@ private:
         walk(self, self.count_, [&](Record& e) {
             if ((e.cmp_mask & wantedComponents) == wantedComponents && (e.tag_mask & wantedTags) == wantedTags)
                 f(e, self.storage_.template pool<CMPs>()[e.keys[CMPList::template indexOf<CMPs>()]]...);
-            return false;
         });
     }
 
     std::vector<std::unique_ptr<EntityNew[]>> chunks_; // records, ChunkSize a chunk
     std::size_t count_{0};                             // live records: positions 0..count_-1
+    EntityIdIndex ids_;                                // id -> position of every live record
     mutable int activePasses_{0};                      // foreach passes running on this store
     Storage storage_;
 };
