@@ -5,6 +5,8 @@
 
 #include "Graphics/Animation.hpp"
 #include "Graphics/Animator.hpp"
+#include "ServiceSeam.hpp"
+#include "support/RecordingGpuUploader.hpp"
 #include "types/Model.hpp"
 
 namespace {
@@ -44,6 +46,8 @@ float slideX(const Animator& animator) { return animator.finalBoneMatrices[0][3]
 // about z through 0, 45, 90, 90, 45, 0, 0, -45, -90, -90, -45, 0 degrees at every 0.5 s.
 class SimpleSkin : public ::testing::Test {
 protected:
+    RecordingGpuUploader gpu;
+    vexil::ScopedService<vexil::IGpuUploader> gpuSeam{gpu};
     vexil::ModelNew model{"/usr/share/assimp/models/glTF2/simple_skin/simple_skin.gltf"};
     Animator animator{model.animations.at(0).get()};
 

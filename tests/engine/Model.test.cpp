@@ -5,6 +5,8 @@
 #include <assimp/scene.h>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "ServiceSeam.hpp"
+#include "support/RecordingGpuUploader.hpp"
 #include "types/Model.hpp"
 
 namespace {
@@ -18,6 +20,7 @@ struct SceneBuilder {
     std::unique_ptr<aiScene> scene = std::make_unique<aiScene>();
     std::vector<aiMesh*> meshes;
     std::vector<aiAnimation*> clips;
+    std::vector<aiMaterial*> materials;
 
     SceneBuilder() {
         scene->mRootNode = new aiNode{"root"};
@@ -79,7 +82,18 @@ struct SceneBuilder {
         return *clip;
     }
 
+    // A material whose diffuse texture is `reference`; meshes use material 0 by default.
+    void addMaterialWithTexture(const std::string& reference) {
+        auto* material = new aiMaterial;
+        const aiString path{reference};
+        material->AddProperty(&path, AI_MATKEY_TEXTURE_DIFFUSE(0));
+        materials.push_back(material);
+    }
+
     const aiScene& build() {
+        scene->mNumMaterials = static_cast<unsigned>(materials.size());
+        scene->mMaterials = new aiMaterial*[materials.size()];
+        std::copy(materials.begin(), materials.end(), scene->mMaterials);
         scene->mNumMeshes = static_cast<unsigned>(meshes.size());
         scene->mMeshes = new aiMesh*[meshes.size()];
         std::copy(meshes.begin(), meshes.end(), scene->mMeshes);
@@ -90,7 +104,15 @@ struct SceneBuilder {
     }
 };
 
-TEST(Model, ImportsSkinnedGltfWithBonesWeightsAndClip) {
+// Models upload their meshes and embedded images on construction: through a recording GPU here.
+class ModelTest : public ::testing::Test {
+protected:
+    RecordingGpuUploader gpu;
+    vexil::ScopedService<vexil::IGpuUploader> gpuSeam{gpu};
+};
+using ModelDeathTest = ModelTest;
+
+TEST_F(ModelTest, ImportsSkinnedGltfWithBonesWeightsAndClip) {
     const ModelNew model{GLTF_SAMPLES + "simple_skin/simple_skin.gltf"};
     ASSERT_EQ(model.meshes.size(), 1u);
     const vexil::MeshResource& mesh = *model.meshes[0];
@@ -120,6 +142,11 @@ TEST(Model, ImportsSkinnedGltfWithBonesWeightsAndClip) {
         EXPECT_EQ(vertex.weights[3], 0.0f);
     }
 
+    EXPECT_NE(mesh.VAO, 0u);
+    ASSERT_EQ(gpu.meshes.size(), 1u);
+    EXPECT_EQ(gpu.meshes[0].vertexCount, 10u);
+    EXPECT_EQ(gpu.meshes[0].indexCount, 24u);
+
     ASSERT_EQ(model.animations.size(), 1u);
     const vexil::Animation& clip = *model.animations[0];
     EXPECT_EQ(clip.name, ""); // the sample's clip has no name
@@ -130,9 +157,8 @@ TEST(Model, ImportsSkinnedGltfWithBonesWeightsAndClip) {
     EXPECT_EQ(model.getAnimation("Idle"), nullptr);
 }
 
-TEST(Model, ImportsStaticBoxesInEveryGltfPackaging) {
-    for (const char* file : {"BoxTextured-glTF/BoxTextured.gltf", "BoxTextured-glTF-Binary/BoxTextured.glb",
-                             "BoxTextured-glTF-Embedded/BoxTextured.gltf"}) {
+TEST_F(ModelTest, ImportsTexturedBoxesWithTheirEmbeddedImage) {
+    for (const char* file : {"BoxTextured-glTF-Binary/BoxTextured.glb", "BoxTextured-glTF-Embedded/BoxTextured.gltf"}) {
         SCOPED_TRACE(file);
         const ModelNew model{GLTF_SAMPLES + file};
         ASSERT_EQ(model.meshes.size(), 1u);
@@ -145,10 +171,42 @@ TEST(Model, ImportsStaticBoxesInEveryGltfPackaging) {
             EXPECT_FLOAT_EQ(glm::length(vertex.normal), 1.0f);
             EXPECT_EQ(vertex.boneIDs[0], -1);
         }
+        ASSERT_EQ(model.meshes[0]->diffuseTextures.size(), 1u);
+        const vexil::texture& picture = *model.meshes[0]->diffuseTextures[0];
+        EXPECT_EQ(picture.width(), 211);
+        EXPECT_EQ(picture.height(), 211);
+        EXPECT_NE(picture.id(), 0u);
+        EXPECT_TRUE(model.meshes[0]->specularTextures.empty());
     }
 }
 
-TEST(ModelDeathTest, BrokenFilesStopWithThePathAndTheImportersReason) {
+TEST_F(ModelTest, EmbeddedImagesBelongToTheirModelAndGoWithIt) {
+    const std::string file = GLTF_SAMPLES + "BoxTextured-glTF-Binary/BoxTextured.glb";
+    {
+        // The same file under two keys: exporters name images generically, so names cannot key them.
+        const ModelNew first{file};
+        const ModelNew second{GLTF_SAMPLES + "./BoxTextured-glTF-Binary/BoxTextured.glb"};
+        EXPECT_NE(first.meshes[0]->diffuseTextures[0], second.meshes[0]->diffuseTextures[0]);
+        EXPECT_EQ(gpu.liveTextures.size(), 2u);
+        EXPECT_EQ(gpu.liveMeshes.size(), 2u);
+    }
+    EXPECT_TRUE(gpu.liveTextures.empty()) << "embedded images are deleted with their model";
+    EXPECT_TRUE(gpu.liveMeshes.empty()) << "mesh buffers are deleted with their model";
+}
+
+TEST_F(ModelDeathTest, EmbeddedImageReferenceMustNameAnImageOfTheFile) {
+    for (const char* reference : {"*3", "*", "*x1", "*-1"}) {
+        SCOPED_TRACE(reference);
+        SceneBuilder builder;
+        builder.addMesh(3);
+        builder.addMaterialWithTexture(reference);
+        const aiScene& scene = builder.build();
+        EXPECT_DEATH(ModelNew("crate.glb", scene), std::string{"cannot load crate\\.glb: material texture '\\"} +
+                                                       reference + "' names no embedded image \\(the file embeds 0\\)");
+    }
+}
+
+TEST_F(ModelDeathTest, BrokenFilesStopWithThePathAndTheImportersReason) {
     struct Case { std::string file; std::string reason; };
     const Case cases[] = {
         {"MissingBin/BoxTextured.gltf", "could not open referenced file"},
@@ -166,7 +224,7 @@ TEST(ModelDeathTest, BrokenFilesStopWithThePathAndTheImportersReason) {
     }
 }
 
-TEST(Model, KeepsTheFirstFourInfluencesAndFillsFreedSlots) {
+TEST_F(ModelTest, KeepsTheFirstFourInfluencesAndFillsFreedSlots) {
     SceneBuilder builder;
     aiMesh& mesh = builder.addMesh(3);
     // Vertex 0: five influences, the fifth dropped. Vertex 1: a zero weight leaves its slot free.
@@ -183,7 +241,7 @@ TEST(Model, KeepsTheFirstFourInfluencesAndFillsFreedSlots) {
     EXPECT_EQ(model.boneCounter, 5);
 }
 
-TEST(ModelDeathTest, RefusesABoneBeyondTheMatrixArray) {
+TEST_F(ModelDeathTest, RefusesABoneBeyondTheMatrixArray) {
     SceneBuilder builder;
     aiMesh& mesh = builder.addMesh(3);
     std::vector<std::vector<std::pair<unsigned, float>>> influences(129, {{0, 0.001f}});
@@ -193,7 +251,7 @@ TEST(ModelDeathTest, RefusesABoneBeyondTheMatrixArray) {
                  "cannot load many-bones.glb: bone 'bone128' would get id 128, but a model has at most 128 bones");
 }
 
-TEST(ModelDeathTest, RefusesAWeightOnAVertexOutsideTheMesh) {
+TEST_F(ModelDeathTest, RefusesAWeightOnAVertexOutsideTheMesh) {
     SceneBuilder builder;
     SceneBuilder::addBones(builder.addMesh(3), {{{7, 1.0f}}});
     const aiScene& scene = builder.build();
@@ -201,7 +259,7 @@ TEST(ModelDeathTest, RefusesAWeightOnAVertexOutsideTheMesh) {
                  "cannot load stray-weight.glb: bone 'bone0' weights vertex 7 of a mesh of 3 vertices");
 }
 
-TEST(Model, LineMeshWithoutNormalsGetsZeroNormals) {
+TEST_F(ModelTest, LineMeshWithoutNormalsGetsZeroNormals) {
     SceneBuilder builder;
     builder.addMesh(4, 2, /*withNormals=*/false);
     const ModelNew model{"lines", builder.build()};
@@ -211,7 +269,7 @@ TEST(Model, LineMeshWithoutNormalsGetsZeroNormals) {
         EXPECT_EQ(vertex.normal, glm::vec3{0.0f});
 }
 
-TEST(Model, RootTransformMovesStaticMeshesOnly) {
+TEST_F(ModelTest, RootTransformMovesStaticMeshesOnly) {
     SceneBuilder builder;
     const glm::mat4 moveAndTurn = glm::rotate(glm::translate(glm::mat4{1.0f}, {1, 2, 3}), glm::radians(90.0f), {0, 0, 1});
     aiMatrix4x4& root = builder.scene->mRootNode->mTransformation;
@@ -230,7 +288,7 @@ TEST(Model, RootTransformMovesStaticMeshesOnly) {
     EXPECT_EQ(model.meshes[1]->vertices[2].position, glm::vec3(2, 0, 0));
 }
 
-TEST(Model, ClipsAddTheNodesTheyAnimateToTheSkeleton) {
+TEST_F(ModelTest, ClipsAddTheNodesTheyAnimateToTheSkeleton) {
     SceneBuilder builder;
     SceneBuilder::addBones(builder.addMesh(3), {{{0, 1.0f}}});
     builder.addClip("Idle", {"bone0", "tail"});

@@ -16,6 +16,7 @@
 #include "ServiceSeam.hpp"
 #include "support/RecordingGpuUploader.hpp"
 #include "support/TemporaryWorkingDirectory.hpp"
+#include "types/Model.hpp"
 #include "types/Texture.hpp"
 
 namespace {
@@ -324,6 +325,33 @@ TEST_F(ResourceManagerTest, EmbeddedTexturesAreSharedByNameAndRawTexelsBecomeRgb
 }
 
 using ResourceManagerDeathTest = ResourceManagerTest;
+
+TEST_F(ResourceManagerTest, ModelsLoadByExtensionAndUnloadingSparesTheUnitShapes) {
+    const std::filesystem::path box = "/usr/share/assimp/models/glTF2/BoxTextured-glTF-Binary/BoxTextured.glb";
+    for (const char* path : {"assets/glb/sphere.glb", "assets/glb/cube.glb", "assets/glb/barrel.glb"}) {
+        std::filesystem::create_directories("assets/glb");
+        std::filesystem::copy_file(box, path);
+    }
+    EXPECT_EQ(cache.getTexture("./assets/glb/barrel.glb"), nullptr) << "a model is not a texture";
+    vexil::ModelNew* barrel = cache.getModel("./assets/glb/barrel.glb");
+    ASSERT_NE(barrel, nullptr);
+    EXPECT_EQ(barrel->name, "./assets/glb/barrel.glb");
+    EXPECT_EQ(barrel->meshes.size(), 1u);
+    EXPECT_EQ(renderer.framesEnded, 1) << "the model loaded once, with one loading frame";
+    vexil::ModelNew* sphere = cache.getModel("assets/glb/sphere.glb");
+    vexil::ModelNew* cube = cache.getModel("assets/glb/cube.glb");
+    ASSERT_NE(sphere, nullptr);
+    ASSERT_NE(cube, nullptr);
+    EXPECT_EQ(gpu.liveMeshes.size(), 3u);
+    const std::size_t texturesBefore = gpu.liveTextures.size();
+
+    cache.unloadModels();
+    EXPECT_EQ(cache.find("./assets/glb/barrel.glb"), nullptr);
+    EXPECT_EQ(cache.find("assets/glb/sphere.glb"), sphere);
+    EXPECT_EQ(cache.find("assets/glb/cube.glb"), cube);
+    EXPECT_EQ(gpu.liveMeshes.size(), 2u) << "the unloaded model's buffers are deleted";
+    EXPECT_EQ(gpu.liveTextures.size(), texturesBefore - 1) << "the unloaded model's embedded image is deleted";
+}
 
 TEST_F(ResourceManagerDeathTest, AnImageThatCannotBeLoadedStopsTheProgramNamingPathAndReason) {
     writeText("assets/imgs/corrupt.png", "this is not a png");

@@ -18,6 +18,11 @@ public:
         int height;
         std::vector<std::uint8_t> firstPixel; // RGBA of the top-left pixel
     };
+    struct MeshUpload {
+        std::uint32_t vertexArray;
+        std::size_t vertexCount;
+        std::size_t indexCount;
+    };
     struct Program {
         std::uint32_t id;
         std::string vertexSource;
@@ -44,6 +49,17 @@ public:
     void deleteProgram(std::uint32_t programId) override {
         if (programId != 0) liveProgramIds.erase(programId);
     }
+    vexil::MeshBuffers uploadMesh(std::span<const vexil::Vertex> vertices,
+                                  std::span<const std::uint32_t> indices) override {
+        const vexil::MeshBuffers buffers{nextId, nextId + 1, nextId + 2};
+        nextId += 3;
+        meshes.push_back({buffers.vertexArray, vertices.size(), indices.size()});
+        liveMeshes.insert(buffers.vertexArray);
+        return buffers;
+    }
+    void deleteMesh(const vexil::MeshBuffers& buffers) override {
+        if (buffers.vertexArray != 0) liveMeshes.erase(buffers.vertexArray);
+    }
 
     bool linkSucceeds = true; // what buildProgram reports
     std::vector<Upload> uploads;
@@ -51,6 +67,8 @@ public:
     std::set<std::uint32_t> liveTextures;
     std::vector<Program> programs;
     std::set<std::uint32_t> liveProgramIds;
+    std::vector<MeshUpload> meshes;
+    std::set<std::uint32_t> liveMeshes; // vertex arrays not deleted yet
 
 private:
     std::uint32_t nextId = 1;

@@ -7,8 +7,11 @@
 // the game uploads through OpenGLGpuUploader, which needs a current OpenGL context.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+
+#include "Graphics/Vertex.hpp"
 
 namespace vexil {
 
@@ -17,6 +20,13 @@ struct ProgramBuild {
     std::uint32_t programId{0}; // the GL program name; set even when compiling or linking failed
     bool linked{false};         // both stages compiled and the program linked
     std::string log;            // the compiler's and linker's messages, empty when all went well
+};
+
+// The GPU objects of one mesh; all 0 when nothing was uploaded.
+struct MeshBuffers {
+    std::uint32_t vertexArray{0};
+    std::uint32_t vertexBuffer{0};
+    std::uint32_t indexBuffer{0};
 };
 
 class IGpuUploader {
@@ -35,6 +45,12 @@ public:
     virtual ProgramBuild buildProgram(std::string_view vertexSource, std::string_view fragmentSource) = 0;
     // Deletes a program made by buildProgram; 0 is ignored.
     virtual void deleteProgram(std::uint32_t programId) = 0;
+
+    // A vertex array over one static buffer of Vertex records (attributes 0 position, 1 normal,
+    // 2 texCoords, 3 bone ids as integers, 4 weights; stride 64) and one static index buffer.
+    virtual MeshBuffers uploadMesh(std::span<const Vertex> vertices, std::span<const std::uint32_t> indices) = 0;
+    // Deletes what uploadMesh made; zero names are ignored.
+    virtual void deleteMesh(const MeshBuffers& buffers) = 0;
 };
 
 } // namespace vexil

@@ -4,6 +4,7 @@
 #include <assimp/mesh.h>
 
 #include "Check.hpp"
+#include "Graphics/IGpuUploader.hpp"
 
 namespace vexil {
 
@@ -18,7 +19,10 @@ MeshResource::MeshResource(const aiMesh* mesh, const aiMaterial* material, const
         readMaterial(material);
 }
 
-MeshResource::~MeshResource() = default;
+MeshResource::~MeshResource() {
+    if (isOnGPU())
+        IGpuUploader::instance().deleteMesh({VAO, VBO, EBO});
+}
 
 void MeshResource::processMesh(const aiMesh* mesh) {
     const bool hasNormals = mesh->mNormals != nullptr; // line and point meshes get none generated
@@ -61,7 +65,11 @@ void MeshResource::readMaterial(const aiMaterial* material) {
 }
 
 void MeshResource::loadDataToGPU() {
-    // The upload goes through the resource cache's GPU seam (added with the cache).
+    VEXIL_CHECK(!isOnGPU(), "a mesh is uploaded once");
+    const MeshBuffers buffers = IGpuUploader::instance().uploadMesh(vertices, indices);
+    VAO = buffers.vertexArray;
+    VBO = buffers.vertexBuffer;
+    EBO = buffers.indexBuffer;
 }
 
 } // namespace vexil

@@ -1,5 +1,7 @@
 #include "Graphics/OpenGLGpuUploader.hpp"
 
+#include <cstddef>
+
 #include <glad/gl.h>
 #include <GLFW/glfw3.h>
 
@@ -97,6 +99,42 @@ ProgramBuild OpenGLGpuUploader::buildProgram(std::string_view vertexSource, std:
 
 void OpenGLGpuUploader::deleteProgram(std::uint32_t programId) {
     if (programId != 0 && hasContext()) glDeleteProgram(programId);
+}
+
+MeshBuffers OpenGLGpuUploader::uploadMesh(std::span<const Vertex> vertices, std::span<const std::uint32_t> indices) {
+    requireContext("a mesh");
+    MeshBuffers buffers;
+    glGenVertexArrays(1, &buffers.vertexArray);
+    glGenBuffers(1, &buffers.vertexBuffer);
+    glGenBuffers(1, &buffers.indexBuffer);
+    glBindVertexArray(buffers.vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers.vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size_bytes()), vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers.indexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size_bytes()), indices.data(), GL_STATIC_DRAW);
+
+    constexpr auto stride = static_cast<GLsizei>(sizeof(Vertex));
+    const auto at = [](std::size_t offset) { return reinterpret_cast<const void*>(offset); };
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, texCoords)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribIPointer(3, Vertex::MAX_BONE_INFLUENCE, GL_INT, stride, at(offsetof(Vertex, boneIDs)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, Vertex::MAX_BONE_INFLUENCE, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, weights)));
+    glBindVertexArray(0);
+    return buffers;
+}
+
+void OpenGLGpuUploader::deleteMesh(const MeshBuffers& buffers) {
+    if (!hasContext()) return;
+    if (buffers.vertexArray != 0) glDeleteVertexArrays(1, &buffers.vertexArray);
+    const GLuint names[] = {buffers.vertexBuffer, buffers.indexBuffer};
+    for (const GLuint name : names)
+        if (name != 0) glDeleteBuffers(1, &name);
 }
 
 } // namespace vexil

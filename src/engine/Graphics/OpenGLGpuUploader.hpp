@@ -14,6 +14,8 @@ public:
     void deleteTexture(std::uint32_t textureId) override;
     ProgramBuild buildProgram(std::string_view vertexSource, std::string_view fragmentSource) override;
     void deleteProgram(std::uint32_t programId) override;
+    MeshBuffers uploadMesh(std::span<const Vertex> vertices, std::span<const std::uint32_t> indices) override;
+    void deleteMesh(const MeshBuffers& buffers) override;
 
 private:
     OpenGLGpuUploader() = default;

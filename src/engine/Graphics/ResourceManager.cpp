@@ -14,6 +14,7 @@
 #include "Graphics/ShaderResource.hpp"
 #include "ServiceSeam.hpp"
 #include "color.hpp"
+#include "types/Model.hpp"
 #include "types/Texture.hpp"
 #include "vec2D.hpp"
 
@@ -43,6 +44,9 @@ struct FileLoader {
 constexpr std::array fileLoaders{
     FileLoader{".png", &construct<texture>},
     FileLoader{".jpg", &construct<texture>},
+    FileLoader{".glb", &construct<ModelNew>},
+    FileLoader{".gltf", &construct<ModelNew>},
+    FileLoader{".obj", &construct<ModelNew>},
 };
 
 // Shader sources are read line by line, each line ended by "\n".
@@ -160,6 +164,15 @@ void ResourceManager::unloadWhere(const std::function<bool(const Resource&)>& pi
 }
 
 void ResourceManager::unloadTextures() { unloadKind<texture>(); }
+
+ModelNew* ResourceManager::getModel(std::string_view path) { return get<ModelNew>(path); }
+
+void ResourceManager::unloadModels() {
+    unloadWhere([](const Resource& resource) {
+        return dynamic_cast<const ModelNew*>(&resource) != nullptr &&
+               std::find(unitShapes.begin(), unitShapes.end(), resource.name) == unitShapes.end();
+    });
+}
 
 void ResourceManager::unloadAll() {
     unloadWhere([](const Resource& resource) { return dynamic_cast<const ShaderResource*>(&resource) == nullptr; });

@@ -28,6 +28,7 @@ struct aiTexture;
 namespace vexil {
 
 class texture;
+class ModelNew;
 class ShaderResource;
 
 class ResourceManager {
@@ -37,6 +38,8 @@ public:
     static constexpr std::string_view loadingImg = "./assets/imgs/option/loading.png"; // picture of the loading frame
     static constexpr std::string_view cursorImg = "./assets/imgs/cursor.png";
     static constexpr std::string_view optionImgDir = "./assets/imgs/option/"; // every file in it is preloaded
+    // The renderer's unit shapes: drawn by every scene with particles, kept across unloadModels.
+    static constexpr std::array<std::string_view, 2> unitShapes{"assets/glb/sphere.glb", "assets/glb/cube.glb"};
 
     ResourceManager();
     ~ResourceManager(); // destroys the resources in loading order
@@ -48,7 +51,7 @@ public:
     void init();
 
     // Shows a loading frame, then loads the file by its extension (case-sensitive: ".png",
-    // ".jpg" images; model extensions once models are registered) and appends it without
+    // ".jpg" images; ".glb", ".gltf", ".obj" models) and appends it without
     // looking for an existing entry. Other extensions give null and store nothing.
     Resource* loadResource(std::string_view path);
     // The first entry named `path`, else loadResource(path).
@@ -62,6 +65,8 @@ public:
     texture* getTexture(std::string_view path);
     // The texture of an image embedded in a model, keyed by its file name; no loading frame.
     texture* getTexture(const aiTexture* embedded);
+    // A ".glb", ".gltf" or ".obj" model; null when the path names another kind of resource.
+    ModelNew* getModel(std::string_view path);
 
     // The program built from exactly this (vertex, fragment) pair, built on first request
     // (no loading frame). Missing source files give an empty source and a warning.
@@ -75,6 +80,7 @@ public:
         unloadWhere([](const Resource& resource) { return dynamic_cast<const Kind*>(&resource) != nullptr; });
     }
     void unloadTextures();
+    void unloadModels(); // every model but the unit shapes
     void unloadAll(); // every resource but the shader programs and the loading image
 
     // Drops every resource named like one of `names` (a fixed-size array of const char* or

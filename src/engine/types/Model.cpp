@@ -1,6 +1,7 @@
 #include "types/Model.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
 
 #include <assimp/Importer.hpp>
@@ -10,6 +11,7 @@
 
 #include "Check.hpp"
 #include "Graphics/AssimpMath.hpp"
+#include "Graphics/ResourceManager.hpp"
 
 namespace vexil {
 
@@ -23,22 +25,54 @@ constexpr unsigned IMPORT_FLAGS = aiProcess_CalcTangentSpace | aiProcess_JoinIde
                                   // Rejects indices and weights that point outside their mesh, with a reason.
                                   aiProcess_ValidateDataStructure;
 
-// The textures of one kind of a material, in the material's order.
-std::vector<texture*> getTexturesOfMaterial(const aiMaterial* /*material*/, aiTextureType /*type*/,
-                                            const aiScene* /*scene*/) {
-    return {}; // material textures come through the resource cache (added with the cache)
-}
+// Material textures that are not embedded are files under this folder.
+constexpr std::string_view TEXTURE_FOLDER = "assets/imgs/textures/";
 
 } // namespace
 
-ModelNew::ModelNew(std::string_view path) : name{path} { loadFile(path); }
+ModelNew::ModelNew(std::string_view path) : Resource{path} { loadFile(path); }
 
-ModelNew::ModelNew(std::string_view key, const aiScene& scene) : name{key} {
+ModelNew::ModelNew(std::string_view key, const aiScene& scene) : Resource{key} {
     loadScene(scene);
     uploadToGPU();
 }
 
 ModelNew::~ModelNew() = default;
+
+std::vector<texture*> ModelNew::getTexturesOfMaterial(const aiMaterial& material, int type, const aiScene& scene) {
+    const auto kind = static_cast<aiTextureType>(type);
+    std::vector<texture*> textures;
+    for (unsigned i = 0; i < material.GetTextureCount(kind); ++i) {
+        aiString reference;
+        if (material.GetTexture(kind, i, &reference) != AI_SUCCESS)
+            continue;
+        const std::string_view path{reference.C_Str()};
+        if (path.find('*') != std::string_view::npos) {
+            textures.push_back(embeddedTexture(path, scene));
+            continue;
+        }
+        const std::string file = std::string{TEXTURE_FOLDER} + std::string{path};
+        // Other extensions are not images the cache loads; they add nothing.
+        if (auto* picture = dynamic_cast<texture*>(ResourceManager::instance().getResource(file)))
+            textures.push_back(picture);
+    }
+    return textures;
+}
+
+texture* ModelNew::embeddedTexture(std::string_view reference, const aiScene& scene) {
+    // "*N": the N-th image embedded in the file.
+    const std::string_view digits = reference.substr(reference.find('*') + 1);
+    unsigned index = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
+    VEXIL_CHECK(error == std::errc{} && end == digits.data() + digits.size() && index < scene.mNumTextures,
+                "cannot load " + name + ": material texture '" + std::string{reference} +
+                    "' names no embedded image (the file embeds " + std::to_string(scene.mNumTextures) + ")");
+    if (embeddedTextures.size() < scene.mNumTextures)
+        embeddedTextures.resize(scene.mNumTextures);
+    if (embeddedTextures[index] == nullptr)
+        embeddedTextures[index] = std::make_unique<texture>(scene.mTextures[index]);
+    return embeddedTextures[index].get();
+}
 
 void ModelNew::loadFile(std::string_view path) {
     const std::string file{path};
@@ -63,8 +97,8 @@ void ModelNew::loadScene(const aiScene& scene) {
         std::vector<texture*> diffuse;
         std::vector<texture*> specular;
         if (material != nullptr) {
-            diffuse = getTexturesOfMaterial(material, aiTextureType_DIFFUSE, &scene);
-            specular = getTexturesOfMaterial(material, aiTextureType_SPECULAR, &scene);
+            diffuse = getTexturesOfMaterial(*material, aiTextureType_DIFFUSE, scene);
+            specular = getTexturesOfMaterial(*material, aiTextureType_SPECULAR, scene);
         }
         auto meshResource = std::make_unique<MeshResource>(mesh, material, diffuse, specular);
         // Only the root's transform applies, and only to unskinned meshes; skinned ones stay in mesh space.

@@ -14,29 +14,29 @@
 #include <vector>
 
 #include "Graphics/Animation.hpp"
+#include "Graphics/Resource.hpp"
 #include "Graphics/BoneInfo.hpp"
 #include "Graphics/MeshResource.hpp"
 #include "Graphics/Vertex.hpp"
+#include "types/Texture.hpp"
 
+struct aiMaterial;
 struct aiMesh;
 struct aiScene;
 
 namespace vexil {
 
-class ModelNew {
+class ModelNew : public Resource {
 public:
     // Imports the file at `path` (the cache key, kept as requested) and uploads its meshes.
     // Stops the program with the path and the importer's reason when the file cannot be imported.
     explicit ModelNew(std::string_view path);
     // A model built from a scene already in memory (generated or hand-made content); uploads too.
     ModelNew(std::string_view key, const aiScene& scene);
-    virtual ~ModelNew();
-
-    ModelNew(const ModelNew&) = delete;
-    ModelNew& operator=(const ModelNew&) = delete;
+    ~ModelNew() override; // destroys its embedded images, clips and meshes (deleting their GPU buffers)
 
     // Imports `path` (zero-terminated) into meshes and clips, then uploads the meshes.
-    virtual void loadFile(std::string_view path);
+    void loadFile(std::string_view path) override;
     // Builds meshes, bone weights and clips from an imported scene. No GPU work.
     void loadScene(const aiScene& scene);
     // Uploads every mesh that is not on the GPU yet.
@@ -50,11 +50,19 @@ public:
     // model would need more bones than the animator has matrices.
     int registerBone(const std::string& boneName, const glm::mat4& offset);
 
-    std::string name; // the path as requested
+    // name (inherited): the path as requested
     std::vector<std::unique_ptr<MeshResource>> meshes;  // importer order; owned
     std::map<std::string, BoneInfo> boneInfoMap;        // bones that weight vertices, then clip-only bones
     int boneCounter = 0;                                // next free bone id == boneInfoMap.size()
     std::vector<std::unique_ptr<Animation>> animations; // file order; owned
+    // The images embedded in this file, by their index ("*N"); made on first use; owned, so two
+    // models never share one by an (often empty or generic) embedded file name.
+    std::vector<std::unique_ptr<texture>> embeddedTextures;
+
+private:
+    // The textures of one kind of a material, in the material's order.
+    std::vector<texture*> getTexturesOfMaterial(const aiMaterial& material, int type, const aiScene& scene);
+    texture* embeddedTexture(std::string_view reference, const aiScene& scene);
 };
 
 } // namespace vexil
