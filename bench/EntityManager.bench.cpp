@@ -80,8 +80,19 @@ private:
     std::uint64_t counted_{0};
 };
 
-// Time per entity (or per operation) as its own column, in seconds (shown as ns).
-void reportPerEntity(benchmark::State& state, std::size_t perIteration) {
+// Runs setup work inside a benchmark loop without timing it or counting its allocations.
+template <typename Work>
+void untimed(benchmark::State& state, AllocationMeter& allocations, Work&& work) {
+    state.PauseTiming();
+    allocations.pause();
+    work();
+    allocations.resume();
+    state.ResumeTiming();
+}
+
+// Reports allocations per entity and the time per entity as its own column (seconds, shown as ns).
+void reportPerEntity(benchmark::State& state, AllocationMeter& allocations, std::size_t perIteration) {
+    allocations.report(state, perIteration);
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * perIteration));
     state.counters["time/entity"] = benchmark::Counter(static_cast<double>(state.iterations() * perIteration),
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -115,14 +126,9 @@ void BM_CreateEntityWithTwoComponents(benchmark::State& state) {
             store->addComponent<Motion>(e);
             ids.push_back(e.id);
         }
-        state.PauseTiming();
-        allocations.pause();
-        removeAll(*store, ids);
-        allocations.resume();
-        state.ResumeTiming();
+        untimed(state, allocations, [&] { removeAll(*store, ids); });
     }
-    allocations.report(state, EntityCount);
-    reportPerEntity(state, EntityCount);
+    reportPerEntity(state, allocations, EntityCount);
 }
 BENCHMARK(BM_CreateEntityWithTwoComponents);
 
@@ -135,8 +141,7 @@ void BM_ForeachOneComponent(benchmark::State& state) {
         store->foreach<TypeList<Position>>([&](Store::EntityNew&, Position& p) { sum += p.x; });
         benchmark::DoNotOptimize(sum);
     }
-    allocations.report(state, EntityCount);
-    reportPerEntity(state, EntityCount);
+    reportPerEntity(state, allocations, EntityCount);
 }
 BENCHMARK(BM_ForeachOneComponent);
 
@@ -151,8 +156,7 @@ void BM_ForeachTwoComponents(benchmark::State& state) {
         });
         benchmark::ClobberMemory();
     }
-    allocations.report(state, EntityCount);
-    reportPerEntity(state, EntityCount);
+    reportPerEntity(state, allocations, EntityCount);
 }
 BENCHMARK(BM_ForeachTwoComponents);
 
@@ -170,8 +174,7 @@ void BM_ForeachTaggedTenth(benchmark::State& state) {
             [](Store::EntityNew&, Position& p, const Motion& m) { p.x += m.vx; });
         benchmark::ClobberMemory();
     }
-    allocations.report(state, EntityCount);
-    reportPerEntity(state, EntityCount);
+    reportPerEntity(state, allocations, EntityCount);
 }
 BENCHMARK(BM_ForeachTaggedTenth);
 
@@ -181,21 +184,18 @@ void BM_RemoveEntity(benchmark::State& state) {
     std::vector<Store::EntityNew*> records;
     AllocationMeter allocations;
     for (auto _ : state) {
-        state.PauseTiming();
-        allocations.pause();
-        records.clear();
-        for (std::size_t i = 0; i < EntityCount; ++i) {
-            auto& e = store->createEntity();
-            store->addComponent<Position>(e);
-            store->addComponent<Motion>(e);
-            records.push_back(&e);
-        }
-        allocations.resume();
-        state.ResumeTiming();
+        untimed(state, allocations, [&] {
+            records.clear();
+            for (std::size_t i = 0; i < EntityCount; ++i) {
+                auto& e = store->createEntity();
+                store->addComponent<Position>(e);
+                store->addComponent<Motion>(e);
+                records.push_back(&e);
+            }
+        });
         for (auto it = records.rbegin(); it != records.rend(); ++it) store->removeEntity(**it);
     }
-    allocations.report(state, EntityCount);
-    reportPerEntity(state, EntityCount);
+    reportPerEntity(state, allocations, EntityCount);
 }
 BENCHMARK(BM_RemoveEntity);
 
@@ -205,21 +205,15 @@ void BM_RemoveEntityById(benchmark::State& state) {
     std::mt19937 rng{5};
     AllocationMeter allocations;
     for (auto _ : state) {
-        state.PauseTiming();
-        allocations.pause();
-        auto ids = fill(*store);
-        std::shuffle(ids.begin(), ids.end(), rng);
-        allocations.resume();
-        state.ResumeTiming();
+        std::vector<std::uint64_t> ids;
+        untimed(state, allocations, [&] {
+            ids = fill(*store);
+            std::shuffle(ids.begin(), ids.end(), rng);
+        });
         for (auto id : ids) store->removeEntityById(id);
-        state.PauseTiming();
-        allocations.pause();
-        ids = {};
-        allocations.resume();
-        state.ResumeTiming();
+        untimed(state, allocations, [&] { ids = {}; });
     }
-    allocations.report(state, EntityCount);
-    reportPerEntity(state, EntityCount);
+    reportPerEntity(state, allocations, EntityCount);
 }
 BENCHMARK(BM_RemoveEntityById);
 
@@ -232,8 +226,7 @@ void BM_GetEntityById(benchmark::State& state) {
     for (auto _ : state) {
         for (auto id : ids) benchmark::DoNotOptimize(store->getEntityById(id));
     }
-    allocations.report(state, EntityCount);
-    reportPerEntity(state, EntityCount);
+    reportPerEntity(state, allocations, EntityCount);
 }
 BENCHMARK(BM_GetEntityById);
 

@@ -298,6 +298,25 @@ TEST(EntityManager, PassDoesNotVisitEntitiesCreatedDuringIt) {
     EXPECT_EQ(store->entityCount(), 3u + 3u * 301u);
 }
 
+TEST(EntityManager, PassMayRemoveEntitiesItCreated) {
+    auto store = makeStore();
+    for (int i = 0; i < 3; ++i) store->addComponent<Label>(store->createEntity(), Label{"visitada " + std::to_string(i) + " con texto largo"});
+    std::vector<std::string> visited;
+    store->foreach<TypeList<Label>>([&](Entity& e, Label& label) {
+        Entity& first = store->createEntity();
+        store->addComponent<Label>(first, Label{"creada y eliminada en la misma pasada"});
+        const std::uint64_t secondId = store->createEntity().id;
+        store->removeEntity(first); // the second record moves into its place, behind the pass's end
+        ASSERT_NE(store->getEntityById(secondId), nullptr);
+        EXPECT_EQ(store->getEntityById(e.id), &e);
+        visited.push_back(label.text);
+    });
+    EXPECT_EQ(visited, (std::vector<std::string>{"visitada 0 con texto largo", "visitada 1 con texto largo",
+                                                 "visitada 2 con texto largo"}));
+    EXPECT_EQ(store->entityCount(), 6u);
+    EXPECT_EQ(store->componentCount<Label>(), 3u);
+}
+
 TEST(EntityManager, RemovingAStaleCopyOfARecordTouchesNoOtherEntity) {
     auto store = makeStore();
     Entity& doomed = store->createEntity();
@@ -335,6 +354,9 @@ TEST(EntityManagerDeathTest, RefusesBrokenAccess) {
     EXPECT_DEATH(store->getComponent<Position>(staleCopy), "std::forward<Self>\\(self\\)\\.is_valid\\(i\\)");
 
     EXPECT_DEATH(store->foreach<TypeList<Position>>([&](Entity& visited, Position&) { store->removeEntity(visited); }),
+                 "during a foreach pass would move records under the pass");
+    const std::uint64_t notYetVisited = store->createEntity().id;
+    EXPECT_DEATH(store->foreach<TypeList<>>([&](Entity&) { store->removeEntityById(notYetVisited); }),
                  "during a foreach pass would move records under the pass");
 }
 

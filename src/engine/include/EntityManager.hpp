@@ -19,7 +19,9 @@
 //  - Remove an entity: no. Removal moves the store's last record into the removed record's place,
 //    under the running pass; removeEntity during a pass stops the program with a check. Collect
 //    the ids during the pass and after it remove each id that still has a record
-//    (removeEntityById); an id collected twice is then harmless.
+//    (removeEntityById); an id collected twice is then harmless. The one exception: an entity
+//    created during the pass may be removed in it (it lies behind the pass's end, so no record the
+//    pass visits moves); the entity factory relies on this to undo a half-built entity.
 //  - Keep references beyond the callback: no. Between frames hold entity ids. A record reference
 //    lasts until a removal moves records; a component reference until a value of its pool is freed.
 //
@@ -165,14 +167,16 @@ public:
     const EntityNew* getEntityById(std::uint64_t id) const { return findById(*this, id); }
 
     // Frees all of the entity's components and removes its record; the last record moves into its
-    // place. Not allowed during a pass (see the iteration rules above). A record that is not in
-    // the store (a copy of a removed one) only has its still-valid components freed.
+    // place. During a pass only an entity created in that pass may be removed (see the iteration
+    // rules above). A record that is not in the store (a copy of a removed one) only has its
+    // still-valid components freed.
     void removeEntity(EntityNew& e) {
-        VEXIL_CHECK(activePasses_ == 0, "removeEntity of entity " + std::to_string(e.id) +
-                                            " during a foreach pass would move records under the pass: "
-                                            "collect the ids and remove them after the pass");
-        CMPList::forEach([&](auto type) { removeComponent<typename decltype(type)::type>(e); });
         const std::size_t position = positionOf(e);
+        VEXIL_CHECK(passEnd_ == NoPass || position >= passEnd_,
+                    "removeEntity of entity " + std::to_string(e.id) +
+                        " during a foreach pass would move records under the pass: "
+                        "collect the ids and remove them after the pass");
+        CMPList::forEach([&](auto type) { removeComponent<typename decltype(type)::type>(e); });
         if (position == count_) return;
         ids_.erase(recordAt(position).id);
         const std::size_t last = count_ - 1;
@@ -203,6 +207,7 @@ private:
     // appending a record never moves the others: a pass's callback may create entities and keep
     // using its references.
     static constexpr std::size_t ChunkSize = 256;
+    static constexpr std::size_t NoPass = ~std::size_t{0};
 
     template <typename CMP>
     static constexpr ComponentMask componentBit() {
@@ -271,14 +276,17 @@ private:
         return position == EntityIdIndex::NotFound ? static_cast<Record*>(nullptr) : &self.recordAt(position);
     }
 
-    // Counts running passes so that removeEntity can refuse to run under one, even if a
-    // callback throws.
+    // Keeps passEnd_ at the smallest end of the passes running on the store, so that removeEntity
+    // can refuse to move records any of them will visit, even if a callback throws.
     struct PassScope {
-        explicit PassScope(int& passes) : passes_{passes} { ++passes_; }
-        ~PassScope() { --passes_; }
+        PassScope(std::size_t& passEnd, std::size_t end) : passEnd_{passEnd}, outer_{passEnd} {
+            passEnd_ = std::min(passEnd_, end);
+        }
+        ~PassScope() { passEnd_ = outer_; }
         PassScope(const PassScope&) = delete;
         PassScope& operator=(const PassScope&) = delete;
-        int& passes_;
+        std::size_t& passEnd_;
+        std::size_t outer_;
     };
 
     template <typename Self, typename F, typename... CMPs, typename... TAGs>
@@ -286,7 +294,7 @@ private:
         constexpr ComponentMask wantedComponents = (ComponentMask{0} | ... | componentBit<CMPs>());
         constexpr TagMask wantedTags = static_cast<TagMask>((0u | ... | tagBit<TAGs>()));
         using Record = std::conditional_t<std::is_const_v<Self>, const EntityNew, EntityNew>;
-        const PassScope pass{self.activePasses_};
+        const PassScope pass{self.passEnd_, self.count_};
         walk(self, self.count_, [&](Record& e) {
             if ((e.cmp_mask & wantedComponents) == wantedComponents && (e.tag_mask & wantedTags) == wantedTags)
                 f(e, self.storage_.template pool<CMPs>()[e.keys[CMPList::template indexOf<CMPs>()]]...);
@@ -296,7 +304,7 @@ private:
     std::vector<std::unique_ptr<EntityNew[]>> chunks_; // records, ChunkSize a chunk
     std::size_t count_{0};                             // live records: positions 0..count_-1
     EntityIdIndex ids_;                                // id -> position of every live record
-    mutable int activePasses_{0};                      // foreach passes running on this store
+    mutable std::size_t passEnd_{NoPass};              // records below it are visited by a running pass
     Storage storage_;
 };
 
