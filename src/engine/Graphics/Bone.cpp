@@ -28,6 +28,18 @@ float pairFactor(const Bone& bone, const std::vector<Key>& keys, int index, floa
     return bone.getScaleFactor(keys[index].timeStamp, keys[index + 1].timeStamp, t);
 }
 
+// A position or scale track at t: its single key, or the blend of the pair around t.
+template <class Key>
+glm::vec3 sampleVectorTrack(const Bone& bone, const std::vector<Key>& keys, glm::vec3 Key::*value, glm::vec3 whenEmpty,
+                            float t) {
+    if (keys.empty())
+        return whenEmpty;
+    if (keys.size() == 1)
+        return keys.front().*value;
+    const int i = keyPairIndex(keys, t);
+    return glm::mix(keys[i].*value, keys[i + 1].*value, pairFactor(bone, keys, i, t));
+}
+
 } // namespace
 
 Bone::Bone(std::string_view boneName, int boneId, const aiNodeAnim* channel) : name{boneName}, id{boneId} {
@@ -77,13 +89,7 @@ float Bone::getScaleFactor(float lastTimeStamp, float nextTimeStamp, float t) co
 }
 
 glm::mat4 Bone::interpolatePosition(float t) const {
-    if (positions.empty())
-        return glm::mat4{1.0f};
-    if (positions.size() == 1)
-        return glm::translate(glm::mat4{1.0f}, positions.front().position);
-    const int i = getPositionIndex(t);
-    const float f = pairFactor(*this, positions, i, t);
-    return glm::translate(glm::mat4{1.0f}, glm::mix(positions[i].position, positions[i + 1].position, f));
+    return glm::translate(glm::mat4{1.0f}, sampleVectorTrack(*this, positions, &PositionKey::position, glm::vec3{0.0f}, t));
 }
 
 glm::mat4 Bone::interpolateRotation(float t) const {
@@ -101,13 +107,7 @@ glm::mat4 Bone::interpolateRotation(float t) const {
 }
 
 glm::mat4 Bone::interpolateScaling(float t) const {
-    if (scales.empty())
-        return glm::mat4{1.0f};
-    if (scales.size() == 1)
-        return glm::scale(glm::mat4{1.0f}, scales.front().scale);
-    const int i = getScaleIndex(t);
-    const float f = pairFactor(*this, scales, i, t);
-    return glm::scale(glm::mat4{1.0f}, glm::mix(scales[i].scale, scales[i + 1].scale, f));
+    return glm::scale(glm::mat4{1.0f}, sampleVectorTrack(*this, scales, &ScaleKey::scale, glm::vec3{1.0f}, t));
 }
 
 } // namespace vexil
