@@ -35,10 +35,16 @@ void MeshBuilder::addTriangle(Corner a, Corner b, Corner c) {
     if (glm::length(face) < 1e-9f) return; // a collapsed corner of a cone or a pole
     if (glm::dot(face, a.normal + b.normal + c.normal) < 0.0f) std::swap(b, c);
 
-    MeshPrimitive& p = parts_[material_];
+    Part& part = parts_[material_];
+    MeshPrimitive& p = part.primitive;
     p.material = material_;
     for (const Corner* k : {&a, &b, &c}) {
-        p.indices.push_back(static_cast<std::uint32_t>(p.positions.size()));
+        // Corners shared by neighbouring triangles are stored once.
+        const VertexKey key{k->position.x, k->position.y, k->position.z, k->normal.x, k->normal.y, k->normal.z,
+                            k->uv.x,       k->uv.y,       static_cast<float>(joint_)};
+        const auto [slot, added] = part.index.emplace(key, static_cast<std::uint32_t>(p.positions.size()));
+        p.indices.push_back(slot->second);
+        if (!added) continue;
         p.positions.push_back(k->position);
         p.normals.push_back(k->normal);
         p.texCoords.push_back(k->uv);
@@ -136,7 +142,7 @@ void MeshBuilder::addLathe(const std::vector<glm::vec2>& profile, int sides, int
 std::vector<MeshPrimitive> MeshBuilder::primitives(bool skinned) const {
     std::vector<MeshPrimitive> out;
     for (const auto& [material, part] : parts_) {
-        MeshPrimitive p = part;
+        MeshPrimitive p = part.primitive;
         if (!skinned) {
             p.joints.clear();
             p.weights.clear();

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <map>
 #include <vector>
 #include <glm/glm.hpp>
@@ -44,7 +45,12 @@ private:
     void addTriangle(Corner a, Corner b, Corner c);
     void addQuad(const Corner& a, const Corner& b, const Corner& c, const Corner& d);
 
-    std::map<int, MeshPrimitive> parts_;
+    using VertexKey = std::array<float, 9>; // position, normal, uv, joint
+    struct Part {
+        MeshPrimitive primitive;
+        std::map<VertexKey, std::uint32_t> index;
+    };
+    std::map<int, Part> parts_;
     int material_{0};
     int joint_{0};
     glm::mat4 frame_{1.0f};
