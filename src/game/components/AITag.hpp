@@ -1,0 +1,4 @@
+#pragma once
+
+// A computer opponent's knight.
+struct AITag {};

@@ -1,0 +1,4 @@
+#pragma once
+
+// A remote player's knight in online play.
+struct OnlinePlayerTag {};

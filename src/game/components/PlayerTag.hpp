@@ -1,0 +1,4 @@
+#pragma once
+
+// The local player's knight.
+struct PlayerTag {};

@@ -1,0 +1,4 @@
+#pragma once
+
+// A powerup barrel.
+struct PowerupTag {};

@@ -1,0 +1,4 @@
+#pragma once
+
+// A thrown lance.
+struct ProjectileTag {};

@@ -1,0 +1,4 @@
+#pragma once
+
+// A scarecrow trap.
+struct TrapTag {};
