@@ -27,7 +27,7 @@ TEST(Components, DefaultsGameplayReliesOn) {
     const Particle particle{};
 
     const FloatDefault floats[] = {
-        {"KnightCMP::health", knight.health, 100.0f},
+        {"KnightCMP::health", static_cast<float>(knight.health), 100.0f},
         {"KnightCMP::lanceStamina", knight.lanceStamina, 100.0f},
         {"KnightCMP::hitIntensity", knight.hitIntensity, 2.0f},
         {"KnightCMP::jumpsLeft", static_cast<float>(knight.jumpsLeft), 2.0f},
@@ -45,13 +45,13 @@ TEST(Components, DefaultsGameplayReliesOn) {
         {"ItemCMP::groundZ", item.groundZ, 1.5f},
         {"ProjectileCMP::speed", lance.speed, 15.0f},
         {"ProjectileCMP::lifetime", lance.lifetime, 3.0f},
-        {"ProjectileCMP::damage", lance.damage, 35.0f},
+        {"ProjectileCMP::damage", static_cast<float>(lance.damage), 35.0f},
         {"TrapCMP::radius", trap.radius, 60.0f},
         {"TrapCMP::lifetime", trap.lifetime, 60.0f},
         {"Model3D_CMP::scale", model.scale, 0.0f},
-        {"Model3D_CMP::wasOnGround", model.wasOnGround, 1.0f},
+        {"Model3D_CMP::wasOnGround", static_cast<float>(model.wasOnGround), 1.0f},
         {"MountCMP::scale", mount.scale, 1.0f},
-        {"MountCMP::wasOnGround", mount.wasOnGround, 1.0f},
+        {"MountCMP::wasOnGround", static_cast<float>(mount.wasOnGround), 1.0f},
         {"RagdollCMP::gravity", ragdoll.gravity, -20.0f},
         {"RagdollCMP::groundFriction", ragdoll.groundFriction, 0.95f},
         {"RagdollCMP::airDrag", ragdoll.airDrag, 0.98f},

@@ -353,25 +353,34 @@ TEST_F(Render3DTest, RiderJumpClipPlaysRisingAndHoldsAnEarlyFallUntilLanding) {
     EXPECT_EQ(currentClip(mount(player).animator), "Idle");
 }
 
-TEST_F(Render3DTest, LateFallLetsTheRiderClipPlayOnButHoldsTheMount) {
-    Entity& player = addMountedPlayer();
-    KnightCMP& k = knight(player);
-    frame();
-    k.onGround = false;
-    k.velocityZ = 5.0f;
-    frames(20); // rider at frame 22: past the rise
-    k.velocityZ = -1.0f;
-    frame();
-    EXPECT_NEAR(rider(player).animator.currentTime, 21.0f, 1e-3f);
-    EXPECT_NEAR(mount(player).animator.currentTime, 1.0f, 1e-3f);
+TEST_F(Render3DTest, FallFromFrameEighteenOnLetsTheRiderClipPlayOnButHoldsTheMount) {
+    struct Case {
+        int risingFrames; // the clip's frame counter is risingFrames + 2 when the fall begins
+        float riderTimeAfterFirstFallingFrame;
+    };
+    const Case cases[] = {{15, 1.0f}, {16, 17.0f}, {25, 26.0f}};
+    for (const Case& c : cases) {
+        Entity& player = addMountedPlayer();
+        KnightCMP& k = knight(player);
+        frame();
+        k.onGround = false;
+        k.velocityZ = 5.0f;
+        frames(c.risingFrames);
+        k.velocityZ = -1.0f;
+        frame();
+        EXPECT_NEAR(rider(player).animator.currentTime, c.riderTimeAfterFirstFallingFrame, 1e-3f) << c.risingFrames;
+        EXPECT_NEAR(mount(player).animator.currentTime, 1.0f, 1e-3f) << c.risingFrames;
+        em->removeEntity(player);
+    }
 }
 
 TEST_F(Render3DTest, DeadKnightsPlayTheirDeathClip) {
     Entity& withHurt = addKnight(false);
     knight(withHurt).dead = true;
 
-    knightModel = makeModel({{"Idle", LOOP_FRAMES}, {"Defeat", LOOP_FRAMES}});
+    const std::unique_ptr<vexil::ModelNew> defeatModel = makeModel({{"Idle", LOOP_FRAMES}, {"Defeat", LOOP_FRAMES}});
     Entity& withDefeat = addKnight(false);
+    rider(withDefeat).model = defeatModel.get();
     knight(withDefeat).dead = true;
 
     const std::unique_ptr<vexil::ModelNew> plainModel = makeModel({{"Idle", LOOP_FRAMES}});
@@ -381,7 +390,7 @@ TEST_F(Render3DTest, DeadKnightsPlayTheirDeathClip) {
     knight(withNeither).dead = true;
 
     frame();
-    EXPECT_EQ(currentClip(em->getComponent<Model3D_CMP>(*em->getEntityById(withHurt.id)).animator), "Dolor34");
+    EXPECT_EQ(currentClip(rider(withHurt).animator), "Dolor34");
     EXPECT_EQ(currentClip(rider(withDefeat).animator), "Defeat");
     EXPECT_EQ(currentClip(rider(withNeither).animator), "Idle");
 }

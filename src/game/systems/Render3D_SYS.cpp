@@ -30,6 +30,11 @@ const vexil::vec3D<float> UP_AXIS{0.0f, 1.0f, 0.0f};
 const vexil::vec3D<float> TILT_AXIS{1.0f, 0.0f, 0.0f};
 constexpr vexil::color PLAYER_TINT{0, 127, 0, 255};
 constexpr vexil::color OPPONENT_TINT{127, 0, 0, 255};
+constexpr vexil::color DEBUG_BOX{255, 0, 0, 255};
+constexpr vexil::color DEBUG_HIT_POINT{255, 255, 0, 255};
+constexpr vexil::color DEBUG_GREEN{0, 255, 0, 255};
+constexpr vexil::color DEBUG_BLUE{0, 0, 255, 255};
+constexpr float DEBUG_PROBE_LENGTH = 3.0f;
 
 // Below this ground speed a knight counts as standing still.
 constexpr float WALK_THRESHOLD = 0.1f;
@@ -298,8 +303,6 @@ void Render3D_SYS::draw3DOwnedModel(const vexil::ModelNew& model, const vexil::v
 }
 
 void Render3D_SYS::debugDrawCollisions(const vexil::EntityManager& em) const {
-    constexpr vexil::color BOX_COLOUR{255, 0, 0, 255};
-    constexpr vexil::color HIT_COLOUR{255, 255, 0, 255};
     em.foreach<TypeList<CollisionCMP, TransformCMP>>(
         [](const Entity& entity, const CollisionCMP& collision, const TransformCMP& transform) {
             const IRenderer& renderer = IRenderer::instance();
@@ -310,19 +313,16 @@ void Render3D_SYS::debugDrawCollisions(const vexil::EntityManager& em) const {
                 if (!box.active) continue;
                 renderer.drawCubeWireFrame({transform.x, transform.y, transform.z + box.height / 2.0f},
                                            {box.offsetForward, box.offsetLateral, box.offsetZ}, collision.rotation, box.sizeX,
-                                           box.height, box.sizeY, BOX_COLOUR);
+                                           box.height, box.sizeY, DEBUG_BOX);
             }
             if (!entity.hasTag<PlayerTag>()) {
                 const vexil::vec3D<float>& hit = collision.lanceHitPoint;
-                renderer.drawCubeWireFrame({hit.x, hit.y, hit.z + 1.0f}, {}, 0.0f, 0.1f, 0.1f, 0.1f, HIT_COLOUR);
+                renderer.drawCubeWireFrame({hit.x, hit.y, hit.z + 1.0f}, {}, 0.0f, 0.1f, 0.1f, 0.1f, DEBUG_HIT_POINT);
             }
         });
 }
 
 void Render3D_SYS::debugDrawEnvironment(const vexil::EntityManager& em) const {
-    constexpr vexil::color GREEN{0, 255, 0, 255};
-    constexpr vexil::color BLUE{0, 0, 255, 255};
-    constexpr float PROBE_LENGTH = 3.0f;
     const auto toRender = [](const vexil::vec3D<float>& world) { return vexil::vec3D<float>{world.x, world.z, world.y}; };
 
     em.foreach<TypeList<EnvironmentMeshCMP>>([&toRender](const Entity&, const EnvironmentMeshCMP& mesh) {
@@ -332,9 +332,9 @@ void Render3D_SYS::debugDrawEnvironment(const vexil::EntityManager& em) const {
             const auto a = toRender(corners[k]);
             const auto b = toRender(corners[k + 1]);
             const auto c = toRender(corners[k + 2]);
-            renderer.drawLine3D(a, b, GREEN);
-            renderer.drawLine3D(b, c, GREEN);
-            renderer.drawLine3D(c, a, GREEN);
+            renderer.drawLine3D(a, b, DEBUG_GREEN);
+            renderer.drawLine3D(b, c, DEBUG_GREEN);
+            renderer.drawLine3D(c, a, DEBUG_GREEN);
         }
     });
     em.foreach<TypeList<EnvironmentProbeCMP, TransformCMP>>(
@@ -343,9 +343,9 @@ void Render3D_SYS::debugDrawEnvironment(const vexil::EntityManager& em) const {
             const vexil::vec3D<float> origin = renderPosition(transform);
             for (std::size_t i = 0; i < EnvironmentProbeCMP::DIRECTIONS; ++i) {
                 const float angle = static_cast<float>(i) * 18.0f * PI / 180.0f;
-                const vexil::vec3D<float> end{origin.x + PROBE_LENGTH * std::cos(angle), origin.y,
-                                              origin.z + PROBE_LENGTH * std::sin(angle)};
-                renderer.drawLine3D(origin, end, probe.blocked[i] ? GREEN : BLUE);
+                const vexil::vec3D<float> end{origin.x + DEBUG_PROBE_LENGTH * std::cos(angle), origin.y,
+                                              origin.z + DEBUG_PROBE_LENGTH * std::sin(angle)};
+                renderer.drawLine3D(origin, end, probe.blocked[i] ? DEBUG_GREEN : DEBUG_BLUE);
             }
         });
 }
