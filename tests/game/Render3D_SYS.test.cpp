@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 #include <vector>
+
+#include <assimp/scene.h>
 
 #include "Graphics/Animation.hpp"
 #include "Graphics/IRenderer.hpp"
@@ -114,18 +114,9 @@ public:
     void drawCube(const vec3&, float, float, float, const vexil::color&) const override {}
 };
 
-// A model file with one node and no mesh, so loading it needs no GPU; the tests then give the
-// model clips of exact lengths. At 60 ticks per second a clip's length in frames is its duration
-// in ticks, and one frame at playback speed 1 advances it by one tick.
-constexpr std::string_view NODE_ONLY_GLTF =
-    R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0]}],"nodes":[{"name":"root"}],)"
-    R"("buffers":[{"byteLength":32,"uri":"data:application/octet-stream;base64,AAAAAAAAgD8AAAAAAAAAAAAAAAAAAIA/AAAAAAAAAAA="}],)"
-    R"("bufferViews":[{"buffer":0,"byteOffset":0,"byteLength":8},{"buffer":0,"byteOffset":8,"byteLength":24}],)"
-    R"("accessors":[{"bufferView":0,"componentType":5126,"count":2,"type":"SCALAR","min":[0],"max":[1]},)"
-    R"({"bufferView":1,"componentType":5126,"count":2,"type":"VEC3"}],)"
-    R"("animations":[{"name":"Loaded","samplers":[{"input":0,"output":1}],)"
-    R"("channels":[{"sampler":0,"target":{"node":0,"path":"translation"}}]}]})";
-
+// A model without meshes, so it needs no GPU, whose clips have exact lengths: at 60 ticks per
+// second a clip's length in frames is its duration in ticks, and one frame at playback speed 1
+// advances it by one tick.
 constexpr double CHARGE_FRAMES = 30.0;
 constexpr double LOOP_FRAMES = 600.0;
 
@@ -135,11 +126,9 @@ struct ClipSpec {
 };
 
 std::unique_ptr<vexil::ModelNew> makeModel(const std::vector<ClipSpec>& clips) {
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / ("torvane-render3d-" + std::to_string(::getpid()) + ".gltf");
-    std::ofstream{file} << NODE_ONLY_GLTF;
-    auto model = std::make_unique<vexil::ModelNew>(file.string());
-    std::filesystem::remove(file);
+    aiScene scene;
+    scene.mRootNode = new aiNode{"root"};
+    auto model = std::make_unique<vexil::ModelNew>("knight-under-test", scene);
     model->animations.clear();
     for (const ClipSpec& clip : clips) {
         vexil::AssimpNodeData root;

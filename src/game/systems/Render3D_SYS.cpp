@@ -229,7 +229,8 @@ void Render3D_SYS::update(vexil::EntityManager& em, const vexil::Camera* /*camer
     drawMounts(em);
     drawPlainModels(em);
     drawRiders(em);
-    // Particle emitters are drawn here, between the riders and the second plain-model pass.
+    // The particle emitters belong here, after the riders and before the second plain-model pass,
+    // so that their blending sees the arena and the knights behind them.
     redrawPlainModels(em);
 }
 
