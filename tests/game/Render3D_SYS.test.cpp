@@ -278,6 +278,18 @@ TEST_F(Render3DTest, CouchingPlaysChargeOnceThenChargingAndReleaseReturnsToGroun
     k.velocity = {};
     frame();
     EXPECT_EQ(currentClip(rider(player).animator), "Idle");
+
+    // Released while "Charge" still plays: back on the ground clip, and the next couch starts afresh.
+    k.charging = true;
+    frame();
+    k.charging = false;
+    frame();
+    EXPECT_EQ(currentClip(rider(player).animator), "Idle");
+    EXPECT_EQ(rider(player).chargeClipStarted, 0);
+    EXPECT_EQ(mount(player).chargeClipStarted, 0);
+    k.charging = true;
+    frame();
+    EXPECT_EQ(currentClip(rider(player).animator), "Charge");
 }
 
 TEST_F(Render3DTest, ModelsWithoutChargeClipGoStraightToCharging) {

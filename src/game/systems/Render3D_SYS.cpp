@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
@@ -125,6 +126,23 @@ bool isCollectedItem(const vexil::EntityManager& em, const Entity& entity) {
     return entity.hasComponent<ItemCMP>() && em.getComponent<ItemCMP>(entity).collected;
 }
 
+// Landing, the end of a couch or a change of pace switches to the ground clip; true when it did.
+bool settleOnGround(vexil::Animator& animator, const vexil::ModelNew& model, const KnightCMP& knight, std::uint8_t wasCharging,
+                    std::uint8_t& chargeClipStarted) {
+    const std::string_view ground = groundClip(knight);
+    if (wasCharging == 0 && isCurrent(animator, ground)) return false;
+    if (wasCharging != 0) chargeClipStarted = 0;
+    play(animator, model, ground);
+    return true;
+}
+
+// What the next frame's clip choice compares against (Model3D_CMP and MountCMP alike).
+template <typename ClipState>
+void rememberKnightState(ClipState& state, const KnightCMP& knight) {
+    state.wasCharging = knight.charging ? 1 : 0;
+    state.wasOnGround = knight.onGround ? 1 : 0;
+}
+
 void chooseMountClip(MountCMP& mount, const KnightCMP& knight) {
     vexil::Animator& animator = mount.animator;
     const vexil::ModelNew& model = *mount.model;
@@ -145,16 +163,10 @@ void chooseMountClip(MountCMP& mount, const KnightCMP& knight) {
         animator.playing = true;
     } else if (!knight.onGround) {
         play(animator, model, Clip::JUMP_AND_FALL);
-    } else {
-        const std::string_view ground = groundClip(knight);
-        if (mount.wasCharging != 0 || !isCurrent(animator, ground)) {
-            if (mount.wasCharging != 0) mount.chargeClipStarted = 0;
-            play(animator, model, ground);
-            animator.playing = true;
-        }
+    } else if (settleOnGround(animator, model, knight, mount.wasCharging, mount.chargeClipStarted)) {
+        animator.playing = true;
     }
-    mount.wasCharging = knight.charging ? 1 : 0;
-    mount.wasOnGround = knight.onGround ? 1 : 0;
+    rememberKnightState(mount, knight);
 
     if (mount.clipCount <= 0 || !animator.hasClip()) return;
     if (isCurrent(animator, Clip::JUMP_AND_FALL)) {
@@ -178,14 +190,9 @@ void choosePlayerRiderClip(Model3D_CMP& rider, const KnightCMP& knight) {
     } else if (!knight.onGround) {
         play(animator, model, Clip::JUMP_AND_FALL);
     } else {
-        const std::string_view ground = groundClip(knight);
-        if (rider.wasCharging != 0 || !isCurrent(animator, ground)) {
-            if (rider.wasCharging != 0) rider.chargeClipStarted = 0;
-            play(animator, model, ground);
-        }
+        settleOnGround(animator, model, knight, rider.wasCharging, rider.chargeClipStarted);
     }
-    rider.wasCharging = knight.charging ? 1 : 0;
-    rider.wasOnGround = knight.onGround ? 1 : 0;
+    rememberKnightState(rider, knight);
 }
 
 // Rules every rider follows, whoever chose its clip: the jump clip's hold and the end of "Charge".
