@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <type_traits>
 
@@ -151,6 +152,19 @@ TEST(Components, CatalogueOrderAndRecordRequirements) {
     static_assert(GameSingletons::indexOf<NetSharedCMP>() == 2);
     EXPECT_TRUE(allCopyAndMoveAssignable<GameComponents>());
     EXPECT_TRUE(allCopyAndMoveAssignable<GameSingletons>());
+}
+
+TEST(Components, GameStoreStartsWithZeroSingletonsAndAddsDefaultRecords) {
+    auto em = std::make_unique<vexil::EntityManager>(4);
+    EXPECT_EQ(em->getSingletonComponent<PlayerSharedCMP>().playerEntity, 0u);
+    EXPECT_FALSE(em->getSingletonComponent<PlayerSharedCMP>().matchEnded);
+    EXPECT_TRUE(em->getSingletonComponent<NetSharedCMP>().keys.empty());
+    EXPECT_EQ(em->getSingletonComponent<AISharedDataCMP>().playerPosition, (vexil::vec2D<float>{0.0f, 0.0f}));
+
+    auto& knight = em->createEntity();
+    EXPECT_EQ(em->addComponent<KnightCMP>(knight).name, "Caballero");
+    EXPECT_EQ(em->addComponent<CollisionCMP>(knight).boxCount, 0u);
+    EXPECT_EQ(em->addComponent<ParticleCMP>(knight).particles[23].maxLife, 0.4f);
 }
 
 } // namespace
