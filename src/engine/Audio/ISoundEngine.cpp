@@ -1,0 +1,3 @@
+#include "Audio/ISoundEngine.hpp"
+
+ISoundEngine& ISoundEngine::instance() { return vexil::ServiceSeam<ISoundEngine>::get(); }
