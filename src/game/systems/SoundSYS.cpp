@@ -1,0 +1,78 @@
+#include "systems/SoundSYS.hpp"
+#include <algorithm>
+#include <cstdint>
+#include "AudioConfig.hpp"
+
+namespace {
+
+// Scene types by the banks they need beyond the three every set has (bit = SceneType value).
+// Match set: the match, pause, death, level select, tutorial and victory.
+constexpr std::uint16_t matchSetTypes = 0x72B8;
+// Menu set: splash, title, main menu, settings, shop and game select. Credits and exit take neither.
+constexpr std::uint16_t menuSetTypes = 0x0C47;
+
+bool inSet(std::uint16_t set, SceneType type) {
+    const auto bit = static_cast<unsigned>(type);
+    return bit < 16 && ((set >> bit) & 1u) != 0;
+}
+
+} // namespace
+
+SoundSYS* SoundSYS::instance() {
+    static SoundSYS service;
+    return &service;
+}
+
+bool SoundSYS::init() {
+    ISoundEngine& engine = ISoundEngine::instance();
+    if (!engine.init()) return false;
+    engine.loadBank(AudioConfig::BANK_MASTER_STRINGS, false);
+    engine.loadBank(AudioConfig::BANK_MASTER, true);
+    return true;
+}
+
+void SoundSYS::updateEngine() { ISoundEngine::instance().update(); }
+
+void SoundSYS::shutdown() { ISoundEngine::instance().shutdown(); }
+
+std::vector<std::string> SoundSYS::bankSetFor(SceneType type) {
+    std::vector<std::string> banks{AudioConfig::BANK_MASTER_STRINGS, AudioConfig::BANK_MASTER, AudioConfig::BANK_MUSIC};
+    if (inSet(matchSetTypes, type)) {
+        banks.insert(banks.end(), {AudioConfig::BANK_SFX, AudioConfig::BANK_VOICE, AudioConfig::BANK_MENU});
+    } else if (inSet(menuSetTypes, type)) {
+        banks.insert(banks.end(), {AudioConfig::BANK_MENU, AudioConfig::BANK_SFX});
+    }
+    return banks;
+}
+
+void SoundSYS::onSceneChanged(SceneType type) {
+    if (type == currentScene) return;
+    std::vector<std::string> required = bankSetFor(type);
+    ISoundEngine& engine = ISoundEngine::instance();
+    // Every unload before any load, so no moment holds both sets.
+    for (const std::string& loaded : loadedBanks)
+        if (std::ranges::find(required, loaded) == required.end()) engine.unloadBank(loaded);
+    // The backend ignores banks it already holds, so the strings bank keeps its start-up load.
+    for (const std::string& bank : required) engine.loadBank(bank, true);
+    loadedBanks = std::move(required);
+    currentScene = type;
+}
+
+void SoundSYS::playMusic(MusicID id) { ISoundEngine::instance().playMusic(id); }
+
+void SoundSYS::setBusVolume(const std::string& busPath, float volume) {
+    ISoundEngine::instance().setBusVolume(busPath, volume);
+}
+
+float SoundSYS::getBusVolume(const std::string& busPath) { return ISoundEngine::instance().getBusVolume(busPath); }
+
+void SoundSYS::setVolume(AudioBus bus, float volume) {
+    const float level = volume >= 0.0f ? std::min(volume, 1.0f) : 0.0f; // NaN fails the test too
+    ISoundEngine::instance().setBusVolume(busPath(bus), level);
+}
+
+const std::string& SoundSYS::busPath(AudioBus bus) {
+    static const std::string paths[] = {"bus:/", "bus:/Music", "bus:/SFX", "bus:/Voice", "bus:/Menu"};
+    const int index = static_cast<int>(bus);
+    return index >= 0 && index < 5 ? paths[index] : paths[0];
+}
