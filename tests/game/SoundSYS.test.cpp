@@ -5,7 +5,7 @@
 #include <vector>
 #include "Audio/FmodSoundEngine.hpp"
 #include "AudioConfig.hpp"
-#include "EntityManager.hpp"
+#include "components/Components.hpp"
 #include "fmod_standin.h"
 #include "support/RecordingSoundEngine.hpp"
 #include "systems/SoundSYS.hpp"
@@ -15,11 +15,7 @@ namespace {
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
 
-struct MarkerCMP {}; // an entity that has no position
-
-// A store with just what sounds need, and room for one-shots by the thousand over a test.
-using SoundStore =
-    vexil::BasicEntityManager<vexil::TypeList<TransformCMP, SoundCMP, MarkerCMP>, vexil::TypeList<>, vexil::TypeList<>, 1024>;
+using SoundStore = vexil::EntityManager;
 
 const vexil::vec3D<float> origin{0.0f, 0.0f, 0.0f};
 
@@ -144,7 +140,7 @@ TEST_F(SoundService, FollowedEntityGoneOrWithoutPositionLeavesTheSoundWhereItWas
     store.addComponent<TransformCMP>(knight, TransformCMP{3.0f, 4.0f, 0.0f});
     const std::uint64_t knightId = knight.id;
     auto& marker = store.createEntity();
-    store.addComponent<MarkerCMP>(marker);
+    store.addComponent<CameraCMP>(marker); // a camera has no position
     const std::uint64_t markerId = marker.id;
 
     const std::uint64_t follower = sound.spawnSound(store, AudioConfig::Events::OBJ_LANZA, origin, true, {}, true, knightId).id;

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdint>
 #include "AudioConfig.hpp"
+#include "components/Components.hpp"
 
 namespace {
 
@@ -76,3 +77,9 @@ const std::string& SoundSYS::busPath(AudioBus bus) {
     const int index = static_cast<int>(bus);
     return index >= 0 && index < 5 ? paths[index] : paths[0];
 }
+
+// The game's one store type: built here once, so a mistake in the templates shows in this file.
+template vexil::EntityManager::EntityNew& SoundSYS::spawnSound<vexil::EntityManager>(
+    vexil::EntityManager&, const std::string&, const vexil::vec3D<float>&, bool, std::unordered_map<std::string, float>,
+    bool, std::uint64_t);
+template void SoundSYS::update<vexil::EntityManager>(vexil::EntityManager&, const vexil::vec3D<float>&);
