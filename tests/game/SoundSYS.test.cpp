@@ -157,6 +157,27 @@ TEST_F(SoundService, FollowedEntityGoneOrWithoutPositionLeavesTheSoundWhereItWas
     EXPECT_EQ(store.getComponent<SoundCMP>(*store.getEntityById(follower)).followEntity, knightId);
 }
 
+TEST_F(SoundService, StopSoundsEndsEveryInstanceOfADyingStore) {
+    {
+        SoundStore match{100};
+        sound.spawnSound(match, "event:/Ambientes/Publico", {3.0f, 0.0f, 0.0f}, true, {}, false, 0);
+        sound.spawnSound(match, AudioConfig::Events::BAJA_VIDA, origin, false, {}, false, 0);
+        sound.spawnSound(match, AudioConfig::Events::CONTADOR_1, origin, false, {}, true, 0);
+        sound.updateEngine();
+        sound.update(match, origin);
+        auto& late = sound.spawnSound(match, AudioConfig::Events::ITEM, origin, false, {}, true, 0); // never started
+        const std::uint64_t lateId = late.id;
+        ASSERT_EQ(view().instances.size(), 3u);
+
+        sound.stopSounds(match);
+        EXPECT_EQ(engine.liveInstanceCount(), 0u);
+        EXPECT_FALSE(match.getComponent<SoundCMP>(*match.getEntityById(lateId)).play) << "nor will it start later";
+        match.foreach<vexil::TypeList<SoundCMP>>([](const auto&, const SoundCMP& s) { EXPECT_EQ(s.instanceId, -1); });
+    }
+    sound.updateEngine();
+    EXPECT_TRUE(view().instances.empty()) << "nothing plays on after the store is gone";
+}
+
 TEST_F(SoundService, LaterStoreUpdateSetsTheListener) {
     SoundStore overlay{100};
     sound.update(store, {5.0f, 6.0f, 0.0f});

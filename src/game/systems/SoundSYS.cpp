@@ -83,3 +83,4 @@ template vexil::EntityManager::EntityNew& SoundSYS::spawnSound<vexil::EntityMana
     vexil::EntityManager&, const std::string&, const vexil::vec3D<float>&, bool, std::unordered_map<std::string, float>,
     bool, std::uint64_t);
 template void SoundSYS::update<vexil::EntityManager>(vexil::EntityManager&, const vexil::vec3D<float>&);
+template void SoundSYS::stopSounds<vexil::EntityManager>(vexil::EntityManager&);

@@ -75,6 +75,12 @@ public:
     template <class Store>
     void update(Store& store, const vexil::vec3D<float>& listener);
 
+    // Stops at once and releases every sound instance of the store's entities; the entities stay.
+    // A scene calls it before its store dies: a scene destroyed from under an overlay gets no
+    // onExit, and without this its loops (arena ambience, low health) would play on in the menus.
+    template <class Store>
+    void stopSounds(Store& store);
+
 private:
     SceneType currentScene{SceneType::EXIT};
     std::vector<std::string> loadedBanks;
@@ -118,4 +124,16 @@ void SoundSYS::update(Store& store, const vexil::vec3D<float>& listener) {
             if (sound.releaseWhenDone && sound.instanceId == -1) finished.push_back(entity.id);
         });
     for (const std::uint64_t id : finished) store.removeEntityById(id);
+}
+
+template <class Store>
+void SoundSYS::stopSounds(Store& store) {
+    const vexil::vec3D<float> anywhere{0.0f, 0.0f, 0.0f};
+    ISoundEngine& engine = ISoundEngine::instance();
+    store.template foreach<vexil::TypeList<SoundCMP>>([&](const typename Store::EntityNew&, SoundCMP& sound) {
+        sound.play = false;
+        if (sound.instanceId == -1) return;
+        sound.stop = true;
+        engine.processComponent(&sound, anywhere, anywhere);
+    });
 }
