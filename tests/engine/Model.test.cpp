@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include <assimp/scene.h>
@@ -194,6 +195,23 @@ TEST_F(ModelTest, EmbeddedImagesBelongToTheirModelAndGoWithIt) {
     EXPECT_TRUE(gpu.liveMeshes.empty()) << "mesh buffers are deleted with their model";
 }
 
+TEST_F(ModelTest, AnEmbeddedImageThatDoesNotDecodeLeavesTheMeshUntextured) {
+    SceneBuilder builder;
+    builder.addMesh(3);
+    builder.addMaterialWithTexture("*0");
+    const aiScene& scene = builder.build();
+    static const char garbage[] = "not an image at all";
+    builder.scene->mNumTextures = 1;
+    builder.scene->mTextures = new aiTexture*[1];
+    builder.scene->mTextures[0] = new aiTexture;
+    builder.scene->mTextures[0]->mWidth = sizeof garbage; // compressed: the width is the byte count
+    builder.scene->mTextures[0]->pcData = new aiTexel[(sizeof garbage + sizeof(aiTexel) - 1) / sizeof(aiTexel)];
+    std::memcpy(builder.scene->mTextures[0]->pcData, garbage, sizeof garbage);
+
+    const ModelNew model{"garbled.glb", scene};
+    EXPECT_TRUE(model.meshes[0]->diffuseTextures.empty());
+}
+
 TEST_F(ModelDeathTest, EmbeddedImageReferenceMustNameAnImageOfTheFile) {
     for (const char* reference : {"*3", "*", "*x1", "*-1"}) {
         SCOPED_TRACE(reference);
@@ -259,7 +277,25 @@ TEST_F(ModelDeathTest, RefusesAWeightOnAVertexOutsideTheMesh) {
                  "cannot load stray-weight.glb: bone 'bone0' weights vertex 7 of a mesh of 3 vertices");
 }
 
-TEST_F(ModelTest, LineMeshWithoutNormalsGetsZeroNormals) {
+TEST_F(ModelTest, LineAndPointMeshesWithoutNormalsGetZeroNormals) {
+    struct Case { const char* file; std::vector<int> faceSizes; };
+    const Case cases[] = {{"testline.obj", {2}}, {"testpoints.obj", {1}}, {"testmixed.obj", {1, 2, 3}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const ModelNew model{"/usr/share/assimp/models/OBJ/" + std::string{c.file}};
+        ASSERT_EQ(model.meshes.size(), c.faceSizes.size());
+        for (std::size_t m = 0; m < model.meshes.size(); ++m) {
+            const vexil::MeshResource& mesh = *model.meshes[m];
+            EXPECT_EQ(mesh.faceSize, c.faceSizes[m]);
+            EXPECT_EQ(mesh.indices.size() % static_cast<std::size_t>(mesh.faceSize), 0u);
+            if (mesh.faceSize < 3)
+                for (const vexil::Vertex& vertex : mesh.vertices)
+                    EXPECT_EQ(vertex.normal, glm::vec3{0.0f});
+        }
+    }
+}
+
+TEST_F(ModelTest, HandMadeLineMeshWithoutNormalsGetsZeroNormals) {
     SceneBuilder builder;
     builder.addMesh(4, 2, /*withNormals=*/false);
     const ModelNew model{"lines", builder.build()};

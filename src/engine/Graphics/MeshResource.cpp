@@ -38,6 +38,8 @@ void MeshResource::processMesh(const aiMesh* mesh) {
         vertices.push_back(vertex);
     }
     indices.clear();
+    // After sorting by primitive type every face of a mesh has the same size.
+    faceSize = mesh->mNumFaces > 0 ? static_cast<int>(mesh->mFaces[0].mNumIndices) : 3;
     for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
         const aiFace& face = mesh->mFaces[f];
         for (unsigned k = 0; k < face.mNumIndices; ++k) {

@@ -38,6 +38,9 @@ public:
     std::uint32_t EBO = 0; // index buffer; 0 until uploaded
     std::vector<Vertex> vertices;      // one per imported vertex
     std::vector<std::uint32_t> indices; // face after face
+    // Indices per face: 3 for triangles; 2 or 1 for the line and point meshes some files carry
+    // (they have no normals, and a triangle program must not draw them).
+    int faceSize = 3;
     glm::vec3 ambient{0.0f};  // material colours, 0 when the material has none
     glm::vec3 diffuse{0.0f};
     glm::vec3 specular{0.0f};

@@ -48,7 +48,9 @@ std::vector<texture*> ModelNew::getTexturesOfMaterial(const aiMaterial& material
             continue;
         const std::string_view path{reference.C_Str()};
         if (path.find('*') != std::string_view::npos) {
-            textures.push_back(embeddedTexture(path, scene));
+            // An image that does not decode is left out: the mesh then shows its material colours.
+            if (texture* picture = embeddedTexture(path, scene); picture->id() != 0)
+                textures.push_back(picture);
             continue;
         }
         const std::string file = std::string{TEXTURE_FOLDER} + std::string{path};
