@@ -288,9 +288,10 @@ TEST_F(ModelTest, LineAndPointMeshesWithoutNormalsGetZeroNormals) {
             const vexil::MeshResource& mesh = *model.meshes[m];
             EXPECT_EQ(mesh.faceSize, c.faceSizes[m]);
             EXPECT_EQ(mesh.indices.size() % static_cast<std::size_t>(mesh.faceSize), 0u);
-            if (mesh.faceSize < 3)
+            if (mesh.faceSize < 3) {
                 for (const vexil::Vertex& vertex : mesh.vertices)
                     EXPECT_EQ(vertex.normal, glm::vec3{0.0f});
+            }
         }
     }
 }

@@ -89,7 +89,7 @@ TEST_P(GameModel, LoadsWithItsClipsAndPlaysEachThroughAFullLoop) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryGeneratedModel, GameModel, ::testing::ValuesIn(generatedModels()),
-                         [](const auto& info) { return info.param.stem().string(); });
+                         [](const auto& paramInfo) { return paramInfo.param.stem().string(); });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(GameModel);
 
 TEST(GameModels, EveryModelOfTheGameIsGenerated) {

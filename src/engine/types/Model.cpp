@@ -89,6 +89,7 @@ void ModelNew::loadFile(std::string_view path) {
 }
 
 void ModelNew::loadScene(const aiScene& scene) {
+    VEXIL_CHECK(meshes.empty() && animations.empty(), "cannot load " + name + " twice into one model");
     VEXIL_CHECK(scene.mRootNode != nullptr, "cannot load " + name + ": the file has no root node");
     const glm::mat4 rootTransform = toGlm(scene.mRootNode->mTransformation);
     meshes.reserve(scene.mNumMeshes);
