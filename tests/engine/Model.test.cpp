@@ -269,6 +269,14 @@ TEST_F(ModelDeathTest, RefusesABoneBeyondTheMatrixArray) {
                  "cannot load many-bones.glb: bone 'bone128' would get id 128, but a model has at most 128 bones");
 }
 
+TEST_F(ModelDeathTest, RefusesASecondFileInOneModel) {
+    SceneBuilder builder;
+    builder.addMesh(3);
+    const aiScene& scene = builder.build();
+    ModelNew model{"once.glb", scene};
+    EXPECT_DEATH(model.loadScene(scene), "cannot load once.glb twice into one model");
+}
+
 TEST_F(ModelDeathTest, RefusesAWeightOnAVertexOutsideTheMesh) {
     SceneBuilder builder;
     SceneBuilder::addBones(builder.addMesh(3), {{{7, 1.0f}}});

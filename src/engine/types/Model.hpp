@@ -37,7 +37,7 @@ public:
 
     // Imports `path` (zero-terminated) into meshes and clips, then uploads the meshes.
     void loadFile(std::string_view path) override;
-    // Builds meshes, bone weights and clips from an imported scene. No GPU work.
+    // Builds meshes, bone weights and clips from an imported scene, once per model. No GPU work.
     void loadScene(const aiScene& scene);
     // Uploads every mesh that is not on the GPU yet.
     void uploadToGPU();
