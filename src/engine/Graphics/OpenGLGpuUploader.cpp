@@ -92,6 +92,9 @@ ProgramBuild OpenGLGpuUploader::buildProgram(std::string_view vertexSource, std:
         if (logLength > 0) glGetProgramInfoLog(build.programId, logLength, nullptr, message.data());
         build.log += std::string{"program does not link: "} + message.c_str() + "\n";
     }
+    // Detached, the shader objects are freed now rather than with the program.
+    glDetachShader(build.programId, vertex);
+    glDetachShader(build.programId, fragment);
     glDeleteShader(vertex);
     glDeleteShader(fragment);
     return build;
