@@ -1,0 +1,62 @@
+#include "Graphics/GlyphAtlas.hpp"
+
+namespace vexil {
+
+const Glyph& GlyphAtlas::find(char32_t codePoint) const {
+    const auto it = glyphs_.find(codePoint);
+    return it != glyphs_.end() ? it->second : fallback_;
+}
+
+std::vector<std::uint32_t> GlyphAtlas::textureIds() const {
+    std::vector<std::uint32_t> ids;
+    ids.reserve(glyphs_.size() + 1);
+    for (const auto& [codePoint, glyph] : glyphs_)
+        if (glyph.textureId != 0) ids.push_back(glyph.textureId);
+    if (fallback_.textureId != 0) ids.push_back(fallback_.textureId);
+    return ids;
+}
+
+void GlyphAtlas::clear() {
+    glyphs_.clear();
+    fallback_ = Glyph{};
+}
+
+// The pen is an int and the sum is done in float and truncated per glyph, so small sizes lose a little width.
+int GlyphAtlas::advancePen(int pen, const Glyph& glyph, float scale) {
+    return static_cast<int>(static_cast<float>(glyph.advance >> 6) * scale + static_cast<float>(pen));
+}
+
+std::vector<GlyphQuad> GlyphAtlas::layout(std::u32string_view text, int x, int y, int fontSize) const {
+    std::vector<GlyphQuad> quads;
+    quads.reserve(text.size());
+    const float scale = static_cast<float>(fontSize) / static_cast<float>(atlasPixelSize);
+    int pen = x;
+    for (const char32_t codePoint : text) {
+        const Glyph& glyph = find(codePoint);
+        GlyphQuad quad;
+        quad.glyph = &glyph;
+        quad.x = static_cast<float>(pen) + static_cast<float>(glyph.bearingX) * scale;
+        quad.y = static_cast<float>(y + fontSize) - static_cast<float>(glyph.bearingY) * scale + static_cast<float>(baselineDrop);
+        quad.width = static_cast<float>(glyph.width) * scale;
+        quad.height = static_cast<float>(glyph.rows) * scale;
+        quads.push_back(quad);
+        pen = advancePen(pen, glyph, scale);
+    }
+    return quads;
+}
+
+int GlyphAtlas::measure(std::u32string_view text, int fontSize) const {
+    const float scale = static_cast<float>(fontSize) / static_cast<float>(atlasPixelSize);
+    int width = 0;
+    for (const char32_t codePoint : text)
+        width = advancePen(width, find(codePoint), scale);
+    return width;
+}
+
+std::vector<float> GlyphAtlas::quadVertices(const GlyphQuad& q) {
+    const float left = q.x, top = q.y, right = q.x + q.width, bottom = q.y + q.height;
+    return {left,  bottom, 0.0f, 1.0f, right, top,    1.0f, 0.0f, left,  top, 0.0f, 0.0f,
+            left,  bottom, 0.0f, 1.0f, right, bottom, 1.0f, 1.0f, right, top, 1.0f, 0.0f};
+}
+
+} // namespace vexil

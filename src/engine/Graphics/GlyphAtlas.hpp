@@ -1,0 +1,65 @@
+#pragma once
+// The glyphs of the game's font and how text is laid out with them. The GL textures are made by
+// the renderer; everything here is plain data so layout and measurement are testable headless.
+
+#include <cstdint>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace vexil {
+
+// One rasterised character.
+struct Glyph {
+    std::uint32_t textureId{0}; // GL texture with the bitmap in its red channel; 0 for none (an empty bitmap)
+    int width{0};               // bitmap width, pixels at the atlas size
+    int rows{0};                // bitmap height, pixels at the atlas size
+    int bearingX{0};            // left bearing, pixels (FreeType's bitmap left)
+    int bearingY{0};            // top bearing, pixels above the baseline (FreeType's bitmap top)
+    std::uint32_t advance{0};   // horizontal advance, 1/64 pixel
+};
+
+// Where one glyph lands on screen, in pixels (top-left origin).
+struct GlyphQuad {
+    const Glyph* glyph{nullptr};
+    float x{0}, y{0}, width{0}, height{0};
+};
+
+class GlyphAtlas {
+public:
+    static constexpr int atlasPixelSize = 48;   // glyphs are rasterised at this height and scaled by fontSize / 48
+    static constexpr int baselineDrop = 12;     // the baseline lies fontSize + 12 pixels below the text's y
+    static constexpr char32_t firstCodePoint = 0;
+    static constexpr char32_t lastCodePoint = 254; // the atlas holds code points 0..254 (Latin-1 without ÿ)
+
+    // Adds a glyph unless the code point already has one.
+    void add(char32_t codePoint, const Glyph& glyph) { glyphs_.try_emplace(codePoint, glyph); }
+    // The glyph drawn for code points without one of their own (the font's missing-glyph box).
+    void setFallback(const Glyph& glyph) { fallback_ = glyph; }
+
+    // The glyph of a code point, or the fallback glyph when the atlas has none for it.
+    const Glyph& find(char32_t codePoint) const;
+    bool contains(char32_t codePoint) const { return glyphs_.count(codePoint) != 0; }
+    std::size_t size() const { return glyphs_.size(); }
+    const Glyph& fallback() const { return fallback_; }
+
+    // Every texture the atlas refers to (the glyphs' and the fallback's), for releasing them.
+    std::vector<std::uint32_t> textureIds() const;
+    void clear();
+
+    // Glyph rectangles for `text` drawn at (x, y) with fontSize pixels; empty glyphs are included (they advance the pen).
+    std::vector<GlyphQuad> layout(std::u32string_view text, int x, int y, int fontSize) const;
+    // Pen advance in whole pixels of `text` at fontSize: the running width is truncated after every glyph.
+    int measure(std::u32string_view text, int fontSize) const;
+
+    // The six (x, y, u, v) vertices of two triangles covering a glyph quad; v = 0 is the bitmap's top row.
+    static std::vector<float> quadVertices(const GlyphQuad& quad);
+
+private:
+    static int advancePen(int pen, const Glyph& glyph, float scale);
+
+    std::unordered_map<char32_t, Glyph> glyphs_;
+    Glyph fallback_{};
+};
+
+} // namespace vexil

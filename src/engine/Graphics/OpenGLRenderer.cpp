@@ -1,0 +1,246 @@
+#include "Graphics/OpenGLRenderer.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+#include <glad/gl.h>
+// glad must come first: it provides the GL declarations GLFW would otherwise take from the system.
+#include <GLFW/glfw3.h>
+
+#include "Check.hpp"
+#include "Graphics/Primitives2D.hpp"
+#include "ServiceSeam.hpp"
+#include "input/InputManagerOpenGL.hpp"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#define STB_IMAGE_STATIC // a private copy for the cursor image: no clash with the texture loader's
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
+#pragma GCC diagnostic pop
+
+template <>
+IRenderer& vexil::ServiceSeam<IRenderer>::fallback() {
+    return OpenGLRenderer::instance();
+}
+
+namespace {
+
+void sleepMilliseconds(int ms) {
+    timespec request{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
+    timespec remaining{};
+    while (nanosleep(&request, &remaining) == -1 && errno == EINTR) // resume after a signal
+        request = remaining;
+}
+
+const GLFWvidmode* primaryVideoMode() {
+    GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+    return monitor != nullptr ? glfwGetVideoMode(monitor) : nullptr;
+}
+
+} // namespace
+
+OpenGLRenderer& OpenGLRenderer::instance() {
+    static OpenGLRenderer renderer;
+    return renderer;
+}
+
+OpenGLRenderer::~OpenGLRenderer() {
+    closeWindow();
+    glyphs.clear();
+}
+
+void OpenGLRenderer::initWindow(int width, int height, int /*fps: the monitor sets the pace*/, std::string_view title) {
+    VEXIL_CHECK(window == nullptr, "the game window is already open");
+    glfwSetErrorCallback([](int code, const char* description) { std::fprintf(stderr, "torvane: GLFW error %d: %s\n", code, description); });
+#if GLFW_VERSION_MAJOR > 3 || (GLFW_VERSION_MAJOR == 3 && GLFW_VERSION_MINOR >= 4)
+    glfwInitHint(GLFW_WAYLAND_LIBDECOR, GLFW_WAYLAND_DISABLE_LIBDECOR);
+#endif
+    VEXIL_CHECK(glfwInit() == GLFW_TRUE, "cannot open the game window: the windowing system (GLFW) failed to initialise; is a display available?");
+
+    const GLFWvidmode* mode = primaryVideoMode();
+    if (mode != nullptr) {
+        glfwWindowHint(GLFW_RED_BITS, mode->redBits);
+        glfwWindowHint(GLFW_GREEN_BITS, mode->greenBits);
+        glfwWindowHint(GLFW_BLUE_BITS, mode->blueBits);
+        glfwWindowHint(GLFW_REFRESH_RATE, mode->refreshRate);
+    }
+    const std::string titleText{title};
+    window = glfwCreateWindow(width, height, titleText.c_str(), nullptr, nullptr);
+    VEXIL_CHECK(window != nullptr, "cannot open the game window: no OpenGL context could be created");
+    glfwMakeContextCurrent(window);
+    VEXIL_CHECK(gladLoadGL(glfwGetProcAddress) != 0, "cannot load the OpenGL functions of the window's context");
+    glfwSwapInterval(1);
+    glfwSetFramebufferSizeCallback(window, [](GLFWwindow*, int w, int h) { glViewport(0, 0, w, h); });
+
+    screenWidth = windowedWidth = width;
+    screenHeight = windowedHeight = height;
+    targetFrameTime = vexil::FramePacer::frameTimeForRefreshRate(mode != nullptr ? mode->refreshRate : 0);
+
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+
+    glfwSetCharCallback(window, [](GLFWwindow*, unsigned int codePoint) { InputManagerOpenGL::instance().onCharacter(codePoint); });
+
+    initShaders();
+    initPrimitiveBuffers();
+    initFontTexture();
+
+    static_cast<IRenderer&>(*this).toggleFullscreen();
+    pacer.restart(glfwGetTime());
+    setCustomCursor(cursorPath);
+}
+
+bool OpenGLRenderer::windowShouldClose() const { return window == nullptr || glfwWindowShouldClose(window) == GLFW_TRUE; }
+
+void OpenGLRenderer::closeWindow() const {
+    if (window == nullptr)
+        return;
+    const std::uint32_t vaos[] = {lineVAO, circleVAO, rectVAO, quadVAO, textVAO, polygonVAO};
+    const std::uint32_t vbos[] = {lineVBO, circleVBO, rectVBO, quadVBO, textVBO, polygonVBO};
+    glDeleteVertexArrays(6, vaos);
+    glDeleteBuffers(6, vbos);
+    const std::vector<std::uint32_t> glyphTextures = glyphs.textureIds();
+    glDeleteTextures(static_cast<GLsizei>(glyphTextures.size()), glyphTextures.data());
+    // Programs built here (not by the resource cache) are ours to delete.
+    const std::uint32_t programs[] = {basicProgram,     textureProgram,   texture2DProgram,    modelProgram,         textProgram,
+                                      animationProgram, polygon2DProgram, cartoonModelProgram, cartoonTextureProgram};
+    if (basicShader == nullptr)
+        for (std::uint32_t program : programs)
+            if (program != 0) glDeleteProgram(program);
+    auto& self = const_cast<OpenGLRenderer&>(*this);
+    if (customCursor != nullptr)
+        glfwDestroyCursor(static_cast<GLFWcursor*>(customCursor));
+    self.customCursor = nullptr;
+    glfwDestroyWindow(window);
+    window = nullptr;
+    glfwTerminate();
+}
+
+void OpenGLRenderer::beginDrawing() const { pacer.beginFrame(glfwGetTime()); }
+
+void OpenGLRenderer::endDrawing() const {
+    glfwSwapBuffers(window);
+    glfwPollEvents();
+    const int ms = vexil::FramePacer::sleepMilliseconds(targetFrameTime, glfwGetTime() - pacer.frameStart());
+    if (ms > 0)
+        sleepMilliseconds(ms);
+}
+
+void OpenGLRenderer::clearBackground(const vexil::color& c) const {
+    glClearColor(static_cast<float>(c.r) / 255.0f, static_cast<float>(c.g) / 255.0f, static_cast<float>(c.b) / 255.0f,
+                 static_cast<float>(c.a) / 255.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void OpenGLRenderer::setTargetFPS(float fps) { targetFrameTime = vexil::FramePacer::frameTimeForFps(fps); }
+
+void OpenGLRenderer::setFPSToMax() {
+    const GLFWvidmode* mode = primaryVideoMode();
+    targetFrameTime = vexil::FramePacer::frameTimeForRefreshRate(mode != nullptr ? mode->refreshRate : 0);
+}
+
+vexil::vec2D<float> OpenGLRenderer::getWindowContentScale() const {
+    float x = 1.0f, y = 1.0f;
+    if (window != nullptr)
+        glfwGetWindowContentScale(window, &x, &y);
+    return {x, y};
+}
+
+bool OpenGLRenderer::isWindowFullscreen() const { return window != nullptr && glfwGetWindowMonitor(window) != nullptr; }
+
+void OpenGLRenderer::toggleFullscreen() const {
+    if (window == nullptr)
+        return;
+    if (static_cast<const IRenderer&>(*this).isWindowFullscreen()) {
+        glfwSetWindowMonitor(window, nullptr, 0, 0, windowedWidth, windowedHeight, GLFW_DONT_CARE);
+        screenWidth = windowedWidth;
+        screenHeight = windowedHeight;
+        return;
+    }
+    GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+    const GLFWvidmode* mode = monitor != nullptr ? glfwGetVideoMode(monitor) : nullptr;
+    if (mode == nullptr) { // no monitor to fill (headless, unplugged): stay windowed
+        std::fprintf(stderr, "torvane: no monitor found; staying in a window\n");
+        return;
+    }
+    glfwSetWindowMonitor(window, monitor, 0, 0, mode->width, mode->height, mode->refreshRate);
+    screenWidth = mode->width;
+    screenHeight = mode->height;
+}
+
+void OpenGLRenderer::setWindowBorderless(bool borderless) const {
+    if (window != nullptr)
+        glfwSetWindowAttrib(window, GLFW_DECORATED, borderless ? GLFW_FALSE : GLFW_TRUE);
+}
+
+void OpenGLRenderer::showCursor() const {
+    if (window != nullptr)
+        glfwSetInputMode(window, GLFW_CURSOR, GLFW_CURSOR_NORMAL);
+}
+
+void OpenGLRenderer::hideCursor() const {
+    if (window == nullptr)
+        return;
+    glfwSetInputMode(window, GLFW_CURSOR, GLFW_CURSOR_HIDDEN);
+    glfwSetInputMode(window, GLFW_CURSOR, GLFW_CURSOR_DISABLED);
+}
+
+void OpenGLRenderer::beginScissorMode(int x, int y, int width, int height) const {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x, y, width, height);
+}
+
+void OpenGLRenderer::endScissorMode() const { glDisable(GL_SCISSOR_TEST); }
+
+void OpenGLRenderer::setCustomCursor(const char* path) {
+    int width = 0, height = 0, channels = 0;
+    unsigned char* pixels = stbi_load(path, &width, &height, &channels, 4);
+    if (pixels == nullptr) {
+        std::fprintf(stderr, "AVISO: No se pudo cargar la imagen del cursor desde: %s\n", path);
+        std::fflush(stderr);
+        return;
+    }
+    GLFWimage image{width, height, pixels};
+    GLFWcursor* cursor = glfwCreateCursor(&image, 0, 0);
+    if (cursor != nullptr && window != nullptr) {
+        glfwSetCursor(window, cursor);
+        if (customCursor != nullptr)
+            glfwDestroyCursor(static_cast<GLFWcursor*>(customCursor));
+        customCursor = cursor;
+    }
+    stbi_image_free(pixels);
+}
+
+void OpenGLRenderer::resetCursor() {
+    if (window != nullptr)
+        glfwSetCursor(window, nullptr);
+}
+
+glm::mat4 OpenGLRenderer::pixelProjection() const {
+    return vexil::primitives2D::pixelProjection(static_cast<float>(screenWidth), static_cast<float>(screenHeight));
+}
+
+void OpenGLRenderer::restoreDrawState() {
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glBindVertexArray(0);
+}
+
+void OpenGLRenderer::setMatrix4(std::uint32_t programId, const char* name, const float* matrix) {
+    glUniformMatrix4fv(glGetUniformLocation(programId, name), 1, GL_FALSE, matrix);
+}
+
+void OpenGLRenderer::setColor(std::uint32_t programId, const char* name, const vexil::color& c) {
+    glUniform4f(glGetUniformLocation(programId, name), static_cast<float>(c.r) / 255.0f, static_cast<float>(c.g) / 255.0f,
+                static_cast<float>(c.b) / 255.0f, static_cast<float>(c.a) / 255.0f);
+}
