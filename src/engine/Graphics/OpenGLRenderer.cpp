@@ -14,12 +14,7 @@
 #include "ServiceSeam.hpp"
 #include "input/InputManagerOpenGL.hpp"
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#define STB_IMAGE_STATIC // a private copy for the cursor image: no clash with the texture loader's
-#define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
-#pragma GCC diagnostic pop
 
 template <>
 IRenderer& vexil::ServiceSeam<IRenderer>::fallback() {
@@ -107,12 +102,6 @@ void OpenGLRenderer::closeWindow() const {
     glDeleteBuffers(6, vbos);
     const std::vector<std::uint32_t> glyphTextures = glyphs.textureIds();
     glDeleteTextures(static_cast<GLsizei>(glyphTextures.size()), glyphTextures.data());
-    // Programs built here (not by the resource cache) are ours to delete.
-    const std::uint32_t programs[] = {basicProgram,     textureProgram,   texture2DProgram,    modelProgram,         textProgram,
-                                      animationProgram, polygon2DProgram, cartoonModelProgram, cartoonTextureProgram};
-    if (basicShader == nullptr)
-        for (std::uint32_t program : programs)
-            if (program != 0) glDeleteProgram(program);
     auto& self = const_cast<OpenGLRenderer&>(*this);
     if (customCursor != nullptr)
         glfwDestroyCursor(static_cast<GLFWcursor*>(customCursor));

@@ -6,10 +6,7 @@
 #include "Graphics/OpenGLRenderer.hpp"
 #include "Graphics/Primitives2D.hpp"
 
-#if __has_include("types/Texture.hpp")
 #include "types/Texture.hpp"
-#define TORVANE_HAS_TEXTURE 1
-#endif
 
 namespace p2d = vexil::primitives2D;
 
@@ -119,14 +116,10 @@ void OpenGLRenderer::drawTextureId(std::uint32_t textureId, int width, int heigh
     restoreDrawState();
 }
 
-#ifdef TORVANE_HAS_TEXTURE
 void OpenGLRenderer::drawTextureEx(const vexil::texture& texture, const vexil::vec2D<float>& position, float /*rotation*/, float scale,
                                    const vexil::color& tint) const {
-    drawTextureId(texture.id_, texture.width_, texture.height_, position, scale, tint);
+    drawTextureId(texture.id(), texture.width(), texture.height(), position, scale, tint);
 }
-#else
-void OpenGLRenderer::drawTextureEx(const vexil::texture&, const vexil::vec2D<float>&, float, float, const vexil::color&) const {}
-#endif
 
 void OpenGLRenderer::drawTexture(const vexil::texture& texture, int x, int y, const vexil::color& tint) const {
     static_cast<const IRenderer&>(*this).drawTextureEx(texture, {static_cast<float>(x), static_cast<float>(y)}, 0.0f, 1.0f, tint);

@@ -1,66 +1,13 @@
 #include <glad/gl.h>
 
-#include <cstdio>
-#include <fstream>
-#include <sstream>
-#include <string>
+#include <cstdint>
+#include <initializer_list>
 
 #include "Graphics/OpenGLRenderer.hpp"
-
-#if __has_include("Graphics/ShaderResource.hpp")
+#include "Graphics/ResourceManager.hpp"
 #include "Graphics/ShaderResource.hpp"
-#define TORVANE_HAS_SHADER_RESOURCE 1
-#endif
 
 namespace {
-
-std::string readSource(const char* path) {
-    std::ifstream file{path};
-    if (!file) {
-        std::fprintf(stderr, "torvane: cannot read shader source %s: file not found; its program draws nothing\n", path);
-        return {};
-    }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-GLuint compileStage(GLenum stage, const std::string& source, const char* path) {
-    const GLuint shader = glCreateShader(stage);
-    const char* text = source.c_str();
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok != GL_TRUE && !source.empty()) {
-        char log[1024] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        std::fprintf(stderr, "torvane: shader %s does not compile:\n%s\n", path, log);
-    }
-    return shader;
-}
-
-// Builds a program from two source files; a failure is reported on stderr and the program draws nothing.
-GLuint buildProgram(const char* vertexPath, const char* fragmentPath) {
-    const std::string vertexSource = readSource(vertexPath);
-    const std::string fragmentSource = readSource(fragmentPath);
-    const GLuint vertex = compileStage(GL_VERTEX_SHADER, vertexSource, vertexPath);
-    const GLuint fragment = compileStage(GL_FRAGMENT_SHADER, fragmentSource, fragmentPath);
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, vertex);
-    glAttachShader(program, fragment);
-    glLinkProgram(program);
-    GLint ok = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (ok != GL_TRUE && !vertexSource.empty() && !fragmentSource.empty()) {
-        char log[1024] = {};
-        glGetProgramInfoLog(program, sizeof log, nullptr, log);
-        std::fprintf(stderr, "torvane: shaders %s + %s do not link:\n%s\n", vertexPath, fragmentPath, log);
-    }
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
-    return program;
-}
 
 // A vertex array with one buffer and float attributes {location, components, offset in floats}.
 struct Attribute {
@@ -85,26 +32,30 @@ void makeVertexArray(std::uint32_t& vao, std::uint32_t& vbo, std::initializer_li
 
 } // namespace
 
-std::uint32_t OpenGLRenderer::programIdOf(const vexil::ShaderResource* program) {
-#ifdef TORVANE_HAS_SHADER_RESOURCE
-    return program != nullptr ? program->programId : 0;
-#else
-    (void)program;
-    return 0;
-#endif
-}
+std::uint32_t OpenGLRenderer::programIdOf(const vexil::ShaderResource* program) { return program != nullptr ? program->programId : 0; }
 
+// The cache tells programs apart by their (vertex, fragment) pair, so the cartoon variants are programs of their own.
 void OpenGLRenderer::initShaders() {
-    basicProgram = buildProgram("shaders/basicVertex.glsl", "shaders/basicFragment.glsl");
-    textureProgram = buildProgram("shaders/textureVertex.glsl", "shaders/textureFragment.glsl");
-    texture2DProgram = buildProgram("shaders/texture2DVertex.glsl", "shaders/texture2DFragment.glsl");
-    modelProgram = buildProgram("shaders/modelVertex.glsl", "shaders/modelFragment.glsl");
-    textProgram = buildProgram("shaders/textVertex.glsl", "shaders/textFragment.glsl");
-    animationProgram = buildProgram("shaders/animationVertex.glsl", "shaders/cartoonTextureFragment.glsl");
-    polygon2DProgram = buildProgram("shaders/polygon2DVertex.glsl", "shaders/basicFragment.glsl");
-    // Programs are told apart by their (vertex, fragment) pair, so the cartoon variants are programs of their own.
-    cartoonModelProgram = buildProgram("shaders/modelVertex.glsl", "shaders/cartoonModelFragment.glsl");
-    cartoonTextureProgram = buildProgram("shaders/textureVertex.glsl", "shaders/cartoonTextureFragment.glsl");
+    vexil::ResourceManager& cache = vexil::ResourceManager::instance();
+    basicShader = cache.getShader("shaders/basicVertex.glsl", "shaders/basicFragment.glsl");
+    textureShader = cache.getShader("shaders/textureVertex.glsl", "shaders/textureFragment.glsl");
+    texture2DShader = cache.getShader("shaders/texture2DVertex.glsl", "shaders/texture2DFragment.glsl");
+    modelShader = cache.getShader("shaders/modelVertex.glsl", "shaders/modelFragment.glsl");
+    textShader = cache.getShader("shaders/textVertex.glsl", "shaders/textFragment.glsl");
+    animationShader = cache.getShader("shaders/animationVertex.glsl", "shaders/cartoonTextureFragment.glsl");
+    polygon2DShader = cache.getShader("shaders/polygon2DVertex.glsl", "shaders/basicFragment.glsl");
+    cartoonModelShader = cache.getShader("shaders/modelVertex.glsl", "shaders/cartoonModelFragment.glsl");
+    cartoonTextureShader = cache.getShader("shaders/textureVertex.glsl", "shaders/cartoonTextureFragment.glsl");
+
+    basicProgram = programIdOf(basicShader);
+    textureProgram = programIdOf(textureShader);
+    texture2DProgram = programIdOf(texture2DShader);
+    modelProgram = programIdOf(modelShader);
+    textProgram = programIdOf(textShader);
+    animationProgram = programIdOf(animationShader);
+    polygon2DProgram = programIdOf(polygon2DShader);
+    cartoonModelProgram = programIdOf(cartoonModelShader);
+    cartoonTextureProgram = programIdOf(cartoonTextureShader);
 }
 
 void OpenGLRenderer::initPrimitiveBuffers() {
