@@ -14,6 +14,7 @@
 #include "Graphics/ResourceManager.hpp"
 #include "Graphics/ShaderResource.hpp"
 #include "ServiceSeam.hpp"
+#include "support/NullRenderer.hpp"
 #include "support/RecordingGpuUploader.hpp"
 #include "support/TemporaryWorkingDirectory.hpp"
 #include "types/Model.hpp"
@@ -21,8 +22,8 @@
 
 namespace {
 
-// Records what the loading frames draw; every other operation does nothing.
-class LoadingFrameRenderer final : public IRenderer {
+// Records what the loading frames draw.
+class LoadingFrameRenderer final : public NullRenderer {
 public:
     struct Picture {
         const vexil::texture* texture;
@@ -31,7 +32,6 @@ public:
     mutable int framesEnded = 0;
     mutable std::vector<std::string> texts;
     mutable std::vector<Picture> pictures;
-    int screenHeight = 720;
 
     void endDrawing() const override { ++framesEnded; }
     void drawText(std::string_view text, int, int, int, const vexil::color&) const override { texts.emplace_back(text); }
@@ -39,49 +39,6 @@ public:
                        const vexil::color&) const override {
         pictures.push_back({&picture, scale});
     }
-    int getScreenHeight() const override { return screenHeight; }
-
-    void initWindow(int, int, int, std::string_view) override {}
-    bool windowShouldClose() const override { return false; }
-    void closeWindow() const override {}
-    void beginDrawing() const override {}
-    void clearBackground(const vexil::color&) const override {}
-    void beginMode3D(const vexil::Camera&) const override {}
-    void endMode3D() const override {}
-    void drawCircle(int, int, float, const vexil::color&) const override {}
-    void drawCircleLines(int, int, float, const vexil::color&) const override {}
-    void drawLine(int, int, int, int, const vexil::color&) const override {}
-    void drawModel(const Model3D_CMP&, const TransformCMP&, float, const vexil::color&) const override {}
-    void drawGrid(int, float) const override {}
-    void drawRectangle(int, int, int, int, const vexil::color&, float) const override {}
-    int measureText(std::string_view, int) const override { return 0; }
-    int getScreenWidth() const override { return 1280; }
-    void showCursor() const override {}
-    void hideCursor() const override {}
-    void drawModelEx(const vexil::ModelNew&, const vexil::vec3D<float>&, const vexil::vec3D<float>&, float,
-                     const vexil::vec3D<float>&, const vexil::color&) const override {}
-    void drawCubeWireFrame(const vexil::vec3D<float>&, const vexil::vec3D<float>&, float, float, float, float,
-                           const vexil::color&) const override {}
-    void drawPoint3D(const vexil::vec3D<float>&, const vexil::color&) const override {}
-    void drawTexture(const vexil::texture&, int, int, const vexil::color&) const override {}
-    float getFrameTime() const override { return 0.0f; }
-    void drawSphere(const vexil::vec3D<float>&, float, const vexil::color&) const override {}
-    void drawLine3D(const vexil::vec3D<float>&, const vexil::vec3D<float>&, const vexil::color&) const override {}
-    void drawTriangle(const vexil::vec2D<float>&, const vexil::vec2D<float>&, const vexil::vec2D<float>&,
-                      const vexil::color&) const override {}
-    vexil::vec2D<float> getWorldToScreen(const vexil::vec3D<float>&, const vexil::Camera&) const override { return {}; }
-    void drawSphereWires(const vexil::vec3D<float>&, float, const vexil::color&) const override {}
-    void updateAnimations(vexil::Animator&, float) override {}
-    vexil::vec2D<float> getWindowContentScale() const override { return {1.0f, 1.0f}; }
-    void setTargetFPS(float) override {}
-    void setFPSToMax() override {}
-    bool isWindowFullscreen() const override { return false; }
-    void toggleFullscreen() const override {}
-    void setWindowBorderless(bool) const override {}
-    void beginScissorMode(int, int, int, int) const override {}
-    void endScissorMode() const override {}
-    void drawRing(int, int, float, float, float, float, const vexil::color&) const override {}
-    void drawCube(const vexil::vec3D<float>&, float, float, float, const vexil::color&) const override {}
 };
 
 // Writes a width × height RGBA PNG whose pixel (x, y) is (x, y, seed, 255).

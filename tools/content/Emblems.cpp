@@ -75,18 +75,22 @@ std::vector<Point> starOutline(Point c, float outerRadius, float innerRadius, in
     return outline;
 }
 
+void drawPortraitBadge(Canvas& canvas, Rgba badge, Rgba shoulders) {
+    canvas.fillCircle({120, 120}, 116, shade(badge, 0.55f));
+    canvas.fillCircle({120, 116}, 108, badge);
+    canvas.strokeCircle({120, 120}, 112, 6, palette::gold);
+    canvas.fillRoundedRect(48, 176, 192, 260, 40, shoulders);
+}
+
 void drawKnightFace(Canvas& canvas, const KnightLook& look) {
-    const float s = static_cast<float>(canvas.width()) / 240.0f;
-    const auto p = [s](float x, float y) { return Point{x * s, y * s}; };
-    canvas.fillCircle(p(120, 120), 116 * s, shade(look.badge, 0.55f));
-    canvas.fillCircle(p(120, 116), 108 * s, look.badge);
-    canvas.strokeCircle(p(120, 120), 112 * s, 6 * s, palette::gold);
+    const auto p = [](float x, float y) { return Point{x, y}; };
+    drawPortraitBadge(canvas, look.badge, shade(look.helmet, 0.75f));
 
     using Crest = KnightLook::Crest;
     if (look.crest == Crest::Plume) {
         for (int i = 0; i < 5; ++i)
             canvas.fillCircle(p(120 + 14 * static_cast<float>(i), 46 - 6 * static_cast<float>(i) + static_cast<float>(i * i)),
-                              (24 - 2 * static_cast<float>(i)) * s, i % 2 == 0 ? look.plume : shade(look.plume, 0.85f));
+                              (24 - 2 * static_cast<float>(i)), i % 2 == 0 ? look.plume : shade(look.plume, 0.85f));
     }
     if (look.crest == Crest::Horns) {
         for (const float side : {-1.0f, 1.0f})
@@ -94,32 +98,31 @@ void drawKnightFace(Canvas& canvas, const KnightLook& look) {
                                                   p(120 + side * 50, 86)},
                                look.plume);
     }
-    // Shoulders, then the great helm.
-    canvas.fillRoundedRect(48 * s, 176 * s, 192 * s, 260 * s, 40 * s, shade(look.helmet, 0.75f));
-    canvas.fillRoundedRect(70 * s, 58 * s, 170 * s, 196 * s, 42 * s, shade(look.helmet, 0.7f));
-    canvas.fillRoundedRect(74 * s, 60 * s, 166 * s, 190 * s, 38 * s, look.helmet);
-    canvas.fillRoundedRect(82 * s, 68 * s, 112 * s, 150 * s, 14 * s, shade(look.helmet, 1.35f)); // sheen
+    // The great helm.
+    canvas.fillRoundedRect(70, 58, 170, 196, 42, shade(look.helmet, 0.7f));
+    canvas.fillRoundedRect(74, 60, 166, 190, 38, look.helmet);
+    canvas.fillRoundedRect(82, 68, 112, 150, 14, shade(look.helmet, 1.35f)); // sheen
     if (look.crest == Crest::Crown) {
         canvas.fillPolygon(std::vector<Point>{p(80, 70), p(84, 34), p(100, 56), p(120, 26), p(140, 56), p(156, 34),
                                               p(160, 70)},
                            palette::gold);
-        canvas.fillCircle(p(120, 50), 6 * s, palette::crimson);
+        canvas.fillCircle(p(120, 50), 6, palette::crimson);
     }
     if (look.crest == Crest::Goggles) {
-        canvas.fillRoundedRect(72 * s, 96 * s, 168 * s, 112 * s, 6 * s, palette::ink);
+        canvas.fillRoundedRect(72, 96, 168, 112, 6, palette::ink);
         for (const float x : {98.0f, 142.0f}) {
-            canvas.fillCircle(p(x, 104), 19 * s, palette::ink);
-            canvas.fillCircle(p(x, 104), 13 * s, look.visor);
-            canvas.fillCircle(p(x - 4, 99), 4 * s, Rgba{255, 255, 255, 200});
+            canvas.fillCircle(p(x, 104), 19, palette::ink);
+            canvas.fillCircle(p(x, 104), 13, look.visor);
+            canvas.fillCircle(p(x - 4, 99), 4, Rgba{255, 255, 255, 200});
         }
-        canvas.fillRoundedRect(96 * s, 140 * s, 144 * s, 152 * s, 6 * s, shade(look.helmet, 0.5f));
+        canvas.fillRoundedRect(96, 140, 144, 152, 6, shade(look.helmet, 0.5f));
     } else {
         // Eye slit and breathing holes.
-        canvas.fillRoundedRect(84 * s, 104 * s, 156 * s, 120 * s, 7 * s, look.visor);
-        canvas.fillRect(116 * s, 120 * s, 124 * s, 178 * s, shade(look.helmet, 0.6f));
+        canvas.fillRoundedRect(84, 104, 156, 120, 7, look.visor);
+        canvas.fillRect(116, 120, 124, 178, shade(look.helmet, 0.6f));
         for (int i = 0; i < 3; ++i)
             for (const float side : {-1.0f, 1.0f})
-                canvas.fillCircle(p(120 + side * 20, 138 + 14 * static_cast<float>(i)), 3.5f * s, shade(look.helmet, 0.45f));
+                canvas.fillCircle(p(120 + side * 20, 138 + 14 * static_cast<float>(i)), 3.5f, shade(look.helmet, 0.45f));
     }
 }
 

@@ -29,7 +29,10 @@ void drawLance(Canvas& canvas, Point butt, Point tip, float thickness, Rgba shaf
 // A star with `points` tips.
 std::vector<Point> starOutline(Point centre, float outerRadius, float innerRadius, int points, float rotation = -pi / 2);
 
-// A knight's portrait on a round badge, filling a square canvas.
+// The round badge of a 240 × 240 portrait, with the sitter's shoulders in front of it.
+void drawPortraitBadge(Canvas& canvas, Rgba badge, Rgba shoulders);
+
+// A knight's portrait on a round badge, filling a 240 × 240 canvas.
 struct KnightLook {
     Rgba badge;
     Rgba helmet;

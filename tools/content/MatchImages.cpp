@@ -323,10 +323,7 @@ Canvas cardboardFace() {
 
 Canvas duckFace() {
     Canvas canvas{240, 240};
-    canvas.fillCircle({120, 120}, 116, Rgba{40, 90, 140});
-    canvas.fillCircle({120, 116}, 108, Rgba{110, 180, 230});
-    canvas.strokeCircle({120, 120}, 112, 6, gold);
-    canvas.fillRoundedRect(56, 176, 184, 260, 40, Rgba{236, 206, 60});
+    drawPortraitBadge(canvas, Rgba{110, 180, 230}, Rgba{236, 206, 60});
     canvas.fillCircle({120, 110}, 64, Rgba{250, 222, 70});
     canvas.fillCircle({100, 92}, 12, ink);
     canvas.fillCircle({144, 92}, 12, ink);
@@ -341,10 +338,7 @@ Canvas duckFace() {
 
 Canvas diceFace() {
     Canvas canvas{240, 240};
-    canvas.fillCircle({120, 120}, 116, Rgba{110, 20, 30});
-    canvas.fillCircle({120, 116}, 108, Rgba{200, 50, 60});
-    canvas.strokeCircle({120, 120}, 112, 6, gold);
-    canvas.fillRoundedRect(56, 176, 184, 260, 40, Rgba{230, 230, 236});
+    drawPortraitBadge(canvas, Rgba{200, 50, 60}, Rgba{230, 230, 236});
     canvas.fillRoundedRect(62, 44, 178, 188, 24, Rgba{150, 150, 160});
     canvas.fillRoundedRect(60, 40, 176, 182, 24, Rgba{250, 250, 252});
     for (const Point pip : {Point{88, 70}, Point{148, 70}, Point{118, 111}, Point{88, 152}, Point{148, 152}})
