@@ -62,6 +62,9 @@ void OpenGLRenderer::initWindow(int width, int height, int /*fps: the monitor se
         glfwWindowHint(GLFW_BLUE_BITS, mode->blueBits);
         glfwWindowHint(GLFW_REFRESH_RATE, mode->refreshRate);
     }
+    // A full-screen game that minimises itself whenever focus moves is more surprise than help,
+    // and without a window manager (Xvfb, kiosks) the attempt only fails with an error.
+    glfwWindowHint(GLFW_AUTO_ICONIFY, GLFW_FALSE);
     const std::string titleText{title};
     window = glfwCreateWindow(width, height, titleText.c_str(), nullptr, nullptr);
     VEXIL_CHECK(window != nullptr, "cannot open the game window: no OpenGL context could be created");
