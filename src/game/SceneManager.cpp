@@ -7,8 +7,15 @@
 #include "Graphics/IRenderer.hpp"
 #include "scenes/IDeathScreen.hpp"
 #include "scenes/IMatchScene.hpp"
+#include "scenes/MainMenuScene.hpp"
+#include "scenes/MenuScene.hpp"
+#include "scenes/SplashScene.hpp"
+#include "systems/SoundSYS.hpp"
 
-SceneManager::SceneManager() { registerScenes(); }
+SceneManager::SceneManager()
+    : sceneChangeListener_{[](SceneType type) { SoundSYS::instance()->onSceneChanged(type); }} {
+    registerScenes();
+}
 
 SceneManager::SceneManager(Factories factories) : sceneFactories_{std::move(factories)} {}
 
@@ -217,4 +224,9 @@ std::unique_ptr<Scene> SceneManager::takeTopOfPile() {
     return top;
 }
 
-void SceneManager::registerScenes() {}
+// Only these types have their scenes yet; a request for any other is refused and logged.
+void SceneManager::registerScenes() {
+    sceneFactories_[SceneType::SPLASH] = [] { return std::make_unique<SplashScene>(); };
+    sceneFactories_[SceneType::MENU] = [] { return std::make_unique<MenuScene>(); };
+    sceneFactories_[SceneType::MAIN_MENU] = [] { return std::make_unique<MainMenuScene>(); };
+}

@@ -1,7 +1,7 @@
-#include <cstdio>
+#include "Game.hpp"
 
-// Placeholder until the application frame lands: the window and the frame loop come next.
 int main() {
-    std::puts("torvane: the window and the frame loop are not built yet; this build only checks that the game links.");
+    Game game;
+    game.run();
     return 0;
 }

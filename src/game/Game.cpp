@@ -1,0 +1,53 @@
+#include "Game.hpp"
+
+#include "Graphics/IRenderer.hpp"
+#include "Graphics/ResourceManager.hpp"
+#include "input/IInputManager.hpp"
+#include "systems/SoundSYS.hpp"
+
+// The frame loop, one thread, one frame at a time:
+//
+//   window closed?  -> stop (the current scene still gets its onExit from cleanup)
+//   sound engine    -> the middleware's tick first, so this frame's requests start from fresh state
+//   scene update    -> the current scene's logic; a change it asks for is carried out right here,
+//                      so this frame's draw already shows the new scene, before its first update
+//   input update    -> this frame's keys become the previous ones: a press counts for exactly one
+//                      scene update (window events are polled inside the draw's endDrawing)
+//   EXIT or none?   -> stop without drawing
+//   draw            -> begin, clear, match under an overlay, current scene, end (swap, poll, pace)
+//
+// Start-up order matters for the singletons' lifetimes: the renderer is first used here (its
+// window outlives everything else), its shader set-up builds the resource cache, and the sound
+// service comes after the window, so at process exit sound goes first and the window last.
+
+Game::Game() { init(); }
+
+void Game::init() {
+    IRenderer::instance().initWindow(windowWidth, windowHeight, frameRate, windowTitle);
+    SoundSYS::instance()->init(); // without sound the game goes on silently
+    vexil::ResourceManager::instance().init();
+    sceneManager.init();
+}
+
+bool Game::runFrame() {
+    if (!sceneManager.isRunning() || IRenderer::instance().windowShouldClose())
+        return false;
+    SoundSYS::instance()->updateEngine();
+    sceneManager.update();
+    IInputManager::instance().update();
+    if (sceneManager.getCurrentSceneType() == SceneType::EXIT || !sceneManager.isRunning())
+        return false;
+    sceneManager.draw();
+    return true;
+}
+
+void Game::run() {
+    while (runFrame()) {
+    }
+    cleanup();
+}
+
+void Game::cleanup() {
+    sceneManager.cleanup();
+    SoundSYS::instance()->shutdown();
+}

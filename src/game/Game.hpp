@@ -1,0 +1,28 @@
+#pragma once
+#include "SceneManager.hpp"
+
+// The application: brings the process-wide services up in order and runs the frame loop.
+class Game {
+public:
+    static constexpr int windowWidth = 1280;
+    static constexpr int windowHeight = 720;
+    static constexpr int frameRate = 60;
+    static constexpr const char* windowTitle = "¡Torvane! v2.0.0";
+
+    Game(); // the scene manager, then init()
+
+    // Window (renderer), sound, resource cache, first scene, in that order.
+    void init();
+    // Frames until the window closes or the scene flow ends, then cleanup().
+    void run();
+    // Ends every scene, then shuts the sound down.
+    void cleanup();
+    // One frame of the loop; false when the loop must stop (window closed, no scene, EXIT).
+    bool runFrame();
+    bool isRunning() const { return sceneManager.isRunning(); }
+
+    SceneManager& getSceneManager() { return sceneManager; }
+
+private:
+    SceneManager sceneManager;
+};

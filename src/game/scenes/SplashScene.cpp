@@ -1,0 +1,84 @@
+#include "scenes/SplashScene.hpp"
+
+#include <algorithm>
+
+#include "AudioConfig.hpp"
+#include "Graphics/IRenderer.hpp"
+#include "Graphics/ResourceManager.hpp"
+#include "input/IInputManager.hpp"
+#include "systems/SoundSYS.hpp"
+#include "types/Texture.hpp"
+
+SplashScene::SplashScene()
+    : logo1{vexil::ResourceManager::instance().getTexture(logoPaths[0])},
+      logo2{vexil::ResourceManager::instance().getTexture(logoPaths[1])} {}
+
+void SplashScene::onEnter() {
+    currentLogo = 1;
+    logoTime = 0.0f;
+    alpha = 0.0f;
+    holdTimer = 0.0f;
+    fadingIn = true;
+    changeScene = false;
+}
+
+void SplashScene::onExit() { vexil::ResourceManager::instance().unloadFilesByName(logoPaths); }
+
+void SplashScene::finish() {
+    if (changeScene)
+        return;
+    SoundSYS::instance()->spawnSound(entityManager, AudioConfig::Events::Intro_Juego, {0.0f, 0.0f, 0.0f}, false);
+    changeScene = true;
+    nextScene = SceneType::MENU;
+}
+
+void SplashScene::update() {
+    const float dt = IRenderer::instance().getFrameTime();
+    holdTimer += dt;
+    logoTime += dt;
+
+    if (fadingIn) {
+        if (alpha + fadeStep >= 1.0f) {
+            fadingIn = false;
+            alpha = 1.0f;
+            holdTimer = 0.0f; // the hold counts from full opacity
+        } else
+            alpha += fadeStep;
+    } else if (holdTimer < holdSeconds)
+        alpha = 1.0f;
+    else {
+        const float faded = alpha - fadeStep;
+        if (faded > 0.0f)
+            alpha = faded;
+        else {
+            alpha = 0.0f;
+            if (currentLogo == 1) {
+                fadingIn = true;
+                currentLogo = 2;
+                logoTime = 0.0f;
+                holdTimer = 0.0f;
+            } else
+                finish();
+        }
+    }
+
+    const IInputManager& input = IInputManager::instance();
+    if (input.isKeyPressed(KEY_SPACE) || input.isMouseButtonPressed(MOUSE_LEFT) || input.isKeyPressed(KEY_ENTER))
+        finish();
+    SoundSYS::instance()->update(entityManager, {0.0f, 0.0f, 0.0f});
+}
+
+void SplashScene::draw() const {
+    const IRenderer& renderer = IRenderer::instance();
+    renderer.clearBackground(vexil::Black);
+    const vexil::texture* logo = currentLogo == 1 ? logo1 : logo2;
+    if (logo == nullptr || logo->width() == 0 || logo->height() == 0)
+        return;
+    const auto width = static_cast<float>(renderer.getScreenWidth());
+    const auto height = static_cast<float>(renderer.getScreenHeight());
+    const auto w = static_cast<float>(logo->width());
+    const auto h = static_cast<float>(logo->height());
+    const float k = std::min(height / h, width / w) * 0.75f + zoomPerSecond * logoTime;
+    renderer.drawTextureEx(*logo, {(width - w * k) * 0.5f, (height - h * k) * 0.5f}, 0.0f, k,
+                           {255, 255, 255, static_cast<std::uint8_t>(255.0f * alpha)});
+}
