@@ -1,0 +1,85 @@
+// The real scene manager over the real front-end scenes, frame by frame as the game runs them,
+// with every service faked: the path a player takes from the splash to the main menu and back.
+#include <gtest/gtest.h>
+
+#include "AudioConfig.hpp"
+#include "SceneManager.hpp"
+#include "scenes/MenuScene.hpp"
+#include "support/HeadlessFrontEnd.hpp"
+#include "systems/SoundSYS.hpp"
+
+namespace {
+
+class FrontEndFlow : public ::testing::Test {
+protected:
+    HeadlessFrontEnd services;
+    SceneManager manager;
+
+    // One frame as the application frame runs it.
+    void frame() {
+        manager.update();
+        services.input.update();
+        manager.draw();
+    }
+    void tap(InputKey key) {
+        services.input.tap(key);
+        frame();
+        frame();
+    }
+    bool bankLoaded(const std::string& bank) const { return services.sound.loadedBanks.contains(bank); }
+};
+
+TEST_F(FrontEndFlow, SplashTitleMainMenuAndBackWithTheirBanksAndMusic) {
+    manager.init();
+    EXPECT_EQ(manager.getCurrentSceneType(), SceneType::SPLASH);
+    EXPECT_EQ(SoundSYS::instance()->loadedSceneType(), SceneType::SPLASH);
+    for (int i = 0; i < 30; ++i)
+        frame();
+    EXPECT_EQ(manager.getCurrentSceneType(), SceneType::SPLASH) << "the logos take seconds";
+
+    tap(KEY_ENTER);
+    EXPECT_EQ(manager.getCurrentSceneType(), SceneType::MENU);
+    EXPECT_EQ(SoundSYS::instance()->loadedSceneType(), SceneType::MENU);
+    EXPECT_EQ(services.sound.music, MUSIC_MENU);
+    EXPECT_EQ(services.started(AudioConfig::Events::Intro_Juego), 1) << "the intro outlives the splash";
+
+    tap(KEY_SPACE);
+    EXPECT_EQ(manager.getCurrentSceneType(), SceneType::MAIN_MENU);
+    tap(KEY_DOWN);
+    EXPECT_EQ(services.started(AudioConfig::Events::MENU_NAV), 1);
+
+    tap(KEY_ESCAPE);
+    EXPECT_EQ(manager.getCurrentSceneType(), SceneType::MENU);
+    EXPECT_EQ(manager.getPreviousSceneType(), SceneType::MAIN_MENU);
+}
+
+TEST_F(FrontEndFlow, AnOptionWhoseSceneIsNotBuiltYetKeepsTheMainMenu) {
+    manager.init();
+    tap(KEY_SPACE);
+    tap(KEY_SPACE);
+    ASSERT_EQ(manager.getCurrentSceneType(), SceneType::MAIN_MENU);
+    frame(); // the main menu's wait for the confirm to be up
+
+    testing::internal::CaptureStderr();
+    services.input.press(KEY_ENTER); // play: the game select
+    frame();
+    services.input.release(KEY_ENTER);
+    for (int i = 0; i < 5; ++i)
+        frame();
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(manager.getCurrentSceneType(), SceneType::MAIN_MENU);
+    EXPECT_NE(errors.find("GAME_SELECT"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find('\n'), errors.size() - 1) << "logged once, not every frame: " << errors;
+}
+
+TEST_F(FrontEndFlow, CleanupEndsTheCurrentSceneAndLeavesNothingRunning) {
+    manager.init();
+    tap(KEY_SPACE);
+    manager.cleanup();
+    EXPECT_FALSE(manager.isRunning());
+    EXPECT_EQ(manager.getCurrentSceneType(), SceneType::EXIT);
+    for (std::string_view path : MenuScene::framePaths)
+        EXPECT_EQ(services.resources.find(path), nullptr) << "the title's onExit ran";
+}
+
+} // namespace

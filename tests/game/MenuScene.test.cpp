@@ -1,0 +1,133 @@
+#include "scenes/MenuScene.hpp"
+
+#include <gtest/gtest.h>
+
+#include "AudioConfig.hpp"
+#include "scenes/MenuBackdrop.hpp"
+#include "support/HeadlessFrontEnd.hpp"
+#include "types/Texture.hpp"
+
+namespace {
+
+const vexil::texture* firstPicture(const RecordingRenderer& renderer) {
+    const auto pictures = renderer.callsOf("drawTextureEx");
+    return pictures.empty() ? nullptr : static_cast<const vexil::texture*>(pictures.front().resource);
+}
+
+const vexil::texture* lastPicture(const RecordingRenderer& renderer) {
+    const auto pictures = renderer.callsOf("drawTextureEx");
+    return pictures.empty() ? nullptr : static_cast<const vexil::texture*>(pictures.back().resource);
+}
+
+TEST(TitleScreen, BackdropAndMoteColourFollowTheLocalHour) {
+    for (int hour : {5, 6, 10, 17, 21}) {
+        SCOPED_TRACE(hour);
+        HeadlessFrontEnd services;
+        services.clock.hour = hour;
+        MenuScene title;
+        title.onEnter();
+        services.renderer.clear(); // the loading frames of the first fetches
+        title.draw();
+        const MenuBackdrop& band = MenuBackdrop::forHour(hour);
+        EXPECT_EQ(firstPicture(services.renderer), services.resources.find(band.layerPaths[0]));
+        const Mote& mote = MenuScene::motes.motes()[0];
+        EXPECT_EQ((vexil::color{mote.r, mote.g, mote.b, 255}), band.moteColour);
+    }
+}
+
+TEST(TitleScreen, LogoAnimatesOnTheFirstVisitOnlyAndLaterVisitsShowTheLastFrame) {
+    HeadlessFrontEnd services;
+    services.renderer.frameTime = 0.05f;
+    {
+        MenuScene title;
+        title.onEnter();
+        title.draw();
+        EXPECT_TRUE(services.renderer.drewText(MenuScene::titleText)) << "no logo frame before the first advance";
+
+        services.frame(title);
+        EXPECT_EQ(title.getCurrentLogoFrame(), nullptr);
+        services.frame(title); // 0.1 s: the first advance shows the second frame
+        EXPECT_EQ(title.getCurrentLogoFrame(), services.resources.find(MenuScene::framePaths[1]));
+        EXPECT_FALSE(services.renderer.drewText(MenuScene::titleText));
+        for (int frame = 0; frame < 40; ++frame)
+            services.frame(title);
+        EXPECT_EQ(title.getCurrentLogoFrame(), services.resources.find(MenuScene::framePaths[13]));
+        EXPECT_EQ(lastPicture(services.renderer), title.getCurrentLogoFrame());
+
+        title.onExit();
+        for (std::string_view path : MenuScene::framePaths)
+            EXPECT_EQ(services.resources.find(path), nullptr) << path;
+        EXPECT_TRUE(MenuScene::logoFrames.empty()) << "no pointer to a released frame is kept";
+    }
+    MenuScene again;
+    again.onEnter();
+    const vexil::texture* lastFrame = again.getCurrentLogoFrame();
+    ASSERT_NE(lastFrame, nullptr);
+    EXPECT_EQ(lastFrame, services.resources.find(MenuScene::framePaths[13]));
+    for (int frame = 0; frame < 10; ++frame)
+        services.frame(again);
+    EXPECT_EQ(again.getCurrentLogoFrame(), lastFrame);
+}
+
+TEST(TitleScreen, PromptPulsesAndIsHiddenWhileFaint) {
+    HeadlessFrontEnd services;
+    MenuScene title;
+    title.onEnter();
+    const auto promptDraws = [&] {
+        int count = 0;
+        for (const std::string& text : services.renderer.drawnTexts())
+            count += text == MenuScene::promptText;
+        return count;
+    };
+
+    services.renderer.frameTime = 0.1f; // 0.15 of opacity per frame
+    services.frame(title);
+    EXPECT_EQ(promptDraws(), 0) << "alpha 0.15";
+    services.frame(title);
+    services.frame(title);
+    EXPECT_NEAR(title.getPromptAlpha(), 0.45f, 1e-5f);
+    EXPECT_EQ(promptDraws(), 5) << "four outline copies and the white text";
+
+    // A whole pulse, up to 1 and back to 0, takes about 1.33 s whatever the frame rate.
+    for (float frameTime : {1.0f / 60.0f, 1.0f / 144.0f}) {
+        SCOPED_TRACE(frameTime);
+        services.renderer.frameTime = frameTime;
+        MenuScene fresh;
+        fresh.onEnter();
+        float elapsed = 0.0f;
+        bool reachedTop = false;
+        do {
+            services.frame(fresh);
+            elapsed += frameTime;
+            reachedTop = reachedTop || fresh.getPromptAlpha() == 1.0f;
+        } while (!(reachedTop && fresh.getPromptAlpha() == 0.0f) && elapsed < 5.0f);
+        EXPECT_NEAR(elapsed, 4.0f / 3.0f, 2 * frameTime);
+    }
+}
+
+TEST(TitleScreen, SpaceOrALeftClickLeadToTheMainMenuAndEnterDoesNot) {
+    struct Case {
+        InputKey key;
+        bool leaves;
+    };
+    for (const Case& c : {Case{KEY_SPACE, true}, Case{MOUSE_LEFT, true}, Case{KEY_ENTER, false}, Case{KEY_ESCAPE, false}}) {
+        SCOPED_TRACE(static_cast<int>(c.key));
+        HeadlessFrontEnd services;
+        MenuScene title;
+        title.onEnter();
+        services.input.tap(c.key);
+        services.frame(title);
+        EXPECT_EQ(title.shouldChangeScene(), c.leaves);
+        EXPECT_EQ(services.started(AudioConfig::Events::MENU_OK), c.leaves ? 1 : 0);
+        if (c.leaves)
+            EXPECT_EQ(title.getNextScene(), SceneType::MAIN_MENU);
+    }
+}
+
+TEST(TitleScreen, ConstructionAsksForTheMenuMusic) {
+    HeadlessFrontEnd services;
+    MenuScene title;
+    EXPECT_EQ(services.sound.music, MUSIC_MENU);
+}
+
+} // namespace

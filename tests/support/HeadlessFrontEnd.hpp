@@ -1,0 +1,64 @@
+#pragma once
+// Every service a front-end scene reaches, replaced by a fake for one test's lifetime:
+// a recording renderer (1280 x 720), scripted input, a recording sound engine, a fresh resource
+// cache over a recording GPU uploader (content read from the run directory), a settable clock
+// and an exit hook that records instead of ending the test program. Also puts the menus'
+// run-wide shared state (backdrop offsets, motes, logo frames) back to a fresh run's.
+//
+//   HeadlessFrontEnd services;
+//   MainMenuScene menu;
+//   menu.onEnter();
+//   services.input.tap(KEY_DOWN);
+//   services.frame(menu);
+
+#include <vector>
+
+#include "Graphics/ResourceManager.hpp"
+#include "IClock.hpp"
+#include "IProcessExit.hpp"
+#include "ServiceSeam.hpp"
+#include "scenes/Scene.hpp"
+#include "support/RecordingGpuUploader.hpp"
+#include "support/RecordingRenderer.hpp"
+#include "support/RecordingSoundEngine.hpp"
+#include "support/ScriptedInput.hpp"
+
+class FixedClock final : public IClock {
+public:
+    int hour{12};
+    int localHour() const override { return hour; }
+};
+
+class RecordingExit final : public IProcessExit {
+public:
+    std::vector<int> statuses; // every exit asked for, in order
+    void exit(int status) override { statuses.push_back(status); }
+};
+
+struct HeadlessFrontEnd {
+    RecordingRenderer renderer;
+    ScriptedInput input;
+    RecordingSoundEngine sound;
+    RecordingGpuUploader gpu;
+    FixedClock clock;
+    RecordingExit processExit;
+
+    vexil::ScopedService<IRenderer> rendererSeam{renderer};
+    vexil::ScopedService<IInputManager> inputSeam{input};
+    vexil::ScopedService<ISoundEngine> soundSeam{sound};
+    vexil::ScopedService<vexil::IGpuUploader> gpuSeam{gpu};
+    vexil::ScopedService<IClock> clockSeam{clock};
+    vexil::ScopedService<IProcessExit> exitSeam{processExit};
+    // Declared after the uploader's seam, so the cache releases its textures while it is installed.
+    vexil::ResourceManager resources;
+    vexil::ScopedService<vexil::ResourceManager> resourcesSeam{resources};
+
+    HeadlessFrontEnd();
+    ~HeadlessFrontEnd();
+
+    // What the frame loop does for one frame of a scene: its update, the input update, its draw
+    // (the recording renderer is cleared first, so it holds that frame's calls).
+    void frame(Scene& scene);
+    // Starts of the event path so far.
+    int started(const std::string& eventPath) const;
+};
