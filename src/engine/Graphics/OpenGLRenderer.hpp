@@ -144,6 +144,9 @@ private:
     void begin2D(std::uint32_t programId, const vexil::color& colour) const;
     // Uploads `floats` into a primitive buffer (whole content replaced) and draws `count` vertices of `mode`.
     void drawPrimitive(std::uint32_t vao, std::uint32_t vbo, const std::vector<float>& floats, std::uint32_t mode, int count) const;
+    // Draws 3D vertices (3 floats each) from the line buffer with the basic program, the current projection and view,
+    // an identity model matrix and the colour.
+    void drawLines3D(const std::vector<float>& vertices, std::uint32_t mode, const vexil::color& colour) const;
 
 public:
     // Shared renderer state (members so the 3D drawing in another file can use them).
