@@ -1,6 +1,8 @@
 // The sound service: bank sets per scene, volumes, and sound entities from spawn to removal,
 // over the real engine and stand-in library (silent) or over the recording fake.
 #include <gtest/gtest.h>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 #include "Audio/FmodSoundEngine.hpp"
@@ -116,6 +118,18 @@ TEST_F(SoundService, OneShotsThatCannotPlayAreRemovedByTheirFirstUpdate) {
     CaptureStderr();
     frame();
     EXPECT_EQ(GetCapturedStderr(), "") << "an event that failed is not tried again";
+}
+
+TEST(SoundServiceSpawn, AFullPoolLeavesNoHalfBuiltSoundEntity) {
+    RecordingSoundEngine recorder;
+    vexil::ScopedService<ISoundEngine> seam{recorder};
+    SoundSYS sound;
+    auto store = std::make_unique<SoundStore>(1100);
+    for (int i = 0; i < 1024; ++i) store->addComponent<TransformCMP>(store->createEntity());
+    const std::size_t records = store->entityCount();
+    EXPECT_THROW(sound.spawnSound(*store, AudioConfig::Events::KICK, origin, true), std::runtime_error);
+    EXPECT_EQ(store->entityCount(), records);
+    EXPECT_EQ(store->componentCount<SoundCMP>(), 0u) << "no sound is left without a position, never to be played or removed";
 }
 
 TEST_F(SoundService, StopWithReleaseRemovesAHeldSoundAndStopAloneLeavesItInert) {

@@ -63,7 +63,7 @@ public:
     // Appends a sound entity: a SoundCMP asking to play `event` and a TransformCMP at `position`.
     // It starts at the store's next update. Keep the id, not the reference, to end a held sound
     // later (set SoundCMP::stop and SoundCMP::releaseWhenDone together).
-    // Throws "No space left in the slotmap" when a component pool is full.
+    // Throws "No space left in the slotmap" when a component pool is full; the store is then unchanged.
     template <class Store>
     typename Store::EntityNew& spawnSound(Store& store, const std::string& event, const vexil::vec3D<float>& position,
                                           bool is3D, std::unordered_map<std::string, float> parameters = {},
@@ -100,8 +100,14 @@ typename Store::EntityNew& SoundSYS::spawnSound(Store& store, const std::string&
     sound.followEntity = followEntity;
     sound.parameters = std::move(parameters);
     sound.instanceId = -1;
-    store.template createNewComponent<SoundCMP>(entity, std::move(sound));
-    store.template createNewComponent<TransformCMP>(entity, TransformCMP{position.x, position.y, position.z});
+    try {
+        store.template createNewComponent<SoundCMP>(entity, std::move(sound));
+        store.template createNewComponent<TransformCMP>(entity, TransformCMP{position.x, position.y, position.z});
+    } catch (...) {
+        // A full pool: leave no half-built entity (a SoundCMP without a position is never played nor removed).
+        store.removeEntity(entity);
+        throw;
+    }
     return entity;
 }
 
