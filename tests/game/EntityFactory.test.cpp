@@ -99,6 +99,18 @@ TEST(EntityFactory, EveryArchetypeGetsItsTagItsComponentsTheGivenValuesAndDefaul
     expectArchetype<TrapTag>("scarecrow", givenTransform(), givenTrap(), givenModel());
 }
 
+TEST(EntityFactory, ExplicitComponentListTakesTheCallersValuesAsCopies) {
+    auto store = std::make_unique<Store>(4);
+    const TransformCMP transform = givenTransform();
+    ProjectileCMP lance = givenProjectile();
+    CollisionCMP boxes = givenBoxes();
+    Record& thrown = EntityFactory<ProjectileTag>::create<TransformCMP, ProjectileCMP, CollisionCMP>(*store, transform, lance, boxes);
+    EXPECT_TRUE(isGiven(store->getComponent<ProjectileCMP>(thrown)));
+    EXPECT_TRUE(isGiven(store->getComponent<CollisionCMP>(thrown)));
+    EXPECT_TRUE(isDefault(store->getComponent<Model3D_CMP>(thrown)));
+    EXPECT_TRUE(isGiven(lance)) << "the caller's value is left as it was";
+}
+
 TEST(EntityFactory, OnlyPlayerAndOpponentsAreProbedAndOnlyThePlayerHasARagdoll) {
     auto store = std::make_unique<Store>(4);
     const auto player = EntityFactory<PlayerTag>::create(*store).id;

@@ -54,8 +54,10 @@ public:
 
     // Appends a new entity with Tag and the archetype's components; returns its record (valid
     // until a removal moves records). Each given component must belong to the archetype, once.
+    // The components are taken by value, so both create(store, a, b) and the explicit
+    // create<A, B>(store, a, b) accept lvalues (copied) and temporaries (moved).
     template <typename... Given>
-    static vexil::EntityManager::EntityNew& create(vexil::EntityManager& store, Given&&... given) {
+    static vexil::EntityManager::EntityNew& create(vexil::EntityManager& store, Given... given) {
         static_assert((Components::template contains<std::remove_cvref_t<Given>> && ...),
                       "a given component is not in this tag's archetype");
         static_assert(vexil::TypeList<std::remove_cvref_t<Given>...>::hasDistinctTypes,
@@ -66,7 +68,7 @@ public:
             Components::forEach([&](auto type) {
                 using Component = typename decltype(type)::type;
                 if constexpr ((std::is_same_v<Component, std::remove_cvref_t<Given>> || ...))
-                    store.template addComponent<Component>(entity, pick<Component>(std::forward<Given>(given)...));
+                    store.template addComponent<Component>(entity, std::move(pick<Component>(given...)));
                 else
                     store.template addComponent<Component>(entity);
             });
@@ -80,10 +82,10 @@ public:
 private:
     // The argument whose type is Wanted.
     template <typename Wanted, typename First, typename... Rest>
-    static decltype(auto) pick(First&& first, Rest&&... rest) {
+    static auto& pick(First& first, Rest&... rest) {
         if constexpr (std::is_same_v<std::remove_cvref_t<First>, Wanted>)
-            return std::forward<First>(first);
+            return first;
         else
-            return pick<Wanted>(std::forward<Rest>(rest)...);
+            return pick<Wanted>(rest...);
     }
 };
