@@ -40,16 +40,29 @@ std::optional<InputKey> InputState::translate(int glfwCode) {
 void InputState::onKey(int glfwKey, Action action) {
     // Key codes 0..6 do not exist in GLFW; only the mouse-button path may produce the button keys.
     const auto key = translate(glfwKey);
-    if (!key || isMouseButton(*key) || action == Action::Repeat)
+    if (!key || isMouseButton(*key))
         return;
-    keyDown_[*key] = action == Action::Press;
+    applyEvent(*key, action);
 }
 
 void InputState::onMouseButton(int glfwButton, Action action) {
     const auto key = translate(glfwButton);
-    if (!key || !isMouseButton(*key) || action == Action::Repeat)
+    if (!key || !isMouseButton(*key))
         return;
-    keyDown_[*key] = action == Action::Press;
+    applyEvent(*key, action);
+}
+
+void InputState::applyEvent(InputKey key, Action action) {
+    if (action == Action::Press) {
+        keyDown_[key] = true;
+        wentDownThisFrame_[key] = true;
+        releaseDeferred_[key] = false;
+    } else if (action == Action::Release) {
+        if (wentDownThisFrame_[key])
+            releaseDeferred_[key] = true; // no frame has seen it down yet
+        else
+            keyDown_[key] = false;
+    }
 }
 
 void InputState::setKeyDown(InputKey key, bool down) {
@@ -69,6 +82,11 @@ std::vector<InputKey> InputState::keysDown() const {
 
 void InputState::endFrame() {
     keyDownBefore_ = keyDown_;
+    for (int k = 0; k < INPUT_KEY_COUNT; ++k)
+        if (releaseDeferred_[k])
+            keyDown_[k] = false;
+    wentDownThisFrame_ = {};
+    releaseDeferred_ = {};
     charPressed_ = 0;
     wheelMove_ = 0.0;
 }

@@ -2,6 +2,9 @@
 // The input manager's state and its edge detection, apart from the window so it is testable headless.
 // Events (from the window callbacks, or a test) change the "now" state; endFrame() turns it into
 // the previous frame's state, so a press is seen as pressed during exactly one frame.
+// A tap shorter than a frame (pressed and released between two polls: a slow frame, a loading
+// frame, synthetic input) is not lost: its release waits for the next endFrame(), so the key
+// reads as down and pressed for one frame.
 
 #include <array>
 #include <optional>
@@ -36,9 +39,12 @@ public:
 private:
     static bool valid(InputKey key) { return static_cast<int>(key) < INPUT_KEY_COUNT; }
     static bool isMouseButton(InputKey key) { return key >= MOUSE_LEFT && key <= MOUSE_BUTTON_7; }
+    void applyEvent(InputKey key, Action action);
 
     std::array<bool, INPUT_KEY_COUNT> keyDown_{};
     std::array<bool, INPUT_KEY_COUNT> keyDownBefore_{};
+    std::array<bool, INPUT_KEY_COUNT> wentDownThisFrame_{}; // pressed since the last endFrame
+    std::array<bool, INPUT_KEY_COUNT> releaseDeferred_{};   // released before any frame saw it down
     double wheelMove_{0.0};
     unsigned int charPressed_{0};
 };

@@ -45,12 +45,42 @@ TEST(InputState, APressIsPressedForOneFrameAndDownUntilReleased) {
     }
 }
 
-TEST(InputState, APressAndReleaseWithinOneFrameLeaveNoEdge) {
+TEST(InputState, ATapShorterThanAFrameIsSeenForOneFrame) {
+    // Pressed and released between two polls (a slow frame, synthetic input): the scene still sees
+    // one frame with the key down and pressed, then the release.
     InputState input;
+    const auto tap = [&](bool mouse) {
+        if (mouse) {
+            input.onMouseButton(glfwMouseLeft, Action::Press);
+            input.onMouseButton(glfwMouseLeft, Action::Release);
+        } else {
+            input.onKey(glfwKeyW, Action::Press);
+            input.onKey(glfwKeyW, Action::Release);
+        }
+    };
+    for (const auto& [mouse, key] : {std::pair{false, KEY_W}, std::pair{true, MOUSE_LEFT}}) {
+        tap(mouse);
+        EXPECT_TRUE(input.isDown(key));
+        EXPECT_TRUE(input.isPressed(key));
+        input.endFrame();
+        EXPECT_FALSE(input.isDown(key));
+        EXPECT_FALSE(input.isPressed(key));
+        input.endFrame();
+    }
+
+    // A key held across frames is released at once, as before.
     input.onKey(glfwKeyW, Action::Press);
+    input.endFrame();
     input.onKey(glfwKeyW, Action::Release);
     EXPECT_FALSE(input.isDown(KEY_W));
-    EXPECT_FALSE(input.isPressed(KEY_W));
+
+    // Pressed, released and pressed again within one frame: still held afterwards.
+    input.endFrame();
+    input.onKey(glfwKeyW, Action::Press);
+    input.onKey(glfwKeyW, Action::Release);
+    input.onKey(glfwKeyW, Action::Press);
+    input.endFrame();
+    EXPECT_TRUE(input.isDown(KEY_W));
 }
 
 TEST(InputState, KeysAndButtonsHeldAreListedInAscendingOrder) {
@@ -58,6 +88,7 @@ TEST(InputState, KeysAndButtonsHeldAreListedInAscendingOrder) {
     input.onMouseButton(glfwMouseLeft, Action::Press);
     input.onKey(glfwKeyD, Action::Press);
     EXPECT_EQ(input.keysDown(), (std::vector<InputKey>{KEY_D, MOUSE_LEFT}));
+    input.endFrame();
     input.onKey(glfwKeyD, Action::Release);
     input.onMouseButton(glfwMouseLeft, Action::Release);
     input.onKey(glfwKeyTab, Action::Press);
