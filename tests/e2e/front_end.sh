@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# End to end: starts the real game from its run directory on an X server of its own (so no other
+# test's window can take the keys), walks splash -> title -> main menu with xdotool, checks each
+# screen on a screenshot, then closes the window as a window manager would and expects exit
+# status 0 with nothing on the error stream.
+#
+#   front_end.sh <run directory> <torvane_windowclose>
+set -euo pipefail
+run_dir=$1
+window_close=$2
+work=$(mktemp -d)
+server_pid=""
+game_pid=""
+finish() {
+    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
+    [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap finish EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    [ -f "$work/screen.png" ] && cp "$work/screen.png" "${TMPDIR:-/tmp}/torvane-e2e-last-screen.png" &&
+        echo "last screenshot: ${TMPDIR:-/tmp}/torvane-e2e-last-screen.png" >&2
+    [ -s "$work/stderr" ] && { echo "--- game's error stream ---" >&2; cat "$work/stderr" >&2; }
+    exit 1
+}
+
+exec 5>"$work/display"
+Xvfb -displayfd 5 -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
+server_pid=$!
+exec 5>&-
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(tr -d '\n' <"$work/display")"
+
+cd "$run_dir"
+./torvane >"$work/stdout" 2>"$work/stderr" &
+game_pid=$!
+
+window=""
+for _ in $(seq 600); do
+    window=$(xdotool search --name 'Torvane' 2>/dev/null | head -n 1 || true)
+    [ -n "$window" ] && break
+    kill -0 "$game_pid" 2>/dev/null || fail "the game ended before its window opened"
+    sleep 0.1
+done
+[ -n "$window" ] || fail "no game window after 60 s"
+xdotool mousemove 1279 719 # the pointer away from every option
+
+# Colour of a region of the screen as "r g b" means in 0..1, and one pixel as 0..255 values.
+shoot() { import -window root "$work/screen.png"; }
+mean_of() { convert "$work/screen.png" -crop "$1" -format '%[fx:mean.r] %[fx:mean.g] %[fx:mean.b]' info:; }
+is_splash() { # black corners, a logo in the middle
+    shoot
+    read -r r g b <<<"$(mean_of 40x40+0+0)"
+    read -r cr cg cb <<<"$(mean_of 400x300+440+210)"
+    awk -v r="$r" -v g="$g" -v b="$b" -v c="$cr$cg$cb" -v cr="$cr" -v cg="$cg" -v cb="$cb" \
+        'BEGIN { exit !(r + g + b == 0 && cr + cg + cb > 0.1) }'
+}
+has_backdrop() { # the top-right corner shows the painted sky (loading frames draw top-left)
+    read -r r g b <<<"$(mean_of 40x40+1240+0)"
+    awk -v r="$r" -v g="$g" -v b="$b" 'BEGIN { exit !(r + g + b > 0.2) }'
+}
+play_button_shown() { # the green play option at the top of the main menu
+    read -r r g b <<<"$(mean_of 16x40+585+45)"
+    awk -v r="$r" -v g="$g" -v b="$b" 'BEGIN { exit !(g > r + 0.1 && g > b + 0.1) }'
+}
+is_title() { shoot && has_backdrop && ! play_button_shown; }
+is_main_menu() { shoot && has_backdrop && play_button_shown; }
+wait_for() { # condition, what, seconds
+    local tries=$(($3 * 4))
+    for _ in $(seq "$tries"); do
+        "$1" && return 0
+        kill -0 "$game_pid" 2>/dev/null || fail "the game ended while waiting for $2"
+        sleep 0.25
+    done
+    fail "no $2 on screen after $3 s"
+}
+
+wait_for is_splash "splash" 30
+xdotool key space
+wait_for is_title "title screen" 30
+sleep 0.3
+xdotool key space
+wait_for is_main_menu "main menu" 30
+
+"$window_close" "$window"
+status=""
+for _ in $(seq 300); do
+    if ! kill -0 "$game_pid" 2>/dev/null; then
+        set +e
+        wait "$game_pid"
+        status=$?
+        set -e
+        game_pid=""
+        break
+    fi
+    sleep 0.1
+done
+[ -n "$status" ] || fail "the game did not end 30 s after its window was asked to close"
+[ "$status" -eq 0 ] || fail "the game ended with status $status"
+[ -s "$work/stderr" ] && fail "the game wrote to its error stream"
+echo "splash, title and main menu reached; closed with status 0"
