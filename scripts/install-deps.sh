@@ -7,7 +7,7 @@ packages=(
   # build
   cmake ninja-build g++ pkg-config python3 python3-glad
   # libraries
-  libglfw3-dev libgl-dev libassimp-dev libfreetype-dev libstb-dev libglm-dev libenet-dev
+  libglfw3-dev libgl-dev libx11-dev libassimp-dev libfreetype-dev libstb-dev libglm-dev libenet-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev assimp-testmodels
   # running without a display: X server, Mesa's software OpenGL, input and screenshots
