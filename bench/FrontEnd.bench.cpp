@@ -1,0 +1,66 @@
+// The game's own start-up and the title screen's frame cost, on the real OpenGL renderer.
+// Needs a display: run under xvfb-run -a -s "-screen 0 1280x720x24" from anywhere.
+//
+//   StartUpToFirstSplashFrame: window, sound, resource cache, first scene, first drawn frame.
+//   TitleScreenFrame: one whole frame of the title (sound tick, update, input, draw, swap)
+//   with frame pacing off; reports the median and the worst frame of the run.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "Game.hpp"
+#include "Graphics/IRenderer.hpp"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double millisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The window can open once per process, so one game serves both measurements.
+std::unique_ptr<Game>& game() {
+    static std::unique_ptr<Game> instance;
+    return instance;
+}
+
+void StartUpToFirstSplashFrame(benchmark::State& state) {
+    std::filesystem::current_path(TORVANE_RUN_DIR); // content paths are relative to the run directory
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        game() = std::make_unique<Game>();
+        game()->runFrame();
+        state.counters["startup_ms"] = millisecondsSince(start);
+    }
+}
+BENCHMARK(StartUpToFirstSplashFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void TitleScreenFrame(benchmark::State& state) {
+    if (!game()) {
+        state.SkipWithError("the start-up benchmark must run first");
+        return;
+    }
+    game()->getSceneManager().changeScene(SceneType::MENU);
+    IRenderer::instance().setTargetFPS(1.0e6f); // pacing off: measure the frame, not the sleep
+    std::vector<double> frames;
+    frames.reserve(static_cast<std::size_t>(state.max_iterations));
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        game()->runFrame();
+        frames.push_back(millisecondsSince(start));
+    }
+    std::sort(frames.begin(), frames.end());
+    state.counters["median_ms"] = frames[frames.size() / 2];
+    state.counters["worst_ms"] = frames.back();
+    state.counters["best_ms"] = frames.front();
+    game()->cleanup(); // as the game ends: scenes first, then the sound
+    game().reset();
+}
+BENCHMARK(TitleScreenFrame)->Iterations(400)->Unit(benchmark::kMillisecond);
+
+} // namespace
