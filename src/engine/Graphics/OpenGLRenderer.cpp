@@ -30,6 +30,11 @@ void sleepMilliseconds(int ms) {
         request = remaining;
 }
 
+// After a change of window mode: the framebuffer-size callback sets the viewport only when events
+// are next polled, at the end of a frame; until then a frame would be drawn with the new screen
+// size's projection into the old viewport.
+void matchViewportTo(int width, int height) { glViewport(0, 0, width, height); }
+
 const GLFWvidmode* primaryVideoMode() {
     GLFWmonitor* monitor = glfwGetPrimaryMonitor();
     return monitor != nullptr ? glfwGetVideoMode(monitor) : nullptr;
@@ -153,6 +158,7 @@ void OpenGLRenderer::toggleFullscreen() const {
         glfwSetWindowMonitor(window, nullptr, 0, 0, windowedWidth, windowedHeight, GLFW_DONT_CARE);
         screenWidth = windowedWidth;
         screenHeight = windowedHeight;
+        matchViewportTo(screenWidth, screenHeight);
         return;
     }
     GLFWmonitor* monitor = glfwGetPrimaryMonitor();
@@ -164,6 +170,7 @@ void OpenGLRenderer::toggleFullscreen() const {
     glfwSetWindowMonitor(window, monitor, 0, 0, mode->width, mode->height, mode->refreshRate);
     screenWidth = mode->width;
     screenHeight = mode->height;
+    matchViewportTo(screenWidth, screenHeight);
 }
 
 void OpenGLRenderer::setWindowBorderless(bool borderless) const {
