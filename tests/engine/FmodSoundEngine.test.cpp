@@ -366,3 +366,22 @@ TEST(FmodEngineErrors, ReportNamesCodeTextAndPlace) {
 }
 
 } // namespace
+
+namespace {
+
+// The game's engine is a function-local static made before the library's first call; at process
+// exit (the menus' close option ends the process with exit) it shuts down after everything
+// made later, and must still find its system alive.
+TEST(FmodEngineAtExit, AStaticEngineShutsDownSilentlyWhenTheProcessExits) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe"); // a fresh process: the library not yet used
+    EXPECT_EXIT(
+        {
+            static FmodSoundEngine engine;
+            if (!engine.init()) std::exit(3);
+            engine.loadBank(AudioConfig::BANK_MASTER, true);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "^$");
+}
+
+} // namespace

@@ -3,8 +3,11 @@
 
 namespace fmod_standin {
 
+// Never destroyed, like a shared library's state that lives until the process unloads it: the
+// game's sound engine is a function-local static too, made before the library's first call, so
+// at exit it is destroyed after any static here would be, and still releases its system then.
 Library& library() {
-    static Library state;
+    static Library& state = *new Library;
     return state;
 }
 
