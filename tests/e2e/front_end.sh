@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # End to end: starts the real game from its run directory on an X server of its own (so no other
 # test's window can take the keys), walks splash -> title -> main menu with xdotool, checks each
-# screen on a screenshot, then closes the window as a window manager would and expects exit
-# status 0 with nothing on the error stream.
+# screen on a screenshot, then leaves and expects exit status 0 with nothing on the error stream.
+# It leaves by closing the window as a window manager would ("window"), or by choosing the main
+# menu's close option ("close-option").
 #
-#   front_end.sh <run directory> <torvane_windowclose>
+#   front_end.sh <run directory> <torvane_windowclose> window|close-option
 set -euo pipefail
 run_dir=$1
 window_close=$2
+way_out=$3
 work=$(mktemp -d)
 server_pid=""
 game_pid=""
@@ -84,7 +86,15 @@ sleep 0.3
 xdotool key space
 wait_for is_main_menu "main menu" 30
 
-"$window_close" "$window"
+case "$way_out" in
+window) "$window_close" "$window" ;;
+close-option)
+    xdotool key Up # from play to close, with wrap-around
+    sleep 0.3
+    xdotool key Return
+    ;;
+*) fail "unknown way out: $way_out" ;;
+esac
 status=""
 for _ in $(seq 300); do
     if ! kill -0 "$game_pid" 2>/dev/null; then
@@ -97,7 +107,7 @@ for _ in $(seq 300); do
     fi
     sleep 0.1
 done
-[ -n "$status" ] || fail "the game did not end 30 s after its window was asked to close"
+[ -n "$status" ] || fail "the game did not end 30 s after being asked to ($way_out)"
 [ "$status" -eq 0 ] || fail "the game ended with status $status"
 [ -s "$work/stderr" ] && fail "the game wrote to its error stream"
-echo "splash, title and main menu reached; closed with status 0"
+echo "splash, title and main menu reached; left by $way_out with status 0"
