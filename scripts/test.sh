@@ -9,7 +9,7 @@ jobs=$(nproc)
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTORVANE_SANITIZE=ON -DTORVANE_BENCH=OFF -DCMAKE_CXX_FLAGS="-O1"
 cmake --build build/asan -j "$jobs"
 
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DTORVANE_TESTS=OFF
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DTORVANE_TESTS=OFF -DTORVANE_BENCH=ON
 cmake --build build/release -j "$jobs"
 
 run_ctest=(ctest --test-dir build/asan --output-on-failure -j "$jobs")
