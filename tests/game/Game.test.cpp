@@ -1,0 +1,62 @@
+#include "Game.hpp"
+
+#include <gtest/gtest.h>
+
+#include "scenes/SplashScene.hpp"
+#include "support/HeadlessFrontEnd.hpp"
+#include "systems/SoundSYS.hpp"
+
+namespace {
+
+TEST(Game, StartsTheWindowSoundCacheAndSplashInThatOrder) {
+    HeadlessFrontEnd services;
+    Game game;
+
+    const auto& calls = services.renderer.calls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.front().op, "initWindow");
+    EXPECT_EQ(calls.front().text, "¡Torvane! v2.0.0");
+    EXPECT_EQ(calls.front().numbers, (std::vector<float>{1280, 720, 60}));
+    ASSERT_FALSE(services.sound.calls.empty());
+    EXPECT_EQ(services.sound.calls.front(), "init");
+    EXPECT_NE(services.resources.find(vexil::ResourceManager::cursorImg), nullptr) << "the cache preloaded its images";
+    EXPECT_EQ(game.getSceneManager().getCurrentSceneType(), SceneType::SPLASH);
+    EXPECT_EQ(SoundSYS::instance()->loadedSceneType(), SceneType::SPLASH);
+}
+
+TEST(Game, OneFrameTicksSoundUpdatesTheSceneUpdatesInputAndDraws) {
+    HeadlessFrontEnd services;
+    Game game;
+    services.renderer.clear();
+
+    ASSERT_TRUE(game.runFrame());
+    EXPECT_EQ(services.sound.updates, 1);
+    EXPECT_EQ(services.input.updates(), 1);
+    EXPECT_EQ(services.renderer.count("beginDrawing"), 1);
+    EXPECT_EQ(services.renderer.calls().back().op, "endDrawing");
+
+    // A key down at the start of the frame moves the splash on within the frame, and the title
+    // is drawn in that same frame, before its first update.
+    services.input.tap(KEY_SPACE);
+    services.renderer.clear();
+    ASSERT_TRUE(game.runFrame());
+    EXPECT_EQ(game.getSceneManager().getCurrentSceneType(), SceneType::MENU);
+    EXPECT_EQ(services.renderer.callsOf("clearBackground").back().colour, vexil::DarkBlue);
+    EXPECT_FALSE(services.input.isKeyPressed(KEY_SPACE)) << "the input update ran after the scene";
+}
+
+TEST(Game, AClosedWindowStopsBeforeTheFrameAndCleanupEndsScenesThenSound) {
+    HeadlessFrontEnd services;
+    {
+        Game game;
+        services.renderer.shouldClose = true;
+        EXPECT_FALSE(game.runFrame());
+        EXPECT_EQ(services.sound.updates, 0) << "nothing of the frame runs once the window is closing";
+        game.run();
+        EXPECT_FALSE(game.isRunning());
+        EXPECT_EQ(services.resources.find(SplashScene::logoPaths[0]), nullptr) << "the splash got its onExit";
+        EXPECT_EQ(services.sound.calls.back(), "shutdown");
+    }
+}
+
+} // namespace
