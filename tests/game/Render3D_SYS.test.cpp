@@ -14,6 +14,7 @@
 #include "ServiceSeam.hpp"
 #include "components/Components.hpp"
 #include "systems/Render3D_SYS.hpp"
+#include "support/NullRenderer.hpp"
 #include "types/Model.hpp"
 
 namespace {
@@ -24,7 +25,7 @@ using vec3 = vexil::vec3D<float>;
 constexpr float FRAME_TIME = 1.0f / 60.0f;
 
 // Records the 3D calls of the drawing pass; advances animators as the real renderer does.
-class RecordingRenderer final : public IRenderer {
+class RecordingRenderer final : public NullRenderer {
 public:
     struct ModelDraw {
         const vexil::ModelNew* model;
@@ -71,47 +72,6 @@ public:
         animator.updateAnimation(FRAME_TIME * speed);
     }
     float getFrameTime() const override { return FRAME_TIME; }
-
-    void initWindow(int, int, int, std::string_view) override {}
-    bool windowShouldClose() const override { return false; }
-    void closeWindow() const override {}
-    void beginDrawing() const override {}
-    void endDrawing() const override {}
-    void clearBackground(const vexil::color&) const override {}
-    void beginMode3D(const vexil::Camera&) const override {}
-    void endMode3D() const override {}
-    void drawCircle(int, int, float, const vexil::color&) const override {}
-    void drawCircleLines(int, int, float, const vexil::color&) const override {}
-    void drawLine(int, int, int, int, const vexil::color&) const override {}
-    void drawText(std::string_view, int, int, int, const vexil::color&) const override {}
-    void drawModel(const Model3D_CMP&, const TransformCMP&, float, const vexil::color&) const override {}
-    void drawGrid(int, float) const override {}
-    void drawRectangle(int, int, int, int, const vexil::color&, float) const override {}
-    int measureText(std::string_view, int) const override { return 0; }
-    int getScreenWidth() const override { return 1280; }
-    int getScreenHeight() const override { return 720; }
-    void showCursor() const override {}
-    void hideCursor() const override {}
-    void drawCubeWireFrame(const vec3&, const vec3&, float, float, float, float, const vexil::color&) const override {}
-    void drawPoint3D(const vec3&, const vexil::color&) const override {}
-    void drawTexture(const vexil::texture&, int, int, const vexil::color&) const override {}
-    void drawTextureEx(const vexil::texture&, const vexil::vec2D<float>&, float, float, const vexil::color&) const override {}
-    void drawSphere(const vec3&, float, const vexil::color&) const override {}
-    void drawLine3D(const vec3&, const vec3&, const vexil::color&) const override {}
-    void drawTriangle(const vexil::vec2D<float>&, const vexil::vec2D<float>&, const vexil::vec2D<float>&,
-                      const vexil::color&) const override {}
-    vexil::vec2D<float> getWorldToScreen(const vec3&, const vexil::Camera&) const override { return {}; }
-    void drawSphereWires(const vec3&, float, const vexil::color&) const override {}
-    vexil::vec2D<float> getWindowContentScale() const override { return {1.0f, 1.0f}; }
-    void setTargetFPS(float) override {}
-    void setFPSToMax() override {}
-    bool isWindowFullscreen() const override { return false; }
-    void toggleFullscreen() const override {}
-    void setWindowBorderless(bool) const override {}
-    void beginScissorMode(int, int, int, int) const override {}
-    void endScissorMode() const override {}
-    void drawRing(int, int, float, float, float, float, const vexil::color&) const override {}
-    void drawCube(const vec3&, float, float, float, const vexil::color&) const override {}
 };
 
 // A model without meshes, so it needs no GPU, whose clips have exact lengths: at 60 ticks per
