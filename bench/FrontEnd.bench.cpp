@@ -3,7 +3,8 @@
 //
 //   StartUpToFirstSplashFrame: window, sound, resource cache, first scene, first drawn frame.
 //   TitleScreenFrame: one whole frame of the title (sound tick, update, input, draw, swap)
-//   with frame pacing off; reports the median and the worst frame of the run.
+//   with frame pacing off; reports the first frame apart, then the median, 99th percentile and
+//   worst of the rest.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -54,10 +55,13 @@ void TitleScreenFrame(benchmark::State& state) {
         game()->runFrame();
         frames.push_back(millisecondsSince(start));
     }
+    // The first frame draws with programs the software renderer has not compiled yet: one-off.
+    state.counters["first_ms"] = frames.front();
+    frames.erase(frames.begin());
     std::sort(frames.begin(), frames.end());
     state.counters["median_ms"] = frames[frames.size() / 2];
+    state.counters["p99_ms"] = frames[frames.size() * 99 / 100];
     state.counters["worst_ms"] = frames.back();
-    state.counters["best_ms"] = frames.front();
     game()->cleanup(); // as the game ends: scenes first, then the sound
     game().reset();
 }
