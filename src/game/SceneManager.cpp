@@ -40,10 +40,13 @@ std::unique_ptr<Scene> SceneManager::createScene(SceneType type) const {
     return scene;
 }
 
+// The first scene goes through the ordinary replacing change, so start-up takes the one path
+// every change takes: the splash built here is exited unentered and replaced by a fresh one.
 void SceneManager::init() {
     if (initialized_)
         return;
-    changeScene(SceneType::SPLASH);
+    currentScene_ = createScene(currentSceneType_);
+    changeScene(currentSceneType_);
     initialized_ = true;
 }
 

@@ -50,9 +50,10 @@ protected:
     }
 };
 
-TEST_F(SceneManagerTest, StartUpBuildsAndEntersOneSplash) {
+TEST_F(SceneManagerTest, StartUpReplacesAFirstSplashThatIsNeverEnteredByTheOneThePlayerSees) {
     manager.init();
-    EXPECT_EQ(log, (SceneLog{"SPLASH#1 built", "SPLASH#1 enter"}));
+    EXPECT_EQ(log, (SceneLog{"SPLASH#1 built", "SPLASH#1 exit", "SPLASH#2 built", "SPLASH#1 teardown",
+                             "SPLASH#1 destroyed", "SPLASH#2 enter"}));
     EXPECT_EQ(announced, (std::vector{SceneType::SPLASH}));
     EXPECT_EQ(manager.getCurrentSceneType(), SceneType::SPLASH);
     EXPECT_TRUE(manager.isRunning());
