@@ -9,8 +9,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Game.hpp"
@@ -22,6 +24,22 @@ using Clock = std::chrono::steady_clock;
 
 double millisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// CPU time of the game's thread: Mesa's software renderer rasterises on threads of its own, and
+// Xvfb may hold up a swap, so wall time alone mixes the game's cost with theirs.
+double threadCpuMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// Sorts the samples and reports their median, 99th percentile and worst under `prefix`.
+void reportSpread(benchmark::State& state, const std::string& prefix, std::vector<double> samples) {
+    std::sort(samples.begin(), samples.end());
+    state.counters[prefix + "median_ms"] = samples[samples.size() / 2];
+    state.counters[prefix + "p99_ms"] = samples[samples.size() * 99 / 100];
+    state.counters[prefix + "worst_ms"] = samples.back();
 }
 
 // The window can open once per process, so one game serves both measurements.
@@ -49,19 +67,22 @@ void TitleScreenFrame(benchmark::State& state) {
     game()->getSceneManager().changeScene(SceneType::MENU);
     IRenderer::instance().setTargetFPS(1.0e6f); // pacing off: measure the frame, not the sleep
     std::vector<double> frames;
+    std::vector<double> cpu;
     frames.reserve(static_cast<std::size_t>(state.max_iterations));
+    cpu.reserve(static_cast<std::size_t>(state.max_iterations));
     for (auto _ : state) {
         const auto start = Clock::now();
+        const double cpuStart = threadCpuMilliseconds();
         game()->runFrame();
+        cpu.push_back(threadCpuMilliseconds() - cpuStart);
         frames.push_back(millisecondsSince(start));
     }
     // The first frame draws with programs the software renderer has not compiled yet: one-off.
     state.counters["first_ms"] = frames.front();
     frames.erase(frames.begin());
-    std::sort(frames.begin(), frames.end());
-    state.counters["median_ms"] = frames[frames.size() / 2];
-    state.counters["p99_ms"] = frames[frames.size() * 99 / 100];
-    state.counters["worst_ms"] = frames.back();
+    cpu.erase(cpu.begin());
+    reportSpread(state, "", frames);
+    reportSpread(state, "cpu_", cpu);
     game()->cleanup(); // as the game ends: scenes first, then the sound
     game().reset();
 }
