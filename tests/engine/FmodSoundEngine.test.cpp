@@ -258,6 +258,23 @@ TEST_F(FmodEngine, InstanceNumbersStartAtZeroAndAreNeverReused) {
     EXPECT_EQ(engine.liveInstanceCount(), 0u);
 }
 
+TEST_F(FmodEngine, ASoundLetGoOfWhilePlayingIsHeardOutThenFreed) {
+    SoundCMP confirm = sound(AudioConfig::Events::MENU_OK);
+    engine.processComponent(&confirm, origin, origin);
+    frames(1);
+    engine.releaseWhenFinished(&confirm);
+    EXPECT_EQ(confirm.instanceId, -1);
+    EXPECT_EQ(engine.liveInstanceCount(), 0u) << "the engine keeps nothing for it";
+    ASSERT_EQ(view().instances.size(), 1u);
+    EXPECT_EQ(view().instances[0].state, FMOD_STUDIO_PLAYBACK_PLAYING) << "not stopped";
+    EXPECT_TRUE(view().instances[0].released);
+
+    frames(pastSubmit);
+    EXPECT_TRUE(view().instances.empty()) << "freed by the library once it ended";
+    engine.releaseWhenFinished(&confirm); // nothing left to let go of
+    engine.releaseWhenFinished(nullptr);
+}
+
 TEST_F(FmodEngine, PlayMusicKeepsRestartsOrSwitchesTheTrack) {
     const auto liveMusic = [&] {
         std::vector<std::pair<std::string, FMOD_STUDIO_PLAYBACK_STATE>> tracks;

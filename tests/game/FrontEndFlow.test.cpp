@@ -41,7 +41,10 @@ TEST_F(FrontEndFlow, SplashTitleMainMenuAndBackWithTheirBanksAndMusic) {
     EXPECT_EQ(manager.getCurrentSceneType(), SceneType::MENU);
     EXPECT_EQ(SoundSYS::instance()->loadedSceneType(), SceneType::MENU);
     EXPECT_EQ(services.sound.music, MUSIC_MENU);
-    EXPECT_EQ(services.started(AudioConfig::Events::Intro_Juego), 1) << "the intro outlives the splash";
+    EXPECT_EQ(services.started(AudioConfig::Events::Intro_Juego), 1);
+    EXPECT_EQ(services.sound.releasedPlaying, std::vector<std::string>{AudioConfig::Events::Intro_Juego})
+        << "the intro plays on over the title and is freed when it ends";
+    EXPECT_TRUE(services.sound.instances.empty());
 
     tap(KEY_SPACE);
     EXPECT_EQ(manager.getCurrentSceneType(), SceneType::MAIN_MENU);
@@ -50,6 +53,7 @@ TEST_F(FrontEndFlow, SplashTitleMainMenuAndBackWithTheirBanksAndMusic) {
 
     tap(KEY_ESCAPE);
     EXPECT_EQ(manager.getCurrentSceneType(), SceneType::MENU);
+    EXPECT_TRUE(services.sound.instances.empty()) << "no instance is stranded by a screen that is gone";
     EXPECT_EQ(manager.getPreviousSceneType(), SceneType::MAIN_MENU);
 }
 

@@ -35,6 +35,7 @@ public:
     std::vector<std::string> calls;
     std::vector<std::string> started;       // event paths of every instance started, in order
     std::map<int, Instance> instances;      // live instances by number
+    std::vector<std::string> releasedPlaying; // event paths let go of by releaseWhenFinished, in order
     std::set<std::string> loadedBanks;
     int updates{0};
     MusicID music{MUSIC_NONE};
@@ -106,6 +107,14 @@ public:
             instances.erase(found);
             component->instanceId = -1;
         }
+    }
+    void releaseWhenFinished(SoundCMP* component) override {
+        if (component == nullptr || component->instanceId == -1) return;
+        if (const auto found = instances.find(component->instanceId); found != instances.end()) {
+            releasedPlaying.push_back(found->second.eventPath);
+            instances.erase(found);
+        }
+        component->instanceId = -1;
     }
     void setListenerAttributes(const vexil::vec3D<float>& position, const vexil::vec3D<float>&,
                                const vexil::vec3D<float>&, const vexil::vec3D<float>&) override {

@@ -149,6 +149,17 @@ void FmodSoundEngine::forgetInstance(SoundCMP& component) {
     component.instanceId = -1;
 }
 
+void FmodSoundEngine::releaseWhenFinished(SoundCMP* component) {
+    if (component == nullptr || component->instanceId == -1) return;
+    if (const auto found = instances.find(component->instanceId); found != instances.end()) {
+        // An instance whose bank was unloaded is gone already: nothing is left to free.
+        if (const FMOD_RESULT released = FMOD_Studio_EventInstance_Release(found->second);
+            released != FMOD_ERR_INVALID_HANDLE)
+            report(released);
+    }
+    forgetInstance(*component);
+}
+
 void FmodSoundEngine::processComponent(SoundCMP* component, const vexil::vec3D<float>& position,
                                        const vexil::vec3D<float>& velocity) {
     if (component == nullptr || component->eventPath.empty()) return;

@@ -26,6 +26,7 @@ public:
                           const vexil::vec3D<float>& velocity) override;
     void setListenerAttributes(const vexil::vec3D<float>& position, const vexil::vec3D<float>& velocity,
                                const vexil::vec3D<float>& forward, const vexil::vec3D<float>& up) override;
+    void releaseWhenFinished(SoundCMP* component) override;
     void setBusVolume(const std::string& busPath, float volume) override;
     float getBusVolume(const std::string& busPath) override;
     void setMasterVolume(float volume) override;

@@ -28,6 +28,10 @@ public:
     // Carries out a sound component's requests and refreshes its instance (null or empty path: nothing).
     virtual void processComponent(SoundCMP* component, const vexil::vec3D<float>& position,
                                   const vexil::vec3D<float>& velocity) = 0;
+    // Lets go of the component's instance without stopping it: it plays to its end and is then
+    // freed by the library; the component no longer refers to it. For sounds that outlive their
+    // entity (a confirm sound still playing when its screen is destroyed).
+    virtual void releaseWhenFinished(SoundCMP* component) = 0;
     // Places listener 0.
     virtual void setListenerAttributes(const vexil::vec3D<float>& position, const vexil::vec3D<float>& velocity,
                                        const vexil::vec3D<float>& forward, const vexil::vec3D<float>& up) = 0;

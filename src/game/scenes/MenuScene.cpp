@@ -205,6 +205,8 @@ void MenuScene::draw() const {
     }
 }
 
+void MenuScene::teardown() { SoundSYS::instance()->releaseSounds(entityManager); }
+
 void MenuScene::onExit() {
     vexil::ResourceManager::instance().unloadFilesByName(framePaths);
     // The frames are gone from the cache: forget the pointers rather than keep them dangling.

@@ -45,6 +45,7 @@ public:
 
     void onEnter() override;
     void onExit() override; // releases the logo frames
+    void teardown() override; // sounds still playing are heard out, then freed
     void update() override;
     void draw() const override;
     SceneType getNextScene() const override { return nextScene; }

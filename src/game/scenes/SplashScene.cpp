@@ -24,6 +24,8 @@ void SplashScene::onEnter() {
 
 void SplashScene::onExit() { vexil::ResourceManager::instance().unloadFilesByName(logoPaths); }
 
+void SplashScene::teardown() { SoundSYS::instance()->releaseSounds(entityManager); }
+
 void SplashScene::finish() {
     if (changeScene)
         return;

@@ -25,6 +25,7 @@ public:
 
     void onEnter() override;
     void onExit() override; // releases both logos
+    void teardown() override; // the intro sound plays on over the title, then is freed
     void update() override;
     void draw() const override;
     SceneType getNextScene() const override { return nextScene; }

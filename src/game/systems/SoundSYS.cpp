@@ -84,3 +84,4 @@ template vexil::EntityManager::EntityNew& SoundSYS::spawnSound<vexil::EntityMana
     bool, std::uint64_t);
 template void SoundSYS::update<vexil::EntityManager>(vexil::EntityManager&, const vexil::vec3D<float>&);
 template void SoundSYS::stopSounds<vexil::EntityManager>(vexil::EntityManager&);
+template void SoundSYS::releaseSounds<vexil::EntityManager>(vexil::EntityManager&);

@@ -80,6 +80,11 @@ public:
     // onExit, and without this its loops (arena ambience, low health) would play on in the menus.
     template <class Store>
     void stopSounds(Store& store);
+    // Lets every sound instance of the store's entities play to its end, then be freed, without
+    // the entities: a scene calls it before its store dies when its last sounds should be heard
+    // out (the intro after the splash, a confirm sound after its menu).
+    template <class Store>
+    void releaseSounds(Store& store);
 
 private:
     SceneType currentScene{SceneType::EXIT};
@@ -130,6 +135,15 @@ void SoundSYS::update(Store& store, const vexil::vec3D<float>& listener) {
             if (sound.releaseWhenDone && sound.instanceId == -1) finished.push_back(entity.id);
         });
     for (const std::uint64_t id : finished) store.removeEntityById(id);
+}
+
+template <class Store>
+void SoundSYS::releaseSounds(Store& store) {
+    ISoundEngine& engine = ISoundEngine::instance();
+    store.template foreach<vexil::TypeList<SoundCMP>>([&](const typename Store::EntityNew&, SoundCMP& sound) {
+        sound.play = false;
+        engine.releaseWhenFinished(&sound);
+    });
 }
 
 template <class Store>
