@@ -56,7 +56,7 @@ is_splash() { # black corners, a logo in the middle
     shoot
     read -r r g b <<<"$(mean_of 40x40+0+0)"
     read -r cr cg cb <<<"$(mean_of 400x300+440+210)"
-    awk -v r="$r" -v g="$g" -v b="$b" -v c="$cr$cg$cb" -v cr="$cr" -v cg="$cg" -v cb="$cb" \
+    awk -v r="$r" -v g="$g" -v b="$b" -v cr="$cr" -v cg="$cg" -v cb="$cb" \
         'BEGIN { exit !(r + g + b == 0 && cr + cg + cb > 0.1) }'
 }
 has_backdrop() { # the top-right corner shows the painted sky (loading frames draw top-left)

@@ -9,12 +9,6 @@
 #include "systems/SoundSYS.hpp"
 #include "types/Texture.hpp"
 
-namespace {
-
-float screenScale() { return static_cast<float>(IRenderer::instance().getScreenHeight()) / 720.0f; }
-
-} // namespace
-
 void MainMenuScene::onEnter() {
     changeScene = false;
     input.enter();

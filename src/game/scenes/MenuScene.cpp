@@ -23,8 +23,6 @@ const std::array<std::string_view, 14> MenuScene::framePaths{
 
 namespace {
 
-float screenScale(const IRenderer& renderer) { return static_cast<float>(renderer.getScreenHeight()) / 720.0f; }
-
 // Two copies side by side, so the seam never shows while the offset runs over one scaled width.
 void drawLayer(const IRenderer& renderer, const vexil::texture& layer, float offset, float scale) {
     renderer.drawTextureEx(layer, {offset, 0.0f}, 0.0f, scale, vexil::White);
@@ -37,6 +35,8 @@ float scrolled(float offset, float step, const vexil::texture& layer, float scal
 }
 
 } // namespace
+
+float MenuScene::screenScale() { return static_cast<float>(IRenderer::instance().getScreenHeight()) / 720.0f; }
 
 MenuScene::MenuScene() { SoundSYS::instance()->playMusic(MUSIC_MENU); }
 
@@ -172,7 +172,7 @@ void MenuScene::draw() const {
     const IRenderer& renderer = IRenderer::instance();
     const int width = renderer.getScreenWidth();
     const int height = renderer.getScreenHeight();
-    const float s = screenScale(renderer);
+    const float s = screenScale();
     renderer.clearBackground(vexil::DarkBlue);
     drawParallax();
     drawMotes();

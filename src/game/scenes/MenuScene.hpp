@@ -70,6 +70,8 @@ protected:
     void drawMotes() const;
     void spawnSound(const std::string& event); // a one-shot 2D sound entity at the origin
     bool hasAllLayers() const { return layerBack && layerMid && layerFore; }
+    // Layouts are authored for a screen 720 pixels high: s = screen height / 720.
+    static float screenScale();
 
     vexil::texture* layerBack{nullptr};
     vexil::texture* layerMid{nullptr};
