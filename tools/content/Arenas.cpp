@@ -219,7 +219,11 @@ void writeHouse(const ArenaFiles& files) {
     constexpr float kCell = 4.0f, kHalf = 60.0f;
     ArenaGrid grid = ArenaGrid::square(kCells, kCell);
     for (int u = 0; u < kCells; ++u)
-        for (int v = 0; v < kCells; ++v) grid.cell(u, v).material = planks[static_cast<std::size_t>((v / 3 + u * 2 + (u % 2) * (v / 5)) % 3)];
+        for (int v = 0; v < kCells; ++v) {
+            // Boards 12 long running along x, their joints staggered from one row to the next.
+            const int board = (v + u % 3) / 3;
+            grid.cell(u, v).material = planks[static_cast<std::size_t>((board + u) % 3)];
+        }
     // Crates 4 x 4 x 3 at (22, 22) and (-22, -22): cells 20 and 9 of each axis.
     grid.raise(20, 21, 20, 21, 3.0f, crateTop);
     grid.raise(9, 10, 9, 10, 3.0f, crateTop);
