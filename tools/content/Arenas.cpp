@@ -30,6 +30,13 @@ int ringOf(const std::vector<float>& radii, float radius) {
     throw std::runtime_error("arena: no ring at radius " + std::to_string(radius));
 }
 
+// The clod of earth a lawn disc of radius 58 sits on, seen only from below.
+void addEarthUnderside(ArenaShape& shape, int soil, int sectors) {
+    MeshBuilder& below = shape.drawnOnly();
+    below.setMaterial(soil);
+    below.addLathe({{0.0f, -6.0f}, {52.0f, -4.0f}, {58.0f, 0.0f}}, sectors);
+}
+
 struct ArenaFiles {
     std::filesystem::path glbDir;
     std::filesystem::path objDir;
@@ -152,9 +159,7 @@ void writeGarden(const ArenaFiles& files) {
     ArenaShape shape;
     grid.build(shape, [&](int, int) { return hedgeSide; });
 
-    MeshBuilder& below = shape.drawnOnly();
-    below.setMaterial(soil);
-    below.addLathe({{0.0f, -6.0f}, {52.0f, -4.0f}, {58.0f, 0.0f}}, kSectors);
+    addEarthUnderside(shape, soil, kSectors);
     files.write(writer, shape, "garden", "garden");
 }
 
@@ -196,9 +201,7 @@ void writePark(const ArenaFiles& files) {
     ArenaShape shape;
     grid.build(shape, [&](int, int row) { return row % 2 == 0 ? side : slabDark; });
 
-    MeshBuilder& below = shape.drawnOnly();
-    below.setMaterial(soil);
-    below.addLathe({{0.0f, -6.0f}, {52.0f, -4.0f}, {58.0f, 0.0f}}, kSectors);
+    addEarthUnderside(shape, soil, kSectors);
     files.write(writer, shape, "park", "park");
 }
 
