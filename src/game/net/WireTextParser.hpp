@@ -1,0 +1,101 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+#include "net/WireLayout.hpp"
+
+namespace wire {
+
+// Thrown inside the parser at the first fault; parseNetMessageText turns it into a WireTextError.
+struct WireTextFailure {
+    std::size_t line; // 1-based line of the text, 0 when the text ended too early
+    std::string reason;
+};
+
+// Reads a message's fields from the text form, one line per field, in exactly the order and with
+// exactly the paths and types the printer writes. Lines starting with "meta." are skipped. Values
+// are held to the same limits as the binary reader's, so what parses also encodes to a packet that
+// the reader accepts.
+class WireTextParser {
+public:
+    explicit WireTextParser(std::string_view text);
+
+    // The alternative named by the first line ("index u8 N").
+    std::size_t index();
+    // Fails when lines are left after the message.
+    void finish() const;
+
+    template <class T>
+    void u8(const char* name, std::size_t, T& value, std::uint8_t largest) {
+        value = static_cast<T>(unsignedValue(name, "u8", largest));
+    }
+    void u32(const char* name, std::size_t, std::uint32_t& value, std::uint32_t largest) {
+        value = static_cast<std::uint32_t>(unsignedValue(name, "u32", largest));
+    }
+    void u64(const char* name, std::size_t, std::uint64_t& value, std::uint64_t largest) {
+        value = unsignedValue(name, "u64", largest);
+    }
+    void i32(const char* name, std::size_t, std::int32_t& value);
+    void f32(const char* name, std::size_t, float& value, FloatUse use);
+    void flag(const char* name, std::size_t, bool& value) { value = unsignedValue(name, "bool", 1) == 1; }
+    void str(const char* name, std::size_t, std::string& value) { value = counted(name, "str", ~std::size_t{0}); }
+    void name16(const char* name, std::size_t, std::string& value) { value = counted(name, "name16", 15); }
+    void view(const char* name, std::size_t, SoundEventImage& value);
+    template <class Pointer>
+    void nullRef(const char* name, std::size_t, Pointer& value) {
+        expectNull(name);
+        value = nullptr;
+    }
+    void optionalU64(const char* name, std::size_t, std::optional<std::uint64_t>& value);
+
+    template <class Fields>
+    void record(const char* name, std::size_t, Fields&& fields) {
+        const std::size_t outer = prefix_.size();
+        if (*name != '\0') prefix_.append(name).push_back('.');
+        fields(*this);
+        prefix_.resize(outer);
+    }
+
+    template <class Array, class Fields>
+    void array(const char* name, std::size_t, std::size_t, Array& values, Fields&& fields) {
+        for (std::size_t i = 0; i < values.size(); ++i) element(name, i, [&] { fields(*this, values[i]); });
+    }
+
+    template <class Vector, class Fields>
+    void vector(const char* name, std::size_t, Vector& values, const VectorShape& shape, Fields&& fields) {
+        const std::string count = std::string{name} + ".count";
+        values.resize(static_cast<std::size_t>(unsignedValue(count.c_str(), "u32", shape.maxCount)));
+        for (std::size_t i = 0; i < values.size(); ++i) element(name, i, [&] { fields(*this, values[i]); });
+    }
+
+private:
+    struct Line {
+        std::size_t number;
+        std::string_view text;
+    };
+
+    template <class Body>
+    void element(const char* name, std::size_t index, Body&& body) {
+        const std::size_t outer = prefix_.size();
+        prefix_.append(name).append("[").append(std::to_string(index)).append("].");
+        body();
+        prefix_.resize(outer);
+    }
+
+    // The value part of the next line, which must be "<path of name> <type> <value>".
+    std::string_view take(const char* name, std::string_view type);
+    std::uint64_t unsignedValue(const char* name, std::string_view type, std::uint64_t largest);
+    std::string counted(const char* name, std::string_view type, std::size_t longest);
+    void expectNull(const char* name);
+    std::string path(const char* name) const;
+    [[noreturn]] void fail(std::string reason) const;
+
+    std::vector<Line> lines_;
+    std::size_t next_{0};   // the line to read next
+    std::size_t current_{0}; // number of the line being read, for messages
+    std::string prefix_{};
+};
+
+} // namespace wire
