@@ -1,4 +1,5 @@
 #include "net/WireTextParser.hpp"
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -24,26 +25,29 @@ bool parseHex(std::string_view text, std::size_t digits, T& value) {
 
 } // namespace
 
-WireTextParser::WireTextParser(std::string_view text) {
-    std::size_t number = 0;
-    while (!text.empty()) {
-        ++number;
-        const std::size_t end = text.find('\n');
-        const std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-        if (!line.starts_with("meta.")) lines_.push_back({number, line});
-    }
+WireTextParser::WireTextParser(std::string_view text) : text_{text} {}
+
+void WireTextParser::skipMetaLines() {
+    while (text_.substr(position_).starts_with("meta.")) restOfLine();
+}
+
+std::string_view WireTextParser::restOfLine() {
+    const std::size_t end = std::min(text_.find('\n', position_), text_.size());
+    const std::string_view rest = text_.substr(position_, end - position_);
+    position_ = std::min(end + 1, text_.size());
+    ++line_;
+    return rest;
 }
 
 std::size_t WireTextParser::index() {
     return static_cast<std::size_t>(unsignedValue("index", "u8", ALTERNATIVES - 1));
 }
 
-void WireTextParser::finish() const {
-    if (next_ < lines_.size()) {
-        const Line& extra = lines_[next_];
-        throw WireTextFailure{extra.number, "unexpected line after the end of the message: '" + std::string{extra.text.substr(0, 80)} + "'"};
-    }
+void WireTextParser::finish() {
+    skipMetaLines();
+    if (text_.find_first_not_of('\n', position_) == std::string_view::npos) return; // blank lines may end the text
+    current_ = line_;
+    fail("unexpected line after the end of the message: '" + std::string{restOfLine().substr(0, 80)} + "'");
 }
 
 std::string WireTextParser::path(const char* name) const {
@@ -55,21 +59,24 @@ void WireTextParser::fail(std::string reason) const {
     throw WireTextFailure{current_, std::move(reason)};
 }
 
-std::string_view WireTextParser::take(const char* name, std::string_view type) {
-    const std::string expected = path(name) + " " + std::string{type};
-    if (next_ == lines_.size()) {
+void WireTextParser::take(const char* name, std::string_view type) {
+    const std::string expected = path(name) + " " + std::string{type} + " ";
+    skipMetaLines();
+    if (position_ == text_.size()) {
         current_ = 0;
-        fail("the text ends before the field '" + expected + "'");
+        fail("the text ends before the field '" + expected.substr(0, expected.size() - 1) + "'");
     }
-    const Line& line = lines_[next_++];
-    current_ = line.number;
-    if (!line.text.starts_with(expected) || line.text.size() < expected.size() + 2 || line.text[expected.size()] != ' ')
-        fail("expected the field '" + expected + " <value>', found '" + std::string{line.text.substr(0, 80)} + "'");
-    return line.text.substr(expected.size() + 1);
+    current_ = line_;
+    if (!text_.substr(position_).starts_with(expected)) {
+        const std::string found{restOfLine().substr(0, 80)};
+        fail("expected the field '" + expected + "<value>', found '" + found + "'");
+    }
+    position_ += expected.size();
 }
 
 std::uint64_t WireTextParser::unsignedValue(const char* name, std::string_view type, std::uint64_t largest) {
-    const std::string_view text = take(name, type);
+    take(name, type);
+    const std::string_view text = restOfLine();
     std::uint64_t value = 0;
     if (!parseWhole(text, value)) fail("'" + std::string{text} + "' is not a whole number of type " + std::string{type});
     if (value > largest) fail("value " + std::string{text} + " is above the largest allowed, " + std::to_string(largest));
@@ -77,14 +84,16 @@ std::uint64_t WireTextParser::unsignedValue(const char* name, std::string_view t
 }
 
 void WireTextParser::i32(const char* name, std::size_t, std::int32_t& value) {
-    const std::string_view text = take(name, "i32");
+    take(name, "i32");
+    const std::string_view text = restOfLine();
     if (!parseWhole(text, value)) fail("'" + std::string{text} + "' is not a 32-bit signed whole number");
 }
 
 // "<decimal> 0x<8 hex digits>": the bit pattern is what counts; the decimal must read as the same
 // float, so that a value edited on one side only is caught.
 void WireTextParser::f32(const char* name, std::size_t, float& value, FloatUse use) {
-    const std::string_view text = take(name, "f32");
+    take(name, "f32");
+    const std::string_view text = restOfLine();
     const std::size_t space = text.find(' ');
     std::uint32_t bits = 0;
     if (space == std::string_view::npos || !parseHex(text.substr(space + 1), 8, bits))
@@ -97,24 +106,32 @@ void WireTextParser::f32(const char* name, std::size_t, float& value, FloatUse u
     if (use == FloatUse::Finite && !std::isfinite(value)) fail("the float is not finite (NaN or infinity)");
 }
 
-// "<n> <n characters>", or "0" for the empty text.
+// "<n> <n characters>", or "0" for the empty text. The n characters are taken as they stand.
 std::string WireTextParser::counted(const char* name, std::string_view type, std::size_t longest) {
-    const std::string_view text = take(name, type);
-    if (text == "0") return {};
-    const std::size_t space = text.find(' ');
+    take(name, type);
+    const std::size_t digits = std::min(text_.find_first_not_of("0123456789", position_), text_.size());
     std::size_t length = 0;
-    if (space == std::string_view::npos || !parseWhole(text.substr(0, space), length))
-        fail("'" + std::string{text.substr(0, 80)} + "' is not '<length> <characters>'");
-    const std::string_view characters = text.substr(space + 1);
-    if (length == 0 || characters.size() != length)
-        fail("the length " + std::to_string(length) + " does not match the " + std::to_string(characters.size()) + " characters that follow it");
+    if (!parseWhole(text_.substr(position_, digits - position_), length))
+        fail("'" + std::string{restOfLine().substr(0, 80)} + "' is not '<length> <characters>'");
     if (length > longest) fail("text of " + std::to_string(length) + " characters is longer than the " + std::to_string(longest) + " allowed");
-    if (type == "name16" && characters.find('\0') != std::string_view::npos) fail("a name cannot hold a zero byte");
-    return std::string{characters};
+    position_ = digits;
+    std::string characters;
+    if (length > 0) {
+        if (position_ == text_.size() || text_[position_] != ' ') fail("no space between the length and the characters");
+        ++position_;
+        if (text_.size() - position_ < length) fail("the text ends inside the " + std::to_string(length) + " characters");
+        characters = text_.substr(position_, length);
+        position_ += length;
+        line_ += static_cast<std::size_t>(std::count(characters.begin(), characters.end(), '\n'));
+    }
+    if (!restOfLine().empty()) fail("the line goes on after the " + std::to_string(length) + " characters its length announces");
+    if (type == "name16" && characters.find('\0') != std::string::npos) fail("a name cannot hold a zero byte");
+    return characters;
 }
 
 void WireTextParser::view(const char* name, std::size_t, SoundEventImage& value) {
-    const std::string_view text = take(name, "view");
+    take(name, "view");
+    const std::string_view text = restOfLine();
     const std::size_t space = text.find(' ');
     if (space == std::string_view::npos || !parseWhole(text.substr(0, space), value.length) ||
         !parseHex(text.substr(space + 1), 16, value.address))
@@ -122,7 +139,8 @@ void WireTextParser::view(const char* name, std::size_t, SoundEventImage& value)
 }
 
 void WireTextParser::expectNull(const char* name) {
-    const std::string_view text = take(name, "ref");
+    take(name, "ref");
+    const std::string_view text = restOfLine();
     if (text != "null") fail("a knight reference can only be 'null', found '" + std::string{text} + "'");
 }
 

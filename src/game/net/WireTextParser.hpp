@@ -3,7 +3,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 #include "net/WireLayout.hpp"
 
 namespace wire {
@@ -15,7 +14,8 @@ struct WireTextFailure {
 };
 
 // Reads a message's fields from the text form, one line per field, in exactly the order and with
-// exactly the paths and types the printer writes. Lines starting with "meta." are skipped. Values
+// exactly the paths and types the printer writes. Lines starting with "meta." are skipped. A text
+// value "<n> <characters>" is exactly n bytes, whatever they are (spaces, even line breaks). Values
 // are held to the same limits as the binary reader's, so what parses also encodes to a packet that
 // the reader accepts.
 class WireTextParser {
@@ -25,7 +25,7 @@ public:
     // The alternative named by the first line ("index u8 N").
     std::size_t index();
     // Fails when lines are left after the message.
-    void finish() const;
+    void finish();
 
     template <class T>
     void u8(const char* name, std::size_t, T& value, std::uint8_t largest) {
@@ -71,11 +71,6 @@ public:
     }
 
 private:
-    struct Line {
-        std::size_t number;
-        std::string_view text;
-    };
-
     template <class Body>
     void element(const char* name, std::size_t index, Body&& body) {
         const std::size_t outer = prefix_.size();
@@ -84,17 +79,21 @@ private:
         prefix_.resize(outer);
     }
 
-    // The value part of the next line, which must be "<path of name> <type> <value>".
-    std::string_view take(const char* name, std::string_view type);
+    // Moves past "<path of name> <type> " at the start of the next field line.
+    void take(const char* name, std::string_view type);
+    // The rest of the current line; moves to the next line.
+    std::string_view restOfLine();
+    void skipMetaLines();
     std::uint64_t unsignedValue(const char* name, std::string_view type, std::uint64_t largest);
     std::string counted(const char* name, std::string_view type, std::size_t longest);
     void expectNull(const char* name);
     std::string path(const char* name) const;
     [[noreturn]] void fail(std::string reason) const;
 
-    std::vector<Line> lines_;
-    std::size_t next_{0};   // the line to read next
-    std::size_t current_{0}; // number of the line being read, for messages
+    std::string_view text_;
+    std::size_t position_{0}; // next byte to read
+    std::size_t line_{1};     // number of the line `position_` is on
+    std::size_t current_{0};  // number of the line of the field being read, for messages
     std::string prefix_{};
 };
 

@@ -36,10 +36,11 @@ public:
     }
 
     // 1 to 15 characters inline; otherwise the long form, the characters appended to the packet
-    // (none, and the null reference, for the empty string).
+    // (none, and the null reference, for the empty string). A short text holding a zero byte goes
+    // in the long form too: inline, the zero would end it early for the reader.
     void str(const char*, std::size_t offset, const std::string& value) {
         const std::size_t at = base_ + offset;
-        if (!value.empty() && value.size() <= 15) {
+        if (!value.empty() && value.size() <= 15 && value.find('\0') == std::string::npos) {
             out_[at] = 1;
             std::memcpy(out_.data() + at + 1, value.data(), value.size());
             return;

@@ -20,15 +20,20 @@ std::size_t lineOf(const std::string& text, const std::string& start) {
 
 } // namespace
 
-TEST(WireText, StringValuesKeepTheirSpacesExactly) {
-    DataClientToServer input;
-    input.name = " a b ";
-    const std::string text = formatNetMessageText(input);
-    EXPECT_NE(text.find("\nname name16 5  a b \n"), std::string::npos) << text;
+TEST(WireText, TextValuesAreTakenByTheirLengthWhateverTheyHold) {
+    DataServerToClient snapshot;
+    PowerupData& barrel = snapshot.powerups.emplace_back();
+    barrel.item.name = " two\nlines ";
+    snapshot.players.emplace_back().name = " a b ";
+    const std::string text = formatNetMessageText(snapshot);
+    EXPECT_NE(text.find("\npowerups[0].item.name str 11  two\nlines \n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nplayers[0].name name16 5  a b \n"), std::string::npos) << text;
     NetMessage back;
     WireTextError error;
-    ASSERT_TRUE(parseNetMessageText(text, back, error)) << error.reason;
-    EXPECT_EQ(std::get<DataClientToServer>(back).name, " a b ");
+    ASSERT_TRUE(parseNetMessageText(text, back, error)) << error.line << ": " << error.reason;
+    EXPECT_EQ(std::get<DataServerToClient>(back).powerups[0].item.name, " two\nlines ");
+    EXPECT_EQ(std::get<DataServerToClient>(back).players[0].name, " a b ");
+    EXPECT_EQ(formatNetMessageText(back), text);
 }
 
 // Each case spoils one line of a golden sidecar; the parser names the line and the fault.
@@ -49,7 +54,7 @@ TEST(WireText, BadTextIsRefusedWithItsLineAndReason) {
         {replaceLine(input, "yawDelta f32 0.75 0x3f400000", "yawDelta f32 0.5 0x3f400000"), lineOf(input, "yawDelta f32 0.75 0x3f400000"), "are different floats"},
         {replaceLine(input, "yawDelta f32 0.75 0x3f400000", "yawDelta f32 0.75"), lineOf(input, "yawDelta f32 0.75 0x3f400000"), "not '<decimal> 0x<8 hex digits>'"},
         {replaceLine(input, "yawDelta f32 0.75 0x3f400000", "yawDelta f32 nan 0x7fc00000"), lineOf(input, "yawDelta f32 0.75 0x3f400000"), "not finite"},
-        {replaceLine(input, "name name16 8 Percival", "name name16 9 Percival"), lineOf(input, "name name16 8 Percival"), "does not match the 8 characters"},
+        {replaceLine(input, "name name16 8 Percival", "name name16 7 Percival"), lineOf(input, "name name16 8 Percival"), "the line goes on after the 7 characters"},
         {replaceLine(input, "name name16 8 Percival", "name name16 16 PercivalPercival"), lineOf(input, "name name16 8 Percival"), "longer than the 15 allowed"},
         {replaceLine(input, "yawDelta f32", "yawdelta f32"), lineOf(input, "yawDelta f32"), "expected the field 'yawDelta f32 <value>'"},
         {input + "id u64 1001\n", lineOf(input, "id u64") + 1, "unexpected line after the end"},
