@@ -14,7 +14,7 @@ namespace wire {
 // of the packet is zero.
 class WireWriter {
 public:
-    explicit WireWriter(std::vector<std::uint8_t>& out) : out_{out} {}
+    explicit WireWriter(std::vector<std::uint8_t>& out) : out_{out}, data_{out.data()} {}
 
     template <class T>
     void u8(const char*, std::size_t offset, const T& value, std::uint8_t) { put(offset, static_cast<std::uint8_t>(value)); }
@@ -41,8 +41,8 @@ public:
     void str(const char*, std::size_t offset, const std::string& value) {
         const std::size_t at = base_ + offset;
         if (!value.empty() && value.size() <= 15 && value.find('\0') == std::string::npos) {
-            out_[at] = 1;
-            std::memcpy(out_.data() + at + 1, value.data(), value.size());
+            data_[at] = 1;
+            std::memcpy(data_ + at + 1, value.data(), value.size());
             return;
         }
         put(offset + 4, static_cast<std::uint32_t>(value.size()));
@@ -50,15 +50,14 @@ public:
             put(offset + 8, NULL_REFERENCE);
             return;
         }
-        const std::size_t characters = out_.size();
-        out_.resize(characters + value.size());
-        std::memcpy(out_.data() + characters, value.data(), value.size());
+        const std::size_t characters = grow(0, value.size());
+        std::memcpy(data_ + characters, value.data(), value.size());
         put(offset + 8, static_cast<std::int64_t>(characters - (at + 8)));
     }
 
     // At most 15 bytes, so that a zero always ends the name within its 16.
     void name16(const char*, std::size_t offset, const std::string& value) {
-        std::memcpy(out_.data() + base_ + offset, value.data(), std::min<std::size_t>(value.size(), 15));
+        std::memcpy(data_ + base_ + offset, value.data(), std::min<std::size_t>(value.size(), 15));
     }
 
     template <class Fields>
@@ -89,8 +88,7 @@ public:
             return;
         }
         const std::size_t field = base_ + offset;
-        const std::size_t block = (out_.size() + shape.alignment - 1) / shape.alignment * shape.alignment;
-        out_.resize(block + count * shape.elementSize);
+        const std::size_t block = grow(shape.alignment, count * shape.elementSize);
         put(offset, static_cast<std::int64_t>(block - field));
         const std::size_t outer = base_;
         for (std::size_t i = 0; i < count; ++i) {
@@ -103,10 +101,20 @@ public:
 private:
     template <class T>
     void put(std::size_t offset, T value) {
-        std::memcpy(out_.data() + base_ + offset, &value, sizeof value);
+        std::memcpy(data_ + base_ + offset, &value, sizeof value);
+    }
+
+    // Appends `bytes` zero bytes, first padding to a multiple of `alignment` (0: none); returns
+    // where they start.
+    std::size_t grow(std::size_t alignment, std::size_t bytes) {
+        const std::size_t start = alignment ? (out_.size() + alignment - 1) / alignment * alignment : out_.size();
+        out_.resize(start + bytes);
+        data_ = out_.data();
+        return start;
     }
 
     std::vector<std::uint8_t>& out_; // the packet; grows as blocks are appended
+    std::uint8_t* data_;             // out_.data(), renewed whenever out_ grows
     std::size_t base_{0};            // packet offset of the record being written
 };
 
