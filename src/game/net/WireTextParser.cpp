@@ -50,17 +50,12 @@ void WireTextParser::finish() {
     fail("unexpected line after the end of the message: '" + std::string{restOfLine().substr(0, 80)} + "'");
 }
 
-std::string WireTextParser::path(const char* name) const {
-    if (*name != '\0') return prefix_ + name;
-    return prefix_.empty() ? prefix_ : prefix_.substr(0, prefix_.size() - 1);
-}
-
 void WireTextParser::fail(std::string reason) const {
     throw WireTextFailure{current_, std::move(reason)};
 }
 
 void WireTextParser::take(const char* name, std::string_view type) {
-    const std::string expected = path(name) + " " + std::string{type} + " ";
+    const std::string expected = path_.of(name) + " " + std::string{type} + " ";
     skipMetaLines();
     if (position_ == text_.size()) {
         current_ = 0;

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include "net/WireFieldPath.hpp"
 #include "net/WireLayout.hpp"
 
 namespace wire {
@@ -52,33 +53,29 @@ public:
 
     template <class Fields>
     void record(const char* name, std::size_t, Fields&& fields) {
-        const std::size_t outer = prefix_.size();
-        if (*name != '\0') prefix_.append(name).push_back('.');
+        const auto scope = path_.record(name);
         fields(*this);
-        prefix_.resize(outer);
     }
 
     template <class Array, class Fields>
     void array(const char* name, std::size_t, std::size_t, Array& values, Fields&& fields) {
-        for (std::size_t i = 0; i < values.size(); ++i) element(name, i, [&] { fields(*this, values[i]); });
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const auto scope = path_.element(name, i);
+            fields(*this, values[i]);
+        }
     }
 
     template <class Vector, class Fields>
     void vector(const char* name, std::size_t, Vector& values, const VectorShape& shape, Fields&& fields) {
         const std::string count = std::string{name} + ".count";
         values.resize(static_cast<std::size_t>(unsignedValue(count.c_str(), "u32", shape.maxCount)));
-        for (std::size_t i = 0; i < values.size(); ++i) element(name, i, [&] { fields(*this, values[i]); });
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const auto scope = path_.element(name, i);
+            fields(*this, values[i]);
+        }
     }
 
 private:
-    template <class Body>
-    void element(const char* name, std::size_t index, Body&& body) {
-        const std::size_t outer = prefix_.size();
-        prefix_.append(name).append("[").append(std::to_string(index)).append("].");
-        body();
-        prefix_.resize(outer);
-    }
-
     // Moves past "<path of name> <type> " at the start of the next field line.
     void take(const char* name, std::string_view type);
     // The rest of the current line; moves to the next line.
@@ -87,14 +84,13 @@ private:
     std::uint64_t unsignedValue(const char* name, std::string_view type, std::uint64_t largest);
     std::string counted(const char* name, std::string_view type, std::size_t longest);
     void expectNull(const char* name);
-    std::string path(const char* name) const;
     [[noreturn]] void fail(std::string reason) const;
 
     std::string_view text_;
     std::size_t position_{0}; // next byte to read
     std::size_t line_{1};     // number of the line `position_` is on
     std::size_t current_{0};  // number of the line of the field being read, for messages
-    std::string prefix_{};
+    WireFieldPath path_{};
 };
 
 } // namespace wire

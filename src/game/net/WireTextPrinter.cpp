@@ -6,12 +6,7 @@
 namespace wire {
 
 void WireTextPrinter::line(const char* name, std::string_view type, std::string_view value) {
-    if (*name != '\0') {
-        out_ += prefix_;
-        out_ += name;
-    } else {
-        out_.append(prefix_, 0, prefix_.empty() ? 0 : prefix_.size() - 1); // "inputs[2]", not "inputs[2]."
-    }
+    out_ += path_.of(name);
     out_ += ' ';
     out_ += type;
     out_ += ' ';

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include "net/WireFieldPath.hpp"
 #include "net/WireLayout.hpp"
 
 namespace wire {
@@ -31,39 +32,35 @@ public:
 
     template <class Fields>
     void record(const char* name, std::size_t, Fields&& fields) {
-        const std::size_t outer = prefix_.size();
-        if (*name != '\0') prefix_.append(name).push_back('.');
+        const auto scope = path_.record(name);
         fields(*this);
-        prefix_.resize(outer);
     }
 
     template <class Array, class Fields>
     void array(const char* name, std::size_t, std::size_t, const Array& values, Fields&& fields) {
-        for (std::size_t i = 0; i < values.size(); ++i) element(name, i, [&] { fields(*this, values[i]); });
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const auto scope = path_.element(name, i);
+            fields(*this, values[i]);
+        }
     }
 
     template <class Vector, class Fields>
     void vector(const char* name, std::size_t, const Vector& values, const VectorShape&, Fields&& fields) {
         line((std::string{name} + ".count").c_str(), "u32", std::to_string(values.size()));
-        for (std::size_t i = 0; i < values.size(); ++i) element(name, i, [&] { fields(*this, values[i]); });
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const auto scope = path_.element(name, i);
+            fields(*this, values[i]);
+        }
     }
 
 private:
-    template <class Body>
-    void element(const char* name, std::size_t index, Body&& body) {
-        const std::size_t outer = prefix_.size();
-        prefix_.append(name).append("[").append(std::to_string(index)).append("].");
-        body();
-        prefix_.resize(outer);
-    }
-
     static std::string counted(const std::string& value) {
         return value.empty() ? "0" : std::to_string(value.size()) + " " + value;
     }
     void line(const char* name, std::string_view type, std::string_view value);
 
     std::string& out_;
-    std::string prefix_{}; // path of the record being printed, with its trailing '.'
+    WireFieldPath path_{};
 };
 
 } // namespace wire
