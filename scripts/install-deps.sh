@@ -10,6 +10,8 @@ packages=(
   libglfw3-dev libgl-dev libx11-dev libassimp-dev libfreetype-dev libstb-dev libglm-dev libenet-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev assimp-testmodels
+  # the network reader's fuzz target: clang with libFuzzer and its sanitizer runtimes
+  clang libclang-rt-14-dev
   # running without a display: X server, Mesa's software OpenGL, input and screenshots
   xvfb xauth libgl1-mesa-dri xdotool x11-apps imagemagick
   # the font the game's text is drawn with
