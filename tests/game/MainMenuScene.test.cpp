@@ -89,8 +89,9 @@ TEST_F(MainMenuTest, EachOptionActsOnTheReleaseOfItsConfirm) {
         EXPECT_TRUE(fresh.shouldChangeScene());
         EXPECT_EQ(fresh.getNextScene(), c.next);
         EXPECT_EQ(freshServices.started(AudioConfig::Events::MENU_OK), 1);
-        if (c.option == MainMenuScene::SETTINGS)
+        if (c.option == MainMenuScene::SETTINGS) {
             EXPECT_EQ(SettingsScene::previousScene, SceneType::MAIN_MENU);
+        }
     }
 }
 

@@ -119,8 +119,9 @@ TEST(TitleScreen, SpaceOrALeftClickLeadToTheMainMenuAndEnterDoesNot) {
         services.frame(title);
         EXPECT_EQ(title.shouldChangeScene(), c.leaves);
         EXPECT_EQ(services.started(AudioConfig::Events::MENU_OK), c.leaves ? 1 : 0);
-        if (c.leaves)
+        if (c.leaves) {
             EXPECT_EQ(title.getNextScene(), SceneType::MAIN_MENU);
+        }
     }
 }
 

@@ -1,8 +1,8 @@
 #include "Audio/FmodSoundEngine.hpp"
 #include <cstdio>
 #include <ctime>
-#include "AudioConfig.hpp"
-#include "components/SoundCMP.hpp"
+#include "EngineContent.hpp"
+#include "records/SoundCMP.hpp"
 #include "fmod_errors.h"
 
 template <>
@@ -27,9 +27,9 @@ const vexil::vec3D<float> soundUp{0.0f, 1.0f, 0.0f};
 
 const std::string* musicPath(MusicID id) {
     switch (id) {
-    case MUSIC_MENU: return &AudioConfig::Events::MUSICA_MENU;
-    case MUSIC_BATTLE: return &AudioConfig::Events::MUSICA_BATALLA;
-    case MUSIC_SHOP: return &AudioConfig::Events::MUSICA_TIENDA;
+    case MUSIC_MENU: return &vexil::EngineContent::current().musicEvents[0];
+    case MUSIC_BATTLE: return &vexil::EngineContent::current().musicEvents[1];
+    case MUSIC_SHOP: return &vexil::EngineContent::current().musicEvents[2];
     case MUSIC_NONE: break;
     }
     return nullptr; // MUSIC_NONE and any value outside the table

@@ -10,6 +10,7 @@
 #include <assimp/scene.h>
 
 #include "Check.hpp"
+#include "EngineContent.hpp"
 #include "Graphics/AssimpMath.hpp"
 #include "Graphics/ResourceManager.hpp"
 
@@ -25,8 +26,6 @@ constexpr unsigned IMPORT_FLAGS = aiProcess_CalcTangentSpace | aiProcess_JoinIde
                                   // Rejects indices and weights that point outside their mesh, with a reason.
                                   aiProcess_ValidateDataStructure;
 
-// Material textures that are not embedded are files under this folder.
-constexpr std::string_view TEXTURE_FOLDER = "assets/imgs/textures/";
 
 } // namespace
 
@@ -53,7 +52,7 @@ std::vector<texture*> ModelNew::getTexturesOfMaterial(const aiMaterial& material
                 textures.push_back(picture);
             continue;
         }
-        const std::string file = std::string{TEXTURE_FOLDER} + std::string{path};
+        const std::string file = EngineContent::current().modelTextureFolder + std::string{path};
         // Other extensions are not images the cache loads; they add nothing.
         if (auto* picture = dynamic_cast<texture*>(ResourceManager::instance().getResource(file)))
             textures.push_back(picture);

@@ -38,7 +38,11 @@ float scrolled(float offset, float step, const vexil::texture& layer, float scal
 
 float MenuScene::screenScale() { return static_cast<float>(IRenderer::instance().getScreenHeight()) / 720.0f; }
 
-MenuScene::MenuScene() { SoundSYS::instance()->playMusic(MUSIC_MENU); }
+MenuScene::MenuScene() : MenuScene{SceneType::MENU} {}
+
+MenuScene::MenuScene(SceneType initialNext) : ChangeRequestingScene{initialNext} {
+    SoundSYS::instance()->playMusic(MUSIC_MENU);
+}
 
 void MenuScene::loadTextures() {
     const MenuBackdrop& backdrop = MenuBackdrop::forHour(IClock::instance().localHour());
@@ -122,7 +126,6 @@ void MenuScene::spawnSound(const std::string& event) {
 void MenuScene::onEnter() {
     promptAlpha = 0.0f;
     promptRising = true;
-    changeScene = false;
     loadTextures();
     if (!motesInitialized) {
         initMotes();
@@ -162,8 +165,7 @@ void MenuScene::update() {
     const IInputManager& input = IInputManager::instance();
     if (input.isKeyPressed(KEY_SPACE) || input.isMouseButtonPressed(MOUSE_LEFT)) {
         spawnSound(AudioConfig::Events::MENU_OK);
-        nextScene = SceneType::MAIN_MENU;
-        changeScene = true;
+        requestChange(SceneType::MAIN_MENU);
     }
     SoundSYS::instance()->update(entityManager, {0.0f, 0.0f, 0.0f});
 }

@@ -6,7 +6,7 @@
 
 #include "components/Components.hpp"
 #include "scenes/MoteSwarm.hpp"
-#include "scenes/Scene.hpp"
+#include "scenes/ChangeRequestingScene.hpp"
 
 namespace vexil {
 class texture;
@@ -22,7 +22,7 @@ class texture;
 //
 // Menus animate by fixed steps per frame (scroll) and by the frame time (logo, prompt, motes);
 // their layout is authored for a screen 720 pixels high and scaled by the screen height.
-class MenuScene : public Scene {
+class MenuScene : public ChangeRequestingScene {
 public:
     // The 14 frames of the logo animation, in order.
     static const std::array<std::string_view, 14> framePaths;
@@ -48,14 +48,14 @@ public:
     void teardown() override; // sounds still playing are heard out, then freed
     void update() override;
     void draw() const override;
-    SceneType getNextScene() const override { return nextScene; }
-    bool shouldChangeScene() const override { return changeScene; }
     SceneType getSceneType() const override { return SceneType::MENU; }
 
     float getPromptAlpha() const { return promptAlpha; }
     const vexil::texture* getCurrentLogoFrame() const { return currentLogoFrame; }
 
 protected:
+    explicit MenuScene(SceneType initialNext); // an option screen built over the title's backdrop
+
     // Backdrop layers by the local hour; the logo frames on the first call of the run, else the last frame.
     void loadTextures();
     void loadAnimatedLogo();
@@ -77,10 +77,8 @@ protected:
     vexil::texture* layerMid{nullptr};
     vexil::texture* layerFore{nullptr};
     vexil::texture* currentLogoFrame{nullptr}; // null: the title text is drawn instead
-    SceneType nextScene{SceneType::MENU};
     float promptAlpha{0.0f};
     bool promptRising{true};
-    bool changeScene{false};
     int logoFrameIndex{0};
     float logoTimer{0.0f};
     float logoFrameTime{0.1f}; // seconds per logo frame

@@ -1,4 +1,4 @@
-#include "input/InputManagerOpenGL.hpp"
+#include "platform/glfw/InputManagerOpenGL.hpp"
 
 #include <GLFW/glfw3.h>
 

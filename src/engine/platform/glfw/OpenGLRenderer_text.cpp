@@ -8,7 +8,8 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "Check.hpp"
-#include "Graphics/OpenGLRenderer.hpp"
+#include "EngineContent.hpp"
+#include "platform/glfw/OpenGLRenderer.hpp"
 #include "Graphics/Utf8.hpp"
 
 namespace {
@@ -43,6 +44,7 @@ vexil::Glyph uploadGlyph(FT_GlyphSlot slot) {
 } // namespace
 
 void OpenGLRenderer::initFontTexture() {
+    const char* fontPath = vexil::EngineContent::current().fontPath.c_str();
     FT_Library library = nullptr;
     FT_Error error = FT_Init_FreeType(&library);
     VEXIL_CHECK(error == 0, std::string{"cannot load "} + fontPath + ": FreeType failed to initialise (" + freeTypeError(error) + ")");

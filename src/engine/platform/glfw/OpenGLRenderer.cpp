@@ -1,4 +1,4 @@
-#include "Graphics/OpenGLRenderer.hpp"
+#include "platform/glfw/OpenGLRenderer.hpp"
 
 #include <cerrno>
 #include <cstdio>
@@ -10,9 +10,10 @@
 #include <GLFW/glfw3.h>
 
 #include "Check.hpp"
+#include "EngineContent.hpp"
 #include "Graphics/Primitives2D.hpp"
 #include "ServiceSeam.hpp"
-#include "input/InputManagerOpenGL.hpp"
+#include "platform/glfw/InputManagerOpenGL.hpp"
 
 #include <stb_image.h>
 
@@ -96,7 +97,7 @@ void OpenGLRenderer::initWindow(int width, int height, int /*fps: the monitor se
 
     static_cast<IRenderer&>(*this).toggleFullscreen();
     pacer.restart(glfwGetTime());
-    setCustomCursor(cursorPath);
+    setCustomCursor(vexil::EngineContent::current().cursorImage.c_str());
 }
 
 bool OpenGLRenderer::windowShouldClose() const { return window == nullptr || glfwWindowShouldClose(window) == GLFW_TRUE; }
@@ -188,6 +189,11 @@ void OpenGLRenderer::hideCursor() const {
         return;
     glfwSetInputMode(window, GLFW_CURSOR, GLFW_CURSOR_HIDDEN);
     glfwSetInputMode(window, GLFW_CURSOR, GLFW_CURSOR_DISABLED);
+}
+
+void OpenGLRenderer::hideCursorUncaptured() const {
+    if (window != nullptr)
+        glfwSetInputMode(window, GLFW_CURSOR, GLFW_CURSOR_HIDDEN);
 }
 
 void OpenGLRenderer::beginScissorMode(int x, int y, int width, int height) const {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "Graphics/OpenGLRenderer.hpp"
+#include "platform/glfw/OpenGLRenderer.hpp"
 #include "Graphics/ResourceManager.hpp"
 #include "Graphics/ShaderResource.hpp"
 
