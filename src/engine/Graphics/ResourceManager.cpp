@@ -84,7 +84,7 @@ void ResourceManager::init() {
     namespace fs = std::filesystem;
     std::error_code error;
     fs::directory_iterator entries{fs::path{optionImgDir}, error};
-    VEXIL_CHECK(!error, "cannot read the menu images in " + std::string{optionImgDir} + ": " +
+    VEXIL_CONTENT_CHECK(!error, "cannot read the menu images in " + std::string{optionImgDir} + ": " +
                             (error == std::errc::no_such_file_or_directory ? std::string{"directory not found"}
                                                                            : error.message()));
     std::vector<std::string> paths;

@@ -62,6 +62,9 @@ public:
     // Seconds per frame that endDrawing paces to.
     float getTargetFrameTime() const { return targetFrameTime; }
     GLFWwindow* getWindow() const { return window; }
+    // The drawing area became width x height pixels (a mode switch, or a resize from outside such
+    // as a window manager's): the viewport, the projections and the hit tests follow it.
+    void followFramebuffer(int width, int height);
 
     // --- 2D (OpenGLRenderer_2d.cpp) ---
     void drawCircle(int x, int y, float radius, const vexil::color& colour) const override;
