@@ -35,6 +35,16 @@ const std::string* musicPath(MusicID id) {
     return nullptr; // MUSIC_NONE and any value outside the table
 }
 
+// Why a bank did not load, in words.
+const char* bankLoadFailure(FMOD_RESULT result) {
+    switch (result) {
+    case FMOD_ERR_FILE_NOTFOUND: return "file not found";
+    case FMOD_ERR_FILE_BAD: return "corrupt or truncated file";
+    case FMOD_ERR_EVENT_ALREADY_LOADED: return "it defines a bank or events that another loaded bank already defines";
+    default: return FMOD_ErrorString(result);
+    }
+}
+
 // The playback state, STOPPED when the library cannot tell (an invalid handle, an error).
 FMOD_STUDIO_PLAYBACK_STATE playbackState(FMOD_STUDIO_EVENTINSTANCE* instance) {
     FMOD_STUDIO_PLAYBACK_STATE state = FMOD_STUDIO_PLAYBACK_STOPPED;
@@ -111,8 +121,11 @@ void FmodSoundEngine::loadBank(const std::string& bankPath, bool loadSampleData)
     FMOD_STUDIO_BANK* bank = nullptr;
     const FMOD_RESULT loaded =
         FMOD_Studio_System_LoadBankFile(studioSystem, bankPath.c_str(), FMOD_STUDIO_LOAD_BANK_NORMAL, &bank);
-    report(loaded);
-    if (loaded != FMOD_OK || bank == nullptr) return; // not entered: a later load tries again
+    if (loaded != FMOD_OK || bank == nullptr) { // not entered: a later load tries again
+        std::fprintf(stderr, "torvane: cannot load sound bank %s: %s\n", bankPath.c_str(), bankLoadFailure(loaded));
+        std::fflush(stderr);
+        return;
+    }
     banks[bankPath] = bank;
     if (loadSampleData) report(FMOD_Studio_Bank_LoadSampleData(bank));
 }
