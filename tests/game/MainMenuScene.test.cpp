@@ -179,10 +179,10 @@ TEST_F(MainMenuTest, EnteringAgainPutsTheHighlightOnPlayAndTheBackdropAtItsOrigi
     tap(KEY_DOWN);
     for (int i = 0; i < 30; ++i)
         frame();
-    EXPECT_LT(MenuScene::scrollingFore, 0.0f);
+    EXPECT_LT(services.scenery.scrollingFore, 0.0f);
     menu.onEnter();
     EXPECT_EQ(menu.getSelectedIndex(), 0);
-    EXPECT_EQ(MenuScene::scrollingFore, 0.0f);
+    EXPECT_EQ(services.scenery.scrollingFore, 0.0f);
     EXPECT_FALSE(menu.shouldChangeScene());
 }
 

@@ -9,7 +9,9 @@ MainMenuScene::MainMenuScene()
     : OptionMenuScene{SceneType::MAIN_MENU, {.optionCount = OPTION_COUNT}, optionY, {0.1f, 0.5f, 1.0f}} {}
 
 void MainMenuScene::onEnter() {
-    scrollingBack = scrollingMid = scrollingFore = 0.0f; // the backdrop starts from its origin on every entry
+    // The backdrop starts from its origin on every entry.
+    MenuScenery& scenery = shared();
+    scenery.scrollingBack = scenery.scrollingMid = scenery.scrollingFore = 0.0f;
     OptionMenuScene::onEnter();
 }
 

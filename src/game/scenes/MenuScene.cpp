@@ -50,36 +50,36 @@ void MenuScene::loadTextures() {
     layerBack = resources.getTexture(backdrop.layerPaths[0]);
     layerMid = resources.getTexture(backdrop.layerPaths[1]);
     layerFore = resources.getTexture(backdrop.layerPaths[2]);
-    if (resourcesLoaded)
+    if (shared().resourcesLoaded)
         currentLogoFrame = resources.getTexture(framePaths.back());
     else {
         loadAnimatedLogo();
-        resourcesLoaded = true;
+        shared().resourcesLoaded = true;
     }
 }
 
 void MenuScene::loadAnimatedLogo() {
     logoFinished = false;
-    logoFrames.clear();
-    logoFrames.reserve(framePaths.size());
+    shared().logoFrames.clear();
+    shared().logoFrames.reserve(framePaths.size());
     for (std::string_view path : framePaths)
-        logoFrames.push_back(vexil::ResourceManager::instance().getTexture(path));
+        shared().logoFrames.push_back(vexil::ResourceManager::instance().getTexture(path));
 }
 
 void MenuScene::updateAnimation() {
-    if (logoFrames.empty() || logoFinished)
+    if (shared().logoFrames.empty() || logoFinished)
         return;
     logoTimer += IRenderer::instance().getFrameTime();
     if (logoTimer < logoFrameTime)
         return;
     logoTimer = 0.0f;
     ++logoFrameIndex;
-    const int frameCount = static_cast<int>(logoFrames.size());
+    const int frameCount = static_cast<int>(shared().logoFrames.size());
     if (logoFrameIndex >= frameCount) {
         logoFinished = true;
         logoFrameIndex = frameCount - 1;
     }
-    currentLogoFrame = logoFrames[static_cast<std::size_t>(logoFrameIndex)];
+    currentLogoFrame = shared().logoFrames[static_cast<std::size_t>(logoFrameIndex)];
 }
 
 void MenuScene::updateScrolling() { scrollLayers(1.1f, 0.5f, 1.0f); }
@@ -88,9 +88,9 @@ void MenuScene::scrollLayers(float backStep, float midStep, float foreStep) {
     if (!hasAllLayers())
         return;
     const float k = static_cast<float>(IRenderer::instance().getScreenHeight()) / 360.0f;
-    scrollingBack = scrolled(scrollingBack, backStep, *layerBack, k);
-    scrollingMid = scrolled(scrollingMid, midStep, *layerMid, k);
-    scrollingFore = scrolled(scrollingFore, foreStep, *layerFore, k);
+    shared().scrollingBack = scrolled(shared().scrollingBack, backStep, *layerBack, k);
+    shared().scrollingMid = scrolled(shared().scrollingMid, midStep, *layerMid, k);
+    shared().scrollingFore = scrolled(shared().scrollingFore, foreStep, *layerFore, k);
 }
 
 void MenuScene::drawParallax() const {
@@ -98,25 +98,32 @@ void MenuScene::drawParallax() const {
         return;
     const IRenderer& renderer = IRenderer::instance();
     const float k = static_cast<float>(renderer.getScreenHeight()) / 360.0f;
-    drawLayer(renderer, *layerBack, scrollingBack, k);
-    drawLayer(renderer, *layerMid, scrollingMid, k);
-    drawLayer(renderer, *layerFore, scrollingFore, k);
+    drawLayer(renderer, *layerBack, shared().scrollingBack, k);
+    drawLayer(renderer, *layerMid, shared().scrollingMid, k);
+    drawLayer(renderer, *layerFore, shared().scrollingFore, k);
 }
 
 void MenuScene::initMotes() {
     const IRenderer& renderer = IRenderer::instance();
-    motes.scatter(renderer.getScreenWidth(), renderer.getScreenHeight(),
+    shared().motes.scatter(renderer.getScreenWidth(), renderer.getScreenHeight(),
                   MenuBackdrop::forHour(IClock::instance().localHour()).moteColour);
+}
+
+void MenuScene::scatterMotesOnce() {
+    if (shared().motesInitialized)
+        return;
+    initMotes();
+    shared().motesInitialized = true;
 }
 
 void MenuScene::updateMotes(float dt) {
     const IRenderer& renderer = IRenderer::instance();
-    motes.update(dt, renderer.getScreenWidth(), renderer.getScreenHeight());
+    shared().motes.update(dt, renderer.getScreenWidth(), renderer.getScreenHeight());
 }
 
 void MenuScene::drawMotes() const {
     const IRenderer& renderer = IRenderer::instance();
-    motes.draw(renderer, renderer.getScreenHeight());
+    shared().motes.draw(renderer, renderer.getScreenHeight());
 }
 
 void MenuScene::spawnSound(const std::string& event) {
@@ -127,17 +134,14 @@ void MenuScene::onEnter() {
     promptAlpha = 0.0f;
     promptRising = true;
     loadTextures();
-    if (!motesInitialized) {
-        initMotes();
-        motesInitialized = true;
-    }
-    if (hasPlayedAnimatedLogo)
+    scatterMotesOnce();
+    if (shared().hasPlayedAnimatedLogo)
         logoFinished = true; // later visits show the last frame, fetched by loadTextures
-    else if (!logoFrames.empty()) {
+    else if (!shared().logoFrames.empty()) {
         logoFrameIndex = 0;
         logoTimer = 0.0f;
         logoFinished = false;
-        hasPlayedAnimatedLogo = true;
+        shared().hasPlayedAnimatedLogo = true;
     }
 }
 
@@ -213,5 +217,5 @@ void MenuScene::onExit() {
     vexil::ResourceManager::instance().unloadFilesByName(framePaths);
     // The frames are gone from the cache: forget the pointers rather than keep them dangling.
     // Later visits fetch the last frame anew and never animate.
-    logoFrames.clear();
+    shared().logoFrames.clear();
 }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "components/Components.hpp"
-#include "scenes/MoteSwarm.hpp"
+#include "scenes/MenuScenery.hpp"
 #include "scenes/ChangeRequestingScene.hpp"
 
 namespace vexil {
@@ -28,17 +28,6 @@ public:
     static const std::array<std::string_view, 14> framePaths;
     static constexpr std::string_view titleText = "¡TORVANE!";
     static constexpr std::string_view promptText = "Pulsar ESPACIO para continuar";
-
-    // State shared by every menu screen for the whole run: the backdrop continues where the
-    // previous screen left it, the motes are scattered once, the logo frames requested once.
-    static inline float scrollingBack{0.0f};
-    static inline float scrollingMid{0.0f};
-    static inline float scrollingFore{0.0f};
-    static inline MoteSwarm motes{};
-    static inline bool motesInitialized{false};
-    static inline std::vector<vexil::texture*> logoFrames{}; // empty once the title released them
-    static inline bool resourcesLoaded{false};
-    static inline bool hasPlayedAnimatedLogo{false};
 
     MenuScene(); // asks the sound service for the menu music
     ~MenuScene() override = default;
@@ -66,12 +55,15 @@ protected:
     void scrollLayers(float backStep, float midStep, float foreStep);
     void drawParallax() const;
     void initMotes();
+    void scatterMotesOnce(); // the first menu screen of the run scatters them
     void updateMotes(float dt);
     void drawMotes() const;
     void spawnSound(const std::string& event); // a one-shot 2D sound entity at the origin
     bool hasAllLayers() const { return layerBack && layerMid && layerFore; }
     // Layouts are authored for a screen 720 pixels high: s = screen height / 720.
     static float screenScale();
+    // The backdrop offsets, motes and logo state every menu screen shares (the front end's).
+    static MenuScenery& shared() { return MenuScenery::instance(); }
 
     vexil::texture* layerBack{nullptr};
     vexil::texture* layerMid{nullptr};

@@ -15,10 +15,7 @@ void OptionMenuScene::onEnter() {
     loadTextures();
     optionTextures_ = loadOptionTextures();
     optionTextures_.resize(static_cast<std::size_t>(input.rules().optionCount));
-    if (!motesInitialized) {
-        initMotes();
-        motesInitialized = true;
-    }
+    scatterMotesOnce();
     IRenderer::instance().showCursor();
 }
 
