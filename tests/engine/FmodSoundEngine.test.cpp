@@ -8,7 +8,7 @@
 #include <iterator>
 #include <functional>
 #include <string>
-#include "Audio/FmodSoundEngine.hpp"
+#include "platform/fmod/FmodSoundEngine.hpp"
 #include "AudioConfig.hpp"
 #include "components/SoundCMP.hpp"
 #include "fmod_standin.h"

@@ -1,4 +1,4 @@
-#include "Audio/FmodSoundEngine.hpp"
+#include "platform/fmod/FmodSoundEngine.hpp"
 #include <cstdio>
 #include <ctime>
 #include "EngineContent.hpp"
