@@ -22,7 +22,6 @@ public:
     MainMenuScene();
 
     void onEnter() override;
-    void onExit() override {} // the option images stay cached
     SceneType getSceneType() const override { return SceneType::MAIN_MENU; }
 
 private:

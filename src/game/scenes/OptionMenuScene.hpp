@@ -18,6 +18,7 @@
 class OptionMenuScene : public MenuScene {
 public:
     void onEnter() override;
+    void onExit() override {} // the option images stay cached
     void update() override;
     void draw() const override;
 
