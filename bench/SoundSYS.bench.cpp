@@ -2,7 +2,7 @@
 // in the (silent) stand-in library, with following sounds looking up their entity.
 #include <benchmark/benchmark.h>
 #include <filesystem>
-#include "Audio/FmodSoundEngine.hpp"
+#include "platform/fmod/FmodSoundEngine.hpp"
 #include "AudioConfig.hpp"
 #include "components/Components.hpp"
 #include "systems/SoundSYS.hpp"

@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 # The same options as the test script, which shares build/release: neither undoes the other's
 # configuration (the benchmarks stay configured; only the game is built here).
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DTORVANE_TESTS=OFF -DTORVANE_BENCH=ON
-cmake --build build/release --target torvane
+cmake --preset release
+cmake --build --preset release --target torvane
 cd build/release/run
 exec ./torvane "$@"

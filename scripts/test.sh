@@ -6,11 +6,11 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 jobs=$(nproc)
 
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTORVANE_SANITIZE=ON -DTORVANE_BENCH=OFF -DCMAKE_CXX_FLAGS="-O1"
-cmake --build build/asan -j "$jobs"
+cmake --preset asan
+cmake --build --preset asan -j "$jobs"
 
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DTORVANE_TESTS=OFF -DTORVANE_BENCH=ON
-cmake --build build/release -j "$jobs"
+cmake --preset release
+cmake --build --preset release -j "$jobs"
 
 run_ctest=(ctest --test-dir build/asan --output-on-failure -j "$jobs")
 if [ -z "${DISPLAY:-}" ]; then

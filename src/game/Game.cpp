@@ -1,5 +1,6 @@
 #include "Game.hpp"
 
+#include "GameContent.hpp"
 #include "Graphics/IRenderer.hpp"
 #include "Graphics/ResourceManager.hpp"
 #include "input/IInputManager.hpp"
@@ -23,6 +24,7 @@
 Game::Game() { init(); }
 
 void Game::init() {
+    vexil::EngineContent::install(GameContent::forEngine());
     IRenderer::instance().initWindow(windowWidth, windowHeight, frameRate, windowTitle);
     SoundSYS::instance()->init(); // without sound the game goes on silently
     vexil::ResourceManager::instance().init();

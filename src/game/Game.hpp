@@ -1,5 +1,7 @@
 #pragma once
 #include "SceneManager.hpp"
+#include "ServiceSeam.hpp"
+#include "scenes/MenuScenery.hpp"
 
 // The application: brings the process-wide services up in order and runs the frame loop.
 class Game {
@@ -24,5 +26,8 @@ public:
     SceneManager& getSceneManager() { return sceneManager; }
 
 private:
+    // Before the scene manager: the menus it builds share it for the whole run.
+    MenuScenery menuScenery;
+    vexil::ScopedService<MenuScenery> menuScenerySeam{menuScenery};
     SceneManager sceneManager;
 };

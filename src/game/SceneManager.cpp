@@ -7,9 +7,7 @@
 #include "Graphics/IRenderer.hpp"
 #include "scenes/IDeathScreen.hpp"
 #include "scenes/IMatchScene.hpp"
-#include "scenes/MainMenuScene.hpp"
-#include "scenes/MenuScene.hpp"
-#include "scenes/SplashScene.hpp"
+#include "SceneRegistry.hpp"
 #include "systems/SoundSYS.hpp"
 
 SceneManager::SceneManager()
@@ -83,7 +81,7 @@ void SceneManager::pushScene(SceneType type) {
     currentSceneType_ = type;
     if (auto* deathScreen = dynamic_cast<IDeathScreen*>(currentScene_.get()); deathScreen && type == SceneType::DEAD)
         deathScreen->setMatchUnder(pausedMatch_);
-    currentScene_->onEnter();
+    currentScene_->enter();
 }
 
 void SceneManager::popScene() {
@@ -92,7 +90,7 @@ void SceneManager::popScene() {
         return;
     currentScene_ = takeTopOfPile();
     currentSceneType_ = currentScene_->getSceneType();
-    currentScene_->onEnter();
+    currentScene_->enter();
 }
 
 void SceneManager::update() {
@@ -191,7 +189,7 @@ void SceneManager::returnFromDeathScreen() {
     if (auto* match = dynamic_cast<IMatchScene*>(currentScene_.get()); match && spectate)
         match->enterSpectatorMode();
     else
-        currentScene_->onEnter();
+        currentScene_->enter();
 }
 
 void SceneManager::replaceScene(SceneType type) {
@@ -204,7 +202,7 @@ void SceneManager::replaceScene(SceneType type) {
     if (previous)
         destroyScene(std::move(previous));
     currentSceneType_ = type;
-    currentScene_->onEnter();
+    currentScene_->enter();
 }
 
 void SceneManager::endCurrentScene() {
@@ -227,9 +225,9 @@ std::unique_ptr<Scene> SceneManager::takeTopOfPile() {
     return top;
 }
 
-// Only these types have their scenes yet; a request for any other is refused and logged.
+// The rows whose scene exists; a request for any other is refused and logged.
 void SceneManager::registerScenes() {
-    sceneFactories_[SceneType::SPLASH] = [] { return std::make_unique<SplashScene>(); };
-    sceneFactories_[SceneType::MENU] = [] { return std::make_unique<MenuScene>(); };
-    sceneFactories_[SceneType::MAIN_MENU] = [] { return std::make_unique<MainMenuScene>(); };
+    for (const SceneRow& row : SceneRegistry::rows())
+        if (row.build != nullptr)
+            sceneFactories_[row.type] = row.build;
 }

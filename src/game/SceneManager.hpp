@@ -31,7 +31,7 @@ public:
     // Told the new type at the start of every change, overlays and returns included.
     using SceneChangeListener = std::function<void(SceneType)>;
 
-    SceneManager();                               // the game's own scene factories; changes reach the sound service
+    SceneManager();                               // the scene registry's builders; changes reach the sound service
     explicit SceneManager(Factories factories);   // a chosen table (tests)
     ~SceneManager();                              // tears down and destroys every scene, without onExit
     SceneManager(const SceneManager&) = delete;

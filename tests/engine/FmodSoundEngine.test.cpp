@@ -1,10 +1,14 @@
 // The sound engine over the stand-in library: what it asks of the library, what it reports,
 // and how it keeps sound components and the music track in step with their instances.
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
-#include "Audio/FmodSoundEngine.hpp"
+#include "platform/fmod/FmodSoundEngine.hpp"
 #include "AudioConfig.hpp"
 #include "components/SoundCMP.hpp"
 #include "fmod_standin.h"
@@ -104,10 +108,27 @@ TEST_F(FmodEngine, BankLoadsOncePerPathAndMissingBanksAreRetried) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         CaptureStderr();
         engine.loadBank(missing, true);
-        const std::string log = GetCapturedStderr();
-        EXPECT_EQ(log.rfind("FMOD Error [18] The file could not be found. at ", 0), 0u) << log;
-        EXPECT_NE(log.find("FmodSoundEngine.cpp:"), std::string::npos) << log;
+        EXPECT_EQ(GetCapturedStderr(), "torvane: cannot load sound bank " + missing + ": file not found\n");
     }
+
+    // A bank cut short (here: the SFX bank without its last lines) and one that is not a bank at all.
+    const std::filesystem::path scratch = std::filesystem::temp_directory_path() / ("torvane-banks-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(scratch);
+    std::string whole;
+    {
+        std::ifstream in{AudioConfig::BANK_SFX};
+        whole.assign(std::istreambuf_iterator<char>{in}, {});
+    }
+    const std::string truncated = (scratch / "Truncated.bank").string();
+    const std::string corrupt = (scratch / "Corrupt.bank").string();
+    std::ofstream{truncated} << whole.substr(0, whole.size() / 2);
+    std::ofstream{corrupt} << "\x89PNG not a bank";
+    for (const std::string& bad : {truncated, corrupt}) {
+        CaptureStderr();
+        engine.loadBank(bad, true);
+        EXPECT_EQ(GetCapturedStderr(), "torvane: cannot load sound bank " + bad + ": corrupt or truncated file\n");
+    }
+    std::filesystem::remove_all(scratch);
     CaptureStderr();
     engine.unloadBank(missing); // never loaded: nothing
     engine.unloadBank(AudioConfig::BANK_VOICE);

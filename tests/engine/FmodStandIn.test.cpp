@@ -288,6 +288,10 @@ TEST_F(StandIn, RefusesMissingMalformedAndDuplicateBanks) {
         {"event another bank defines", header + "bank Extra\nevent event:/Efectos/Item 1.0 once bus:/SFX\n",
          FMOD_ERR_EVENT_ALREADY_LOADED},
         {"bank name already loaded", header + "bank SFX\n", FMOD_ERR_EVENT_ALREADY_LOADED},
+        {"format 2, whole", "# stand-in sound bank manifest, format 2\nbank Extra\nbus bus:/Extra\nend\n", FMOD_OK},
+        {"format 2 cut short", "# stand-in sound bank manifest, format 2\nbank Extra\nbus bus:/Extra\n", FMOD_ERR_FILE_BAD},
+        {"format 2, lines after the end", "# stand-in sound bank manifest, format 2\nbank Extra\nend\nbus bus:/X\n",
+         FMOD_ERR_FILE_BAD},
     };
     load(sfxBank);
     for (const Case& c : cases) {

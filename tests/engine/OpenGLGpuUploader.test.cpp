@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Graphics/OpenGLGpuUploader.hpp"
+#include "platform/glfw/OpenGLGpuUploader.hpp"
 
 namespace {
 

@@ -12,6 +12,7 @@
 
 #include "Graphics/IRenderer.hpp"
 #include "Graphics/ResourceManager.hpp"
+#include "EngineContent.hpp"
 #include "Graphics/ShaderResource.hpp"
 #include "ServiceSeam.hpp"
 #include "support/NullRenderer.hpp"
@@ -103,7 +104,7 @@ TEST_F(ResourceManagerTest, EveryLoadPresentsOneLoadingFrameAndACacheHitNone) {
     ASSERT_EQ(renderer.texts.size(), 1u);
     EXPECT_EQ(renderer.texts[0], "CARGANDO...");
     ASSERT_EQ(renderer.pictures.size(), 1u);
-    EXPECT_EQ(renderer.pictures[0].texture, cache.find(vexil::ResourceManager::loadingImg))
+    EXPECT_EQ(renderer.pictures[0].texture, cache.find(vexil::EngineContent::current().loadingImage))
         << "the frame shows the loading image, which it loads itself without a frame";
     EXPECT_FLOAT_EQ(renderer.pictures[0].scale, 0.25f);
 
@@ -178,7 +179,7 @@ TEST_F(ResourceManagerTest, UnloadingDestroysTheChosenResourcesAndTheirGpuObject
     vexil::texture* a = cache.getTexture("./assets/imgs/a.png");
     const std::uint32_t aId = a->id();
     cache.getTexture("./assets/imgs/b.png");
-    const std::uint32_t loadingId = cache.getTexture(vexil::ResourceManager::loadingImg)->id();
+    const std::uint32_t loadingId = cache.getTexture(vexil::EngineContent::current().loadingImage)->id();
     ASSERT_EQ(cache.size(), 4u);
 
     cache.unloadTextures();
@@ -194,7 +195,7 @@ TEST_F(ResourceManagerTest, UnloadingDestroysTheChosenResourcesAndTheirGpuObject
 
     cache.unloadAll();
     EXPECT_EQ(cache.size(), 2u);
-    EXPECT_NE(cache.find(vexil::ResourceManager::loadingImg), nullptr);
+    EXPECT_NE(cache.find(vexil::EngineContent::current().loadingImage), nullptr);
     EXPECT_EQ(gpu.liveProgramIds.size(), 1u);
 }
 
@@ -214,9 +215,9 @@ TEST_F(ResourceManagerTest, UnloadFilesByNameDropsExactlyTheNamedEntries) {
     EXPECT_EQ(cache.find("./assets/imgs/a.png"), nullptr);
     EXPECT_NE(cache.find("assets/imgs/a.png"), nullptr) << "the other spelling is another entry";
 
-    const std::array<std::string_view, 1> loading{vexil::ResourceManager::loadingImg};
+    const std::array<std::string_view, 1> loading{vexil::EngineContent::current().loadingImage};
     cache.unloadFilesByName(loading);
-    EXPECT_NE(cache.find(vexil::ResourceManager::loadingImg), nullptr) << "the loading frame's picture is never dropped";
+    EXPECT_NE(cache.find(vexil::EngineContent::current().loadingImage), nullptr) << "the loading frame's picture is never dropped";
 }
 
 TEST_F(ResourceManagerTest, InitPreloadsTheLoadingImageCursorAndEveryOptionFileOnce) {
@@ -320,8 +321,8 @@ TEST_F(ResourceManagerDeathTest, AnImageThatCannotBeLoadedStopsTheProgramNamingP
 TEST_F(ResourceManagerDeathTest, AMissingOptionDirectoryEndsStartUpWithAClearMessage) {
     writePng("assets/imgs/cursor.png", 8, 8);
     // The loading image and cursor are cached already, so only the directory walk can fail.
-    cache.getTexture(vexil::ResourceManager::loadingImg);
-    cache.getTexture(vexil::ResourceManager::cursorImg);
+    cache.getTexture(vexil::EngineContent::current().loadingImage);
+    cache.getTexture(vexil::EngineContent::current().cursorImage);
     std::filesystem::remove_all("assets/imgs/option");
     EXPECT_DEATH(cache.init(), "cannot read the menu images in \\./assets/imgs/option/: directory not found");
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "EngineContent.hpp"
 #include "scenes/SplashScene.hpp"
 #include "support/HeadlessFrontEnd.hpp"
 #include "systems/SoundSYS.hpp"
@@ -19,7 +20,7 @@ TEST(Game, StartsTheWindowSoundCacheAndSplashInThatOrder) {
     EXPECT_EQ(calls.front().numbers, (std::vector<float>{1280, 720, 60}));
     ASSERT_FALSE(services.sound.calls.empty());
     EXPECT_EQ(services.sound.calls.front(), "init");
-    EXPECT_NE(services.resources.find(vexil::ResourceManager::cursorImg), nullptr) << "the cache preloaded its images";
+    EXPECT_NE(services.resources.find(vexil::EngineContent::current().cursorImage), nullptr) << "the cache preloaded its images";
     EXPECT_EQ(game.getSceneManager().getCurrentSceneType(), SceneType::SPLASH);
     EXPECT_EQ(SoundSYS::instance()->loadedSceneType(), SceneType::SPLASH);
 }

@@ -89,8 +89,9 @@ TEST_F(MainMenuTest, EachOptionActsOnTheReleaseOfItsConfirm) {
         EXPECT_TRUE(fresh.shouldChangeScene());
         EXPECT_EQ(fresh.getNextScene(), c.next);
         EXPECT_EQ(freshServices.started(AudioConfig::Events::MENU_OK), 1);
-        if (c.option == MainMenuScene::SETTINGS)
+        if (c.option == MainMenuScene::SETTINGS) {
             EXPECT_EQ(SettingsScene::previousScene, SceneType::MAIN_MENU);
+        }
     }
 }
 
@@ -178,10 +179,10 @@ TEST_F(MainMenuTest, EnteringAgainPutsTheHighlightOnPlayAndTheBackdropAtItsOrigi
     tap(KEY_DOWN);
     for (int i = 0; i < 30; ++i)
         frame();
-    EXPECT_LT(MenuScene::scrollingFore, 0.0f);
+    EXPECT_LT(services.scenery.scrollingFore, 0.0f);
     menu.onEnter();
     EXPECT_EQ(menu.getSelectedIndex(), 0);
-    EXPECT_EQ(MenuScene::scrollingFore, 0.0f);
+    EXPECT_EQ(services.scenery.scrollingFore, 0.0f);
     EXPECT_FALSE(menu.shouldChangeScene());
 }
 

@@ -30,7 +30,7 @@ TEST(TitleScreen, BackdropAndMoteColourFollowTheLocalHour) {
         title.draw();
         const MenuBackdrop& band = MenuBackdrop::forHour(hour);
         EXPECT_EQ(firstPicture(services.renderer), services.resources.find(band.layerPaths[0]));
-        const Mote& mote = MenuScene::motes.motes()[0];
+        const Mote& mote = services.scenery.motes.motes()[0];
         EXPECT_EQ((vexil::color{mote.r, mote.g, mote.b, 255}), band.moteColour);
     }
 }
@@ -57,7 +57,7 @@ TEST(TitleScreen, LogoAnimatesOnTheFirstVisitOnlyAndLaterVisitsShowTheLastFrame)
         title.onExit();
         for (std::string_view path : MenuScene::framePaths)
             EXPECT_EQ(services.resources.find(path), nullptr) << path;
-        EXPECT_TRUE(MenuScene::logoFrames.empty()) << "no pointer to a released frame is kept";
+        EXPECT_TRUE(services.scenery.logoFrames.empty()) << "no pointer to a released frame is kept";
     }
     MenuScene again;
     again.onEnter();
@@ -119,8 +119,9 @@ TEST(TitleScreen, SpaceOrALeftClickLeadToTheMainMenuAndEnterDoesNot) {
         services.frame(title);
         EXPECT_EQ(title.shouldChangeScene(), c.leaves);
         EXPECT_EQ(services.started(AudioConfig::Events::MENU_OK), c.leaves ? 1 : 0);
-        if (c.leaves)
+        if (c.leaves) {
             EXPECT_EQ(title.getNextScene(), SceneType::MAIN_MENU);
+        }
     }
 }
 

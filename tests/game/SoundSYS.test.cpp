@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
-#include "Audio/FmodSoundEngine.hpp"
+#include "platform/fmod/FmodSoundEngine.hpp"
 #include "AudioConfig.hpp"
 #include "components/Components.hpp"
 #include "fmod_standin.h"

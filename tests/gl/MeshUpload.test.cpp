@@ -5,7 +5,7 @@
 #include <glad/gl.h>
 #include <GLFW/glfw3.h>
 
-#include "Graphics/OpenGLGpuUploader.hpp"
+#include "platform/glfw/OpenGLGpuUploader.hpp"
 #include "Graphics/Vertex.hpp"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "Graphics/OpenGLRenderer.hpp"
+#include "platform/glfw/OpenGLRenderer.hpp"
 
 #include <cmath>
 #include <vector>

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Graphics/IRenderer.hpp"
-#include "Graphics/OpenGLGpuUploader.hpp"
+#include "platform/glfw/OpenGLGpuUploader.hpp"
 #include "Graphics/ResourceManager.hpp"
 #include "Graphics/ShaderResource.hpp"
 #include "ServiceSeam.hpp"

@@ -91,10 +91,12 @@ TEST(WindowModes, ToggleGoesToTheWindowedSizeAtTheTopLeftAndBackToTheMonitorsMod
     EXPECT_EQ(y, 0);
     EXPECT_TRUE(cornerBoxIsDrawnAtTheCorner(r));
 
-    // Resizing the window by other means moves the viewport but not the screen size.
+    // A resize from outside (a window manager) is followed: drawing and hit tests use the new size.
     glfwSetWindowSize(window, 1000, 600);
     EXPECT_TRUE(settlesAt(window, {1000, 600}));
-    EXPECT_EQ((Size{r.getScreenWidth(), r.getScreenHeight()}), windowed);
+    EXPECT_EQ((Size{r.getScreenWidth(), r.getScreenHeight()}), (Size{1000, 600}));
+    EXPECT_TRUE(cornerBoxIsDrawnAtTheCorner(r)) << "the picture is not squashed into the old size";
+    EXPECT_TRUE(settlesAt(window, {1000, 600})); // that frame ends as the game's do
 
     r.toggleFullscreen();
     EXPECT_TRUE(r.isWindowFullscreen());

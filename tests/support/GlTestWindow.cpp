@@ -10,13 +10,14 @@
 #include <glad/gl.h>
 
 #include "Check.hpp"
+#include "EngineContent.hpp"
 
 namespace {
 
 // The font is made by the content generator; a checkout whose generator does not write it yet
 // still gets the font the game ships with (Debian's DejaVu Sans) so the text paths can be tested.
 void ensureFont() {
-    const std::filesystem::path font{OpenGLRenderer::fontPath};
+    const std::filesystem::path font{vexil::EngineContent::current().fontPath};
     if (std::filesystem::exists(font))
         return;
     const std::filesystem::path dejaVu{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "Graphics/OpenGLRenderer.hpp"
+#include "platform/glfw/OpenGLRenderer.hpp"
 #include "color.hpp"
 
 // Opens the window once (1280 x 720, then full screen on the display) and returns the renderer.

@@ -2,8 +2,8 @@
 // Every service a front-end scene reaches, replaced by a fake for one test's lifetime:
 // a recording renderer (1280 x 720), scripted input, a recording sound engine, a fresh resource
 // cache over a recording GPU uploader (content read from the run directory), a settable clock
-// and an exit hook that records instead of ending the test program. Also puts the menus'
-// run-wide shared state (backdrop offsets, motes, logo frames) back to a fresh run's.
+// and an exit hook that records instead of ending the test program, and the menus' shared
+// backdrop as a fresh run has it.
 //
 //   HeadlessFrontEnd services;
 //   MainMenuScene menu;
@@ -17,6 +17,7 @@
 #include "IClock.hpp"
 #include "IProcessExit.hpp"
 #include "ServiceSeam.hpp"
+#include "scenes/MenuScenery.hpp"
 #include "scenes/Scene.hpp"
 #include "support/RecordingGpuUploader.hpp"
 #include "support/RecordingRenderer.hpp"
@@ -52,9 +53,8 @@ struct HeadlessFrontEnd {
     // Declared after the uploader's seam, so the cache releases its textures while it is installed.
     vexil::ResourceManager resources;
     vexil::ScopedService<vexil::ResourceManager> resourcesSeam{resources};
-
-    HeadlessFrontEnd();
-    ~HeadlessFrontEnd();
+    MenuScenery scenery;
+    vexil::ScopedService<MenuScenery> scenerySeam{scenery};
 
     // What the frame loop does for one frame of a scene: its update, the input update, its draw
     // (the recording renderer is cleared first, so it holds that frame's calls).

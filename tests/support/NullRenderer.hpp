@@ -26,6 +26,7 @@ public:
     int getScreenHeight() const override { return 720; }
     void showCursor() const override {}
     void hideCursor() const override {}
+    void hideCursorUncaptured() const override {}
     void drawModelEx(const vexil::ModelNew&, const vexil::vec3D<float>&, const vexil::vec3D<float>&, float,
                      const vexil::vec3D<float>&, const vexil::color&) const override {}
     void drawCubeWireFrame(const vexil::vec3D<float>&, const vexil::vec3D<float>&, float, float, float, float,

@@ -92,11 +92,18 @@ int RecordingRenderer::getScreenWidth() const { return screenWidth; }
 int RecordingRenderer::getScreenHeight() const { return screenHeight; }
 void RecordingRenderer::showCursor() const {
     cursorVisible_ = true;
+    cursorCaptured_ = false;
     record("showCursor");
 }
 void RecordingRenderer::hideCursor() const {
     cursorVisible_ = false;
+    cursorCaptured_ = true;
     record("hideCursor");
+}
+void RecordingRenderer::hideCursorUncaptured() const {
+    cursorVisible_ = false;
+    cursorCaptured_ = false;
+    record("hideCursorUncaptured");
 }
 void RecordingRenderer::drawModelEx(const vexil::ModelNew& model, const vexil::vec3D<float>& position, const vexil::vec3D<float>& axis,
                                     float angle, const vexil::vec3D<float>& scale, const vexil::color& colour) const {

@@ -43,6 +43,7 @@ public:
     void clear() { calls_.clear(); }
     float targetFps() const { return targetFps_; }       // last setTargetFPS (0 after setFPSToMax)
     bool cursorVisible() const { return cursorVisible_; }
+    bool cursorCaptured() const { return cursorCaptured_; } // hideCursor's mode: positions are made up
     bool scissorActive() const { return scissor_; }
     bool in3DMode() const { return in3D_; }
 
@@ -66,6 +67,7 @@ public:
     int getScreenHeight() const override;
     void showCursor() const override;
     void hideCursor() const override;
+    void hideCursorUncaptured() const override;
     void drawModelEx(const vexil::ModelNew& model, const vexil::vec3D<float>& position, const vexil::vec3D<float>& rotationAxis,
                      float rotationAngle, const vexil::vec3D<float>& scale, const vexil::color& colour) const override;
     void drawCubeWireFrame(const vexil::vec3D<float>& position, const vexil::vec3D<float>& offset, float angle, float width, float height,
@@ -100,6 +102,7 @@ private:
 
     mutable std::vector<RecordedCall> calls_;
     mutable bool cursorVisible_{true};
+    mutable bool cursorCaptured_{false};
     mutable bool scissor_{false};
     mutable bool in3D_{false};
     float targetFps_{0.0f};

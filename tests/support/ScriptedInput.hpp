@@ -32,6 +32,7 @@ public:
     int getCharPressed() const override { return static_cast<int>(state_.charPressed()); }
     std::vector<InputKey> getCurrentKeysDown() const override { return state_.keysDown(); }
     double getMouseWheelMove() const override { return state_.wheelMove(); }
+    void onCharacter(unsigned int codePoint) override { type(codePoint); }
     void update() override;
 
 private:

@@ -110,7 +110,7 @@ std::vector<Bank> banks() {
 void writeBank(const std::filesystem::path& file, const Bank& bank) {
     std::ofstream out{file, std::ios::binary | std::ios::trunc};
     if (!out) throw std::runtime_error{"cannot write " + file.string()};
-    out << "# stand-in sound bank manifest, format 1\n";
+    out << "# stand-in sound bank manifest, format 2\n";
     out << "bank " << bank.name << '\n';
     for (const std::string& bus : bank.buses) out << "bus " << bus << '\n';
     for (const EventLine& event : bank.events) {
@@ -119,6 +119,7 @@ void writeBank(const std::filesystem::path& file, const Bank& bank) {
         if (!event.parameter.empty()) out << " param " << event.parameter;
         out << '\n';
     }
+    out << "end\n"; // a bank cut short lacks it, and is refused rather than loaded in part
     if (!out) throw std::runtime_error{"cannot write " + file.string()};
 }
 

@@ -4,10 +4,12 @@
 // machine without an output device.
 //
 // The stand-in plays nothing. Each bank file is a small text manifest:
-//   # stand-in sound bank manifest, format 1          (first line, required)
+//   # stand-in sound bank manifest, format 2          (first line, required; format 1 is read too)
 //   bank <name>
 //   bus <path>
 //   event <path> <length-seconds> <once|loop> <bus> [param <name> <min> <max>]
+//   end                                               (format 2: last line, required)
+// A format 2 file without its `end` line was cut short: like any malformed file, FMOD_ERR_FILE_BAD.
 // Time is virtual: every FMOD_Studio_System_Update advances the system's clock by
 // secondsPerUpdate. A started instance reads STARTING until the next update, then PLAYING;
 // a `once` event reads STOPPED once it has played its length; a `loop` never ends by itself;

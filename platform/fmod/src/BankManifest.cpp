@@ -6,7 +6,9 @@ namespace fmod_standin {
 
 namespace {
 
-constexpr const char* formatLine = "# stand-in sound bank manifest, format 1";
+constexpr const char* formatOneLine = "# stand-in sound bank manifest, format 1";
+// Format 2 ends with an `end` line, so a file cut short at a line boundary is told from a whole one.
+constexpr const char* formatTwoLine = "# stand-in sound bank manifest, format 2";
 
 bool readFinite(std::istringstream& words, double& value) {
     return static_cast<bool>(words >> value) && std::isfinite(value);
@@ -39,15 +41,20 @@ bool parseEvent(std::istringstream& words, EventDefinition& event) {
 
 std::optional<BankManifest> BankManifest::parse(std::istream& in) {
     std::string line;
-    if (!std::getline(in, line) || line != formatLine) return std::nullopt;
+    if (!std::getline(in, line) || (line != formatOneLine && line != formatTwoLine)) return std::nullopt;
+    const bool needsEnd = line == formatTwoLine;
     BankManifest manifest;
     bool named = false;
+    bool ended = false;
     while (std::getline(in, line)) {
         if (line.empty() || line.front() == '#') continue;
+        if (ended) return std::nullopt; // nothing after the end
         std::istringstream words{line};
         std::string keyword;
         words >> keyword;
-        if (keyword == "bank") {
+        if (needsEnd && keyword == "end") {
+            ended = true;
+        } else if (keyword == "bank") {
             if (named || !(words >> manifest.name)) return std::nullopt;
             named = true;
         } else if (keyword == "bus") {
@@ -65,7 +72,7 @@ std::optional<BankManifest> BankManifest::parse(std::istream& in) {
         std::string extra;
         if (words >> extra) return std::nullopt;
     }
-    if (!named) return std::nullopt;
+    if (!named || ended != needsEnd) return std::nullopt;
     return manifest;
 }
 

@@ -67,8 +67,11 @@ public:
     virtual int getScreenHeight() const = 0;
     // Cursor visible and free.
     virtual void showCursor() const = 0;
-    // Cursor hidden and captured for relative motion.
+    // Cursor hidden and captured for relative motion (the match's mouse look): positions are then
+    // made up, not where the pointer lies.
     virtual void hideCursor() const = 0;
+    // Cursor hidden but free, so positions stay real (menus led by the keys).
+    virtual void hideCursorUncaptured() const = 0;
     // Every mesh of the model: translate(position) x rotate(angle in degrees, axis) x scale; animated with the last uploaded bones.
     virtual void drawModelEx(const vexil::ModelNew& model, const vexil::vec3D<float>& position, const vexil::vec3D<float>& rotationAxis,
                              float rotationAngle, const vexil::vec3D<float>& scale, const vexil::color& colour) const = 0;

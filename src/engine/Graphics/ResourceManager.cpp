@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "Check.hpp"
+#include "EngineContent.hpp"
 #include "Graphics/IRenderer.hpp"
 #include "Graphics/ShaderResource.hpp"
 #include "ServiceSeam.hpp"
@@ -75,13 +76,15 @@ ResourceManager::~ResourceManager() {
 }
 
 void ResourceManager::init() {
+    const EngineContent& content = EngineContent::current();
     loadingImage();
-    getResource(cursorImg);
+    getResource(content.cursorImage);
+    const std::string& optionImgDir = content.optionImageFolder;
 
     namespace fs = std::filesystem;
     std::error_code error;
     fs::directory_iterator entries{fs::path{optionImgDir}, error};
-    VEXIL_CHECK(!error, "cannot read the menu images in " + std::string{optionImgDir} + ": " +
+    VEXIL_CONTENT_CHECK(!error, "cannot read the menu images in " + std::string{optionImgDir} + ": " +
                             (error == std::errc::no_such_file_or_directory ? std::string{"directory not found"}
                                                                            : error.message()));
     std::vector<std::string> paths;
@@ -102,6 +105,7 @@ Resource* ResourceManager::append(std::unique_ptr<Resource> resource) {
 }
 
 texture& ResourceManager::loadingImage() {
+    const std::string& loadingImg = EngineContent::current().loadingImage;
     if (auto* picture = dynamic_cast<texture*>(find(loadingImg))) return *picture;
     // Loaded without a loading frame: the frame itself needs this picture.
     return static_cast<texture&>(*append(std::make_unique<texture>(loadingImg)));
@@ -112,7 +116,7 @@ void ResourceManager::presentLoadingFrame() {
     const IRenderer& renderer = IRenderer::instance();
     const float layoutScale = static_cast<float>(renderer.getScreenHeight()) / 720.0f;
     renderer.drawTextureEx(picture, vec2D<float>{0.0f, 0.0f}, 1.0f, 0.25f, White);
-    renderer.drawText("CARGANDO...", picture.width() / 14, picture.height() / 4, static_cast<int>(layoutScale * 15.0f),
+    renderer.drawText(EngineContent::current().loadingText, picture.width() / 14, picture.height() / 4, static_cast<int>(layoutScale * 15.0f),
                       White);
     renderer.endDrawing();
 }
@@ -155,7 +159,7 @@ ShaderResource* ResourceManager::loadShader(std::string_view vertexPath, std::st
 
 void ResourceManager::unloadWhere(const std::function<bool(const Resource&)>& picked) {
     const auto firstDropped = std::stable_partition(resources.begin(), resources.end(), [&](const auto& resource) {
-        return resource->name == loadingImg || !picked(*resource);
+        return resource->name == EngineContent::current().loadingImage || !picked(*resource);
     });
     // Take the dropped entries out before destroying them, so no destructor sees a half-edited list.
     std::vector<std::unique_ptr<Resource>> dropped{std::make_move_iterator(firstDropped),

@@ -35,9 +35,6 @@ class ResourceManager {
 public:
     static ResourceManager& instance(); // the installed cache, else the process-wide one
 
-    static constexpr std::string_view loadingImg = "./assets/imgs/option/loading.png"; // picture of the loading frame
-    static constexpr std::string_view cursorImg = "./assets/imgs/cursor.png";
-    static constexpr std::string_view optionImgDir = "./assets/imgs/option/"; // every file in it is preloaded
     // The renderer's unit shapes: drawn by every scene with particles, kept across unloadModels.
     static constexpr std::array<std::string_view, 2> unitShapes{"assets/glb/sphere.glb", "assets/glb/cube.glb"};
 
@@ -46,7 +43,8 @@ public:
     ResourceManager(const ResourceManager&) = delete;
     ResourceManager& operator=(const ResourceManager&) = delete;
 
-    // Preloads the loading image, the cursor and every file of optionImgDir (in name order).
+    // Preloads the loading image, the cursor and every file of the option folder (in name order),
+    // as the game's vexil::EngineContent names them.
     // A missing option directory stops the program. Calling it again loads nothing new.
     void init();
 

@@ -1,8 +1,13 @@
 #pragma once
-// Invariant checks that stay on in every build type, unlike assert.
-// A failed check prints what broke and where, then aborts:
-//   VEXIL_CHECK(file != nullptr, "cannot load " + path + ": file not found");
-// The message expression is evaluated only when the check fails.
+// Checks that stay on in every build type, unlike assert; the message expression is evaluated
+// only when the check fails.
+//
+// VEXIL_CHECK: an invariant of the program itself broke. Prints what broke and where, then
+// aborts (a core dump is worth having: the code is wrong).
+//   VEXIL_CHECK(index < size, "slot " + std::to_string(index) + " is out of range");
+// VEXIL_CONTENT_CHECK: the program is fine but what it was given is not (a missing or broken
+// file, no display). Prints the message as one line and ends the process with status 1.
+//   VEXIL_CONTENT_CHECK(file != nullptr, "cannot load " + path + ": file not found");
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +22,12 @@ namespace vexil {
     std::abort();
 }
 
+[[noreturn]] inline void contentFailed(std::string_view message) {
+    std::fprintf(stderr, "torvane: %.*s\n", static_cast<int>(message.size()), message.data());
+    std::fflush(nullptr);
+    std::_Exit(1); // no clean-up: the failure can come half-way through building the services
+}
+
 } // namespace vexil
 
 #define VEXIL_CHECK(condition, message)                                                  \
@@ -26,3 +37,9 @@ namespace vexil {
     } while (false)
 
 #define VEXIL_FAIL(message) ::vexil::checkFailed(std::string_view{message}, "unreachable", __FILE__, __LINE__)
+
+#define VEXIL_CONTENT_CHECK(condition, message)                \
+    do {                                                        \
+        if (!(condition)) [[unlikely]]                          \
+            ::vexil::contentFailed(std::string_view{message});  \
+    } while (false)

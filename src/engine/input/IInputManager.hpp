@@ -34,6 +34,8 @@ public:
     virtual std::vector<InputKey> getCurrentKeysDown() const = 0;
     // Vertical wheel movement in notches (positive away from the user) since the previous update(); 0 if none.
     virtual double getMouseWheelMove() const = 0;
+    // A character typed (the window's character events hand it to the installed input service).
+    virtual void onCharacter(unsigned int codePoint) = 0;
     // End of the frame's input: this frame's keys become the previous ones; typed character and wheel cleared.
     virtual void update() = 0;
 

@@ -10,6 +10,7 @@
 #include <assimp/scene.h>
 
 #include "Check.hpp"
+#include "EngineContent.hpp"
 #include "Graphics/AssimpMath.hpp"
 #include "Graphics/ResourceManager.hpp"
 
@@ -25,8 +26,6 @@ constexpr unsigned IMPORT_FLAGS = aiProcess_CalcTangentSpace | aiProcess_JoinIde
                                   // Rejects indices and weights that point outside their mesh, with a reason.
                                   aiProcess_ValidateDataStructure;
 
-// Material textures that are not embedded are files under this folder.
-constexpr std::string_view TEXTURE_FOLDER = "assets/imgs/textures/";
 
 } // namespace
 
@@ -53,7 +52,7 @@ std::vector<texture*> ModelNew::getTexturesOfMaterial(const aiMaterial& material
                 textures.push_back(picture);
             continue;
         }
-        const std::string file = std::string{TEXTURE_FOLDER} + std::string{path};
+        const std::string file = EngineContent::current().modelTextureFolder + std::string{path};
         // Other extensions are not images the cache loads; they add nothing.
         if (auto* picture = dynamic_cast<texture*>(ResourceManager::instance().getResource(file)))
             textures.push_back(picture);
@@ -78,19 +77,19 @@ texture* ModelNew::embeddedTexture(std::string_view reference, const aiScene& sc
 
 void ModelNew::loadFile(std::string_view path) {
     const std::string file{path};
-    VEXIL_CHECK(std::filesystem::is_regular_file(file), "cannot load " + file + ": file not found");
+    VEXIL_CONTENT_CHECK(std::filesystem::is_regular_file(file), "cannot load " + file + ": file not found");
 
     Assimp::Importer importer;
     importer.SetPropertyInteger(AI_CONFIG_PP_RVC_FLAGS, aiComponent_LIGHTS | aiComponent_CAMERAS);
     const aiScene* scene = importer.ReadFile(file, IMPORT_FLAGS);
-    VEXIL_CHECK(scene != nullptr, "cannot load " + file + ": " + importer.GetErrorString());
+    VEXIL_CONTENT_CHECK(scene != nullptr, "cannot load " + file + ": " + importer.GetErrorString());
     loadScene(*scene);
     uploadToGPU();
 }
 
 void ModelNew::loadScene(const aiScene& scene) {
     VEXIL_CHECK(meshes.empty() && animations.empty(), "cannot load " + name + " twice into one model");
-    VEXIL_CHECK(scene.mRootNode != nullptr, "cannot load " + name + ": the file has no root node");
+    VEXIL_CONTENT_CHECK(scene.mRootNode != nullptr, "cannot load " + name + ": the file has no root node");
     const glm::mat4 rootTransform = toGlm(scene.mRootNode->mTransformation);
     meshes.reserve(scene.mNumMeshes);
     for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
@@ -133,7 +132,7 @@ Animation* ModelNew::getAnimation(std::string_view clipName) const {
 int ModelNew::registerBone(const std::string& boneName, const glm::mat4& offset) {
     if (const auto it = boneInfoMap.find(boneName); it != boneInfoMap.end())
         return it->second.id;
-    VEXIL_CHECK(boneCounter < MAX_BONES, "cannot load " + name + ": bone '" + boneName + "' would get id " +
+    VEXIL_CONTENT_CHECK(boneCounter < MAX_BONES, "cannot load " + name + ": bone '" + boneName + "' would get id " +
                                              std::to_string(boneCounter) + ", but a model has at most " +
                                              std::to_string(MAX_BONES) + " bones");
     const int id = boneCounter++;

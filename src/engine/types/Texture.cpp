@@ -76,11 +76,11 @@ void texture::loadFile(std::string_view path) {
     const std::string pathText{path};
     errno = 0;
     const std::unique_ptr<std::FILE, FileCloser> file{std::fopen(pathText.c_str(), "rb")};
-    VEXIL_CHECK(file != nullptr, "cannot load " + pathText + ": " + openFailureReason(errno));
+    VEXIL_CONTENT_CHECK(file != nullptr, "cannot load " + pathText + ": " + openFailureReason(errno));
     stbi_image_free(data_);
     // Never flipped: the first row in memory is the top of the picture.
     data_ = stbi_load_from_file(file.get(), &width_, &height_, &channels_, 4);
-    VEXIL_CHECK(data_ != nullptr,
+    VEXIL_CONTENT_CHECK(data_ != nullptr,
                 "cannot load " + pathText + ": not a decodable image (" + stbi_failure_reason() + ")");
 }
 

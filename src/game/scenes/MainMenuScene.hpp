@@ -1,15 +1,13 @@
 #pragma once
 #include <array>
-#include <optional>
 #include <string_view>
 
-#include "scenes/MenuScene.hpp"
-#include "scenes/OptionMenuInput.hpp"
+#include "scenes/OptionMenuScene.hpp"
 
 // The main menu: five option images stacked over the menu backdrop (play, shop, credits,
 // settings, close). Arrows, W/S or the pointer move the highlight; ENTER, SPACE or a left click
 // confirm, and the option acts when the confirm is released. ESC returns to the title.
-class MainMenuScene : public MenuScene {
+class MainMenuScene : public OptionMenuScene {
 public:
     enum Option : int { PLAY = 0, SHOP = 1, CREDITS = 2, SETTINGS = 3, CLOSE = 4, OPTION_COUNT = 5 };
 
@@ -21,27 +19,13 @@ public:
     static constexpr std::string_view settingsFallbackPath = "./assets/imgs/option/option_back.png";
     static constexpr std::array<int, OPTION_COUNT> optionY{10, 145, 280, 415, 550}; // top edges at H = 720
 
+    MainMenuScene();
+
     void onEnter() override;
-    void onExit() override {} // the option images stay cached
-    void update() override;
-    void draw() const override;
-    SceneType getNextScene() const override { return mainMenuNext; }
     SceneType getSceneType() const override { return SceneType::MAIN_MENU; }
 
-    int getSelectedIndex() const { return input.selectedIndex(); }
-    // Where option `index` can be hovered (its drawing at zoom 1); none when it has no image.
-    std::optional<OptionMenuInput::HitBox> hitBox(int index) const;
-
 private:
-    void loadOptionTextures();
-    void updateScrolling(); // back 0.1, middle 0.5, front 1.0 pixels per frame
-    void handleInput();
-    void carryOut(int option);
-    // Drawn scale of an option at zoom 1: every option as high as the play image at 0.3 x screen scale.
-    float optionScale(const vexil::texture& image) const;
-    void drawOption(const vexil::texture* image, int y, bool selected, bool pressed) const;
-
-    std::array<vexil::texture*, OPTION_COUNT> optionTextures{};
-    OptionMenuInput input{OPTION_COUNT};
-    SceneType mainMenuNext{SceneType::MAIN_MENU};
+    std::vector<vexil::texture*> loadOptionTextures() override;
+    void carryOut(int option) override;
+    void goBack() override;
 };

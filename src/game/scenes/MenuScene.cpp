@@ -38,7 +38,11 @@ float scrolled(float offset, float step, const vexil::texture& layer, float scal
 
 float MenuScene::screenScale() { return static_cast<float>(IRenderer::instance().getScreenHeight()) / 720.0f; }
 
-MenuScene::MenuScene() { SoundSYS::instance()->playMusic(MUSIC_MENU); }
+MenuScene::MenuScene() : MenuScene{SceneType::MENU} {}
+
+MenuScene::MenuScene(SceneType initialNext) : ChangeRequestingScene{initialNext} {
+    SoundSYS::instance()->playMusic(MUSIC_MENU);
+}
 
 void MenuScene::loadTextures() {
     const MenuBackdrop& backdrop = MenuBackdrop::forHour(IClock::instance().localHour());
@@ -46,36 +50,36 @@ void MenuScene::loadTextures() {
     layerBack = resources.getTexture(backdrop.layerPaths[0]);
     layerMid = resources.getTexture(backdrop.layerPaths[1]);
     layerFore = resources.getTexture(backdrop.layerPaths[2]);
-    if (resourcesLoaded)
+    if (shared().resourcesLoaded)
         currentLogoFrame = resources.getTexture(framePaths.back());
     else {
         loadAnimatedLogo();
-        resourcesLoaded = true;
+        shared().resourcesLoaded = true;
     }
 }
 
 void MenuScene::loadAnimatedLogo() {
     logoFinished = false;
-    logoFrames.clear();
-    logoFrames.reserve(framePaths.size());
+    shared().logoFrames.clear();
+    shared().logoFrames.reserve(framePaths.size());
     for (std::string_view path : framePaths)
-        logoFrames.push_back(vexil::ResourceManager::instance().getTexture(path));
+        shared().logoFrames.push_back(vexil::ResourceManager::instance().getTexture(path));
 }
 
 void MenuScene::updateAnimation() {
-    if (logoFrames.empty() || logoFinished)
+    if (shared().logoFrames.empty() || logoFinished)
         return;
     logoTimer += IRenderer::instance().getFrameTime();
     if (logoTimer < logoFrameTime)
         return;
     logoTimer = 0.0f;
     ++logoFrameIndex;
-    const int frameCount = static_cast<int>(logoFrames.size());
+    const int frameCount = static_cast<int>(shared().logoFrames.size());
     if (logoFrameIndex >= frameCount) {
         logoFinished = true;
         logoFrameIndex = frameCount - 1;
     }
-    currentLogoFrame = logoFrames[static_cast<std::size_t>(logoFrameIndex)];
+    currentLogoFrame = shared().logoFrames[static_cast<std::size_t>(logoFrameIndex)];
 }
 
 void MenuScene::updateScrolling() { scrollLayers(1.1f, 0.5f, 1.0f); }
@@ -84,9 +88,9 @@ void MenuScene::scrollLayers(float backStep, float midStep, float foreStep) {
     if (!hasAllLayers())
         return;
     const float k = static_cast<float>(IRenderer::instance().getScreenHeight()) / 360.0f;
-    scrollingBack = scrolled(scrollingBack, backStep, *layerBack, k);
-    scrollingMid = scrolled(scrollingMid, midStep, *layerMid, k);
-    scrollingFore = scrolled(scrollingFore, foreStep, *layerFore, k);
+    shared().scrollingBack = scrolled(shared().scrollingBack, backStep, *layerBack, k);
+    shared().scrollingMid = scrolled(shared().scrollingMid, midStep, *layerMid, k);
+    shared().scrollingFore = scrolled(shared().scrollingFore, foreStep, *layerFore, k);
 }
 
 void MenuScene::drawParallax() const {
@@ -94,25 +98,32 @@ void MenuScene::drawParallax() const {
         return;
     const IRenderer& renderer = IRenderer::instance();
     const float k = static_cast<float>(renderer.getScreenHeight()) / 360.0f;
-    drawLayer(renderer, *layerBack, scrollingBack, k);
-    drawLayer(renderer, *layerMid, scrollingMid, k);
-    drawLayer(renderer, *layerFore, scrollingFore, k);
+    drawLayer(renderer, *layerBack, shared().scrollingBack, k);
+    drawLayer(renderer, *layerMid, shared().scrollingMid, k);
+    drawLayer(renderer, *layerFore, shared().scrollingFore, k);
 }
 
 void MenuScene::initMotes() {
     const IRenderer& renderer = IRenderer::instance();
-    motes.scatter(renderer.getScreenWidth(), renderer.getScreenHeight(),
+    shared().motes.scatter(renderer.getScreenWidth(), renderer.getScreenHeight(),
                   MenuBackdrop::forHour(IClock::instance().localHour()).moteColour);
+}
+
+void MenuScene::scatterMotesOnce() {
+    if (shared().motesInitialized)
+        return;
+    initMotes();
+    shared().motesInitialized = true;
 }
 
 void MenuScene::updateMotes(float dt) {
     const IRenderer& renderer = IRenderer::instance();
-    motes.update(dt, renderer.getScreenWidth(), renderer.getScreenHeight());
+    shared().motes.update(dt, renderer.getScreenWidth(), renderer.getScreenHeight());
 }
 
 void MenuScene::drawMotes() const {
     const IRenderer& renderer = IRenderer::instance();
-    motes.draw(renderer, renderer.getScreenHeight());
+    shared().motes.draw(renderer, renderer.getScreenHeight());
 }
 
 void MenuScene::spawnSound(const std::string& event) {
@@ -122,19 +133,15 @@ void MenuScene::spawnSound(const std::string& event) {
 void MenuScene::onEnter() {
     promptAlpha = 0.0f;
     promptRising = true;
-    changeScene = false;
     loadTextures();
-    if (!motesInitialized) {
-        initMotes();
-        motesInitialized = true;
-    }
-    if (hasPlayedAnimatedLogo)
+    scatterMotesOnce();
+    if (shared().hasPlayedAnimatedLogo)
         logoFinished = true; // later visits show the last frame, fetched by loadTextures
-    else if (!logoFrames.empty()) {
+    else if (!shared().logoFrames.empty()) {
         logoFrameIndex = 0;
         logoTimer = 0.0f;
         logoFinished = false;
-        hasPlayedAnimatedLogo = true;
+        shared().hasPlayedAnimatedLogo = true;
     }
 }
 
@@ -162,8 +169,7 @@ void MenuScene::update() {
     const IInputManager& input = IInputManager::instance();
     if (input.isKeyPressed(KEY_SPACE) || input.isMouseButtonPressed(MOUSE_LEFT)) {
         spawnSound(AudioConfig::Events::MENU_OK);
-        nextScene = SceneType::MAIN_MENU;
-        changeScene = true;
+        requestChange(SceneType::MAIN_MENU);
     }
     SoundSYS::instance()->update(entityManager, {0.0f, 0.0f, 0.0f});
 }
@@ -211,5 +217,5 @@ void MenuScene::onExit() {
     vexil::ResourceManager::instance().unloadFilesByName(framePaths);
     // The frames are gone from the cache: forget the pointers rather than keep them dangling.
     // Later visits fetch the last frame anew and never animate.
-    logoFrames.clear();
+    shared().logoFrames.clear();
 }

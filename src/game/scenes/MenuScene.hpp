@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "components/Components.hpp"
-#include "scenes/MoteSwarm.hpp"
-#include "scenes/Scene.hpp"
+#include "scenes/MenuScenery.hpp"
+#include "scenes/ChangeRequestingScene.hpp"
 
 namespace vexil {
 class texture;
@@ -22,23 +22,12 @@ class texture;
 //
 // Menus animate by fixed steps per frame (scroll) and by the frame time (logo, prompt, motes);
 // their layout is authored for a screen 720 pixels high and scaled by the screen height.
-class MenuScene : public Scene {
+class MenuScene : public ChangeRequestingScene {
 public:
     // The 14 frames of the logo animation, in order.
     static const std::array<std::string_view, 14> framePaths;
     static constexpr std::string_view titleText = "¡TORVANE!";
     static constexpr std::string_view promptText = "Pulsar ESPACIO para continuar";
-
-    // State shared by every menu screen for the whole run: the backdrop continues where the
-    // previous screen left it, the motes are scattered once, the logo frames requested once.
-    static inline float scrollingBack{0.0f};
-    static inline float scrollingMid{0.0f};
-    static inline float scrollingFore{0.0f};
-    static inline MoteSwarm motes{};
-    static inline bool motesInitialized{false};
-    static inline std::vector<vexil::texture*> logoFrames{}; // empty once the title released them
-    static inline bool resourcesLoaded{false};
-    static inline bool hasPlayedAnimatedLogo{false};
 
     MenuScene(); // asks the sound service for the menu music
     ~MenuScene() override = default;
@@ -48,14 +37,14 @@ public:
     void teardown() override; // sounds still playing are heard out, then freed
     void update() override;
     void draw() const override;
-    SceneType getNextScene() const override { return nextScene; }
-    bool shouldChangeScene() const override { return changeScene; }
     SceneType getSceneType() const override { return SceneType::MENU; }
 
     float getPromptAlpha() const { return promptAlpha; }
     const vexil::texture* getCurrentLogoFrame() const { return currentLogoFrame; }
 
 protected:
+    explicit MenuScene(SceneType initialNext); // an option screen built over the title's backdrop
+
     // Backdrop layers by the local hour; the logo frames on the first call of the run, else the last frame.
     void loadTextures();
     void loadAnimatedLogo();
@@ -66,21 +55,22 @@ protected:
     void scrollLayers(float backStep, float midStep, float foreStep);
     void drawParallax() const;
     void initMotes();
+    void scatterMotesOnce(); // the first menu screen of the run scatters them
     void updateMotes(float dt);
     void drawMotes() const;
     void spawnSound(const std::string& event); // a one-shot 2D sound entity at the origin
     bool hasAllLayers() const { return layerBack && layerMid && layerFore; }
     // Layouts are authored for a screen 720 pixels high: s = screen height / 720.
     static float screenScale();
+    // The backdrop offsets, motes and logo state every menu screen shares (the front end's).
+    static MenuScenery& shared() { return MenuScenery::instance(); }
 
     vexil::texture* layerBack{nullptr};
     vexil::texture* layerMid{nullptr};
     vexil::texture* layerFore{nullptr};
     vexil::texture* currentLogoFrame{nullptr}; // null: the title text is drawn instead
-    SceneType nextScene{SceneType::MENU};
     float promptAlpha{0.0f};
     bool promptRising{true};
-    bool changeScene{false};
     int logoFrameIndex{0};
     float logoTimer{0.0f};
     float logoFrameTime{0.1f}; // seconds per logo frame

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -9,7 +10,7 @@ class IInputManager;
 // The input convention of the option screens, as one state machine: the pointer against the
 // keyboard (cursor shown or hidden), a wait on entry until ENTER, SPACE and the left button
 // are all up (a confirm still held from the previous screen never acts on the new one), hover,
-// wrapping UP/W and DOWN/S navigation, ESC for the way back, and confirm on release.
+// navigation keys, ESC for the way back, and confirm. What differs between screens is in Rules.
 //
 // It decides; the screen acts: plays the sounds, shows or hides the cursor, changes scene.
 class OptionMenuInput {
@@ -23,6 +24,19 @@ public:
     };
 
     enum class Cursor { Unchanged, Show, Hide };
+    enum class Axis {
+        Vertical,   // UP/W and DOWN/S
+        Horizontal, // LEFT/A and RIGHT/D
+    };
+
+    // What varies between the option screens.
+    struct Rules {
+        int optionCount{1};
+        Axis axis{Axis::Vertical};
+        bool wrap{true};                 // past the last option comes the first; else the highlight stops
+        bool actOnPress{false};          // the option acts when its confirm goes down; else on release
+        bool resetPointerOnEntry{false}; // entering forgets the pointer mode: the pointer leads again
+    };
 
     // What one frame of input asks of the screen.
     struct Frame {
@@ -30,25 +44,35 @@ public:
         bool back{false};               // ESC: the confirm sound, then the screen's way back
         std::optional<int> confirmed{}; // the option to carry out, with the confirm sound
         Cursor cursor{Cursor::Unchanged};
+        bool overOption{false};         // the pointer lies over an option this frame
     };
+    // A screen's own step between the navigation keys and ESC (a shop's purchase key, a
+    // settings slider); it may fill in the frame. Not run while a confirm is held.
+    using ExtraStep = std::function<void(const IInputManager&, Frame&)>;
 
-    explicit OptionMenuInput(int optionCount) : optionCount_{optionCount} {}
+    explicit OptionMenuInput(int optionCount) : rules_{.optionCount = optionCount} {}
+    explicit OptionMenuInput(const Rules& rules) : rules_{rules} {}
 
     // Entering the screen: highlight on the first option, wait for the confirm inputs to be up.
-    // The pointer mode and the last pointer position carry over between entries.
+    // The pointer mode and the last pointer position carry over between entries unless the rules
+    // reset them.
     void enter();
 
     // One frame. `hitBoxes` has one entry per option; an option that is not drawn has none and
     // cannot be hovered, though the keys still count it.
-    Frame handle(const IInputManager& input, std::span<const std::optional<HitBox>> hitBoxes);
+    Frame handle(const IInputManager& input, std::span<const std::optional<HitBox>> hitBoxes,
+                 const ExtraStep& extraStep = {});
 
     int selectedIndex() const { return selectedIndex_; }
     bool confirmPressed() const { return confirmPressed_; }
     bool usingMouse() const { return usingMouse_; }
     bool waitingForRelease() const { return waitForRelease_; }
+    const Rules& rules() const { return rules_; }
 
 private:
-    int optionCount_;
+    void moveHighlight(int step, Frame& frame);
+
+    Rules rules_;
     int selectedIndex_{0};
     bool confirmPressed_{false};
     bool waitForRelease_{true};

@@ -4,12 +4,18 @@
 // Everything the player sees belongs to a scene. The scene manager alone builds, enters,
 // updates, draws, exits, tears down and destroys scenes, all on the one game thread.
 //
-// A scene asks for a change inside `update` by setting its next type and its change flag;
-// the manager never clears that request, so every scene clears its own flag in `onEnter`
-// (a scene resumed from under an overlay would otherwise act on its old request again).
+// A scene asks for a change inside `update` by setting its next type and its change flag
+// (ChangeRequestingScene keeps both). The manager enters a scene through `enter`, which clears
+// that request first: a scene resumed from under an overlay never acts on its old request again.
 class Scene {
 public:
     virtual ~Scene() = default;
+
+    // What the manager calls: the change request is cleared, then `onEnter` runs.
+    void enter() {
+        clearChangeRequest();
+        onEnter();
+    }
 
     // The scene becomes the current one: after it was built, or when an overlay above it closes.
     virtual void onEnter() = 0;
@@ -29,4 +35,8 @@ public:
     virtual bool shouldChangeScene() const = 0;    // true while the scene asks for a change
     virtual bool is3DScene() const { return false; } // only a match answers true
     virtual SceneType getSceneType() const = 0;    // the scene's own type
+
+protected:
+    // Forgets a pending change request; `enter` calls it before `onEnter`.
+    virtual void clearChangeRequest() {}
 };

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string_view>
 
-// The one-byte identifier of every kind of scene; the key of the scene manager's factory table.
+// The one-byte identifier of every kind of scene; the key of the scene registry (SceneRegistry.hpp).
 enum class SceneType : std::uint8_t {
     SPLASH = 0,
     MENU = 1, // the title screen
@@ -21,12 +21,6 @@ enum class SceneType : std::uint8_t {
     VICTORY = 14,
     EXIT = 15, // no scene: asking for it ends the program
 };
-
-// Overlays lie over the scene below, which stays alive (and, for a match, drawn) underneath.
-constexpr bool isOverlay(SceneType type) {
-    return type == SceneType::SETTINGS || type == SceneType::PAUSE || type == SceneType::DEAD ||
-           type == SceneType::VICTORY;
-}
 
 // The three types that build a match, offline or online.
 constexpr bool isMatch(SceneType type) {

@@ -10,7 +10,7 @@
 #include "types/Texture.hpp"
 
 SplashScene::SplashScene()
-    : logo1{vexil::ResourceManager::instance().getTexture(logoPaths[0])},
+    : ChangeRequestingScene{SceneType::MENU}, logo1{vexil::ResourceManager::instance().getTexture(logoPaths[0])},
       logo2{vexil::ResourceManager::instance().getTexture(logoPaths[1])} {}
 
 void SplashScene::onEnter() {
@@ -19,7 +19,6 @@ void SplashScene::onEnter() {
     alpha = 0.0f;
     holdTimer = 0.0f;
     fadingIn = true;
-    changeScene = false;
 }
 
 void SplashScene::onExit() { vexil::ResourceManager::instance().unloadFilesByName(logoPaths); }
@@ -30,8 +29,7 @@ void SplashScene::finish() {
     if (changeScene)
         return;
     SoundSYS::instance()->spawnSound(entityManager, AudioConfig::Events::Intro_Juego, {0.0f, 0.0f, 0.0f}, false);
-    changeScene = true;
-    nextScene = SceneType::MENU;
+    requestChange(SceneType::MENU);
 }
 
 void SplashScene::update() {

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "components/Components.hpp"
-#include "scenes/Scene.hpp"
+#include "scenes/ChangeRequestingScene.hpp"
 
 namespace vexil {
 class texture;
@@ -14,7 +14,7 @@ class texture;
 // left click, the intro sound plays and the title follows.
 //
 // Fades step by a fixed amount per frame; the hold and the zoom follow the frame time.
-class SplashScene : public Scene {
+class SplashScene : public ChangeRequestingScene {
 public:
     static constexpr std::array<std::string_view, 2> logoPaths{"./assets/imgs/logo1.png", "./assets/imgs/logo2.png"};
     static constexpr float fadeStep = 0.015f;    // opacity per frame
@@ -28,8 +28,6 @@ public:
     void teardown() override; // the intro sound plays on over the title, then is freed
     void update() override;
     void draw() const override;
-    SceneType getNextScene() const override { return nextScene; }
-    bool shouldChangeScene() const override { return changeScene; }
     SceneType getSceneType() const override { return SceneType::SPLASH; }
 
     int getCurrentLogo() const { return currentLogo; }
@@ -47,6 +45,4 @@ private:
     float alpha{0.0f};
     float holdTimer{0.0f}; // seconds since the logo became fully opaque
     bool fadingIn{true};
-    bool changeScene{false};
-    SceneType nextScene{SceneType::MENU};
 };

@@ -2,22 +2,8 @@
 #include <algorithm>
 #include <cstdint>
 #include "AudioConfig.hpp"
+#include "SceneRegistry.hpp"
 #include "components/Components.hpp"
-
-namespace {
-
-// Scene types by the banks they need beyond the three every set has (bit = SceneType value).
-// Match set: the match, pause, death, level select, tutorial and victory.
-constexpr std::uint16_t matchSetTypes = 0x72B8;
-// Menu set: splash, title, main menu, settings, shop and game select. Credits and exit take neither.
-constexpr std::uint16_t menuSetTypes = 0x0C47;
-
-bool inSet(std::uint16_t set, SceneType type) {
-    const auto bit = static_cast<unsigned>(type);
-    return bit < 16 && ((set >> bit) & 1u) != 0;
-}
-
-} // namespace
 
 SoundSYS* SoundSYS::instance() {
     static SoundSYS service;
@@ -38,10 +24,13 @@ void SoundSYS::shutdown() { ISoundEngine::instance().shutdown(); }
 
 std::vector<std::string> SoundSYS::bankSetFor(SceneType type) {
     std::vector<std::string> banks{AudioConfig::BANK_MASTER_STRINGS, AudioConfig::BANK_MASTER, AudioConfig::BANK_MUSIC};
-    if (inSet(matchSetTypes, type)) {
+    const SceneRow* row = SceneRegistry::find(type);
+    switch (row != nullptr ? row->banks : SceneBanks::None) {
+    case SceneBanks::Match:
         banks.insert(banks.end(), {AudioConfig::BANK_SFX, AudioConfig::BANK_VOICE, AudioConfig::BANK_MENU});
-    } else if (inSet(menuSetTypes, type)) {
-        banks.insert(banks.end(), {AudioConfig::BANK_MENU, AudioConfig::BANK_SFX});
+        break;
+    case SceneBanks::Menu: banks.insert(banks.end(), {AudioConfig::BANK_MENU, AudioConfig::BANK_SFX}); break;
+    case SceneBanks::None: break;
     }
     return banks;
 }

@@ -1,9 +1,13 @@
 #include <glad/gl.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <initializer_list>
+#include <string>
 
-#include "Graphics/OpenGLRenderer.hpp"
+#include "Check.hpp"
+
+#include "platform/glfw/OpenGLRenderer.hpp"
 #include "Graphics/ResourceManager.hpp"
 #include "Graphics/ShaderResource.hpp"
 
@@ -30,22 +34,33 @@ void makeVertexArray(std::uint32_t& vao, std::uint32_t& vbo, std::initializer_li
     glBindVertexArray(0);
 }
 
+// Every program the renderer draws with is needed: without one, whole kinds of drawing would
+// silently show nothing, so a missing or broken source stops the game and names its file.
+const vexil::ShaderResource* requiredProgram(std::string_view vertexPath, std::string_view fragmentPath) {
+    for (std::string_view path : {vertexPath, fragmentPath})
+        VEXIL_CONTENT_CHECK(std::filesystem::is_regular_file(path), "cannot load " + std::string{path} + ": file not found");
+    const vexil::ShaderResource* program = vexil::ResourceManager::instance().getShader(vertexPath, fragmentPath);
+    VEXIL_CONTENT_CHECK(program != nullptr && program->linked(),
+                        "cannot build the shader program of " + std::string{vertexPath} + " and " + std::string{fragmentPath} +
+                            ": it does not compile or link (the compiler's messages are above)");
+    return program;
+}
+
 } // namespace
 
 std::uint32_t OpenGLRenderer::programIdOf(const vexil::ShaderResource* program) { return program != nullptr ? program->programId : 0; }
 
 // The cache tells programs apart by their (vertex, fragment) pair, so the cartoon variants are programs of their own.
 void OpenGLRenderer::initShaders() {
-    vexil::ResourceManager& cache = vexil::ResourceManager::instance();
-    basicShader = cache.getShader("shaders/basicVertex.glsl", "shaders/basicFragment.glsl");
-    textureShader = cache.getShader("shaders/textureVertex.glsl", "shaders/textureFragment.glsl");
-    texture2DShader = cache.getShader("shaders/texture2DVertex.glsl", "shaders/texture2DFragment.glsl");
-    modelShader = cache.getShader("shaders/modelVertex.glsl", "shaders/modelFragment.glsl");
-    textShader = cache.getShader("shaders/textVertex.glsl", "shaders/textFragment.glsl");
-    animationShader = cache.getShader("shaders/animationVertex.glsl", "shaders/cartoonTextureFragment.glsl");
-    polygon2DShader = cache.getShader("shaders/polygon2DVertex.glsl", "shaders/basicFragment.glsl");
-    cartoonModelShader = cache.getShader("shaders/modelVertex.glsl", "shaders/cartoonModelFragment.glsl");
-    cartoonTextureShader = cache.getShader("shaders/textureVertex.glsl", "shaders/cartoonTextureFragment.glsl");
+    basicShader = requiredProgram("shaders/basicVertex.glsl", "shaders/basicFragment.glsl");
+    textureShader = requiredProgram("shaders/textureVertex.glsl", "shaders/textureFragment.glsl");
+    texture2DShader = requiredProgram("shaders/texture2DVertex.glsl", "shaders/texture2DFragment.glsl");
+    modelShader = requiredProgram("shaders/modelVertex.glsl", "shaders/modelFragment.glsl");
+    textShader = requiredProgram("shaders/textVertex.glsl", "shaders/textFragment.glsl");
+    animationShader = requiredProgram("shaders/animationVertex.glsl", "shaders/cartoonTextureFragment.glsl");
+    polygon2DShader = requiredProgram("shaders/polygon2DVertex.glsl", "shaders/basicFragment.glsl");
+    cartoonModelShader = requiredProgram("shaders/modelVertex.glsl", "shaders/cartoonModelFragment.glsl");
+    cartoonTextureShader = requiredProgram("shaders/textureVertex.glsl", "shaders/cartoonTextureFragment.glsl");
 
     basicProgram = programIdOf(basicShader);
     textureProgram = programIdOf(textureShader);

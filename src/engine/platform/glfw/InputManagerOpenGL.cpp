@@ -1,9 +1,10 @@
-#include "input/InputManagerOpenGL.hpp"
+#include "platform/glfw/InputManagerOpenGL.hpp"
 
 #include <GLFW/glfw3.h>
 
 #include "Graphics/IRenderer.hpp"
 #include "ServiceSeam.hpp"
+#include "platform/glfw/GameWindow.hpp"
 
 template <>
 IInputManager& vexil::ServiceSeam<IInputManager>::fallback() {
@@ -33,7 +34,7 @@ InputManagerOpenGL& InputManagerOpenGL::instance() {
 }
 
 InputManagerOpenGL::InputManagerOpenGL() {
-    GLFWwindow* window = glfwGetCurrentContext();
+    GLFWwindow* window = GameWindow::handle();
     if (window == nullptr) // no window yet (a tool or test without one): the state stays idle
         return;
     glfwSetScrollCallback(window, [](GLFWwindow*, double, double y) { instance().state_.onScroll(y); });
@@ -52,7 +53,7 @@ double InputManagerOpenGL::getMouseWheelMove() const { return state_.wheelMove()
 void InputManagerOpenGL::update() { state_.endFrame(); }
 
 vexil::vec2D<float> InputManagerOpenGL::getMousePosition() const {
-    GLFWwindow* window = glfwGetCurrentContext();
+    GLFWwindow* window = GameWindow::handle();
     if (window == nullptr)
         return {};
     double x = 0.0, y = 0.0;
@@ -62,6 +63,6 @@ vexil::vec2D<float> InputManagerOpenGL::getMousePosition() const {
 }
 
 void InputManagerOpenGL::setMousePosition(int x, int y) const {
-    if (GLFWwindow* window = glfwGetCurrentContext())
+    if (GLFWwindow* window = GameWindow::handle())
         glfwSetCursorPos(window, x, y);
 }

@@ -1,8 +1,8 @@
-#include "Audio/FmodSoundEngine.hpp"
+#include "platform/fmod/FmodSoundEngine.hpp"
 #include <cstdio>
 #include <ctime>
-#include "AudioConfig.hpp"
-#include "components/SoundCMP.hpp"
+#include "EngineContent.hpp"
+#include "records/SoundCMP.hpp"
 #include "fmod_errors.h"
 
 template <>
@@ -27,12 +27,22 @@ const vexil::vec3D<float> soundUp{0.0f, 1.0f, 0.0f};
 
 const std::string* musicPath(MusicID id) {
     switch (id) {
-    case MUSIC_MENU: return &AudioConfig::Events::MUSICA_MENU;
-    case MUSIC_BATTLE: return &AudioConfig::Events::MUSICA_BATALLA;
-    case MUSIC_SHOP: return &AudioConfig::Events::MUSICA_TIENDA;
+    case MUSIC_MENU: return &vexil::EngineContent::current().musicEvents[0];
+    case MUSIC_BATTLE: return &vexil::EngineContent::current().musicEvents[1];
+    case MUSIC_SHOP: return &vexil::EngineContent::current().musicEvents[2];
     case MUSIC_NONE: break;
     }
     return nullptr; // MUSIC_NONE and any value outside the table
+}
+
+// Why a bank did not load, in words.
+const char* bankLoadFailure(FMOD_RESULT result) {
+    switch (result) {
+    case FMOD_ERR_FILE_NOTFOUND: return "file not found";
+    case FMOD_ERR_FILE_BAD: return "corrupt or truncated file";
+    case FMOD_ERR_EVENT_ALREADY_LOADED: return "it defines a bank or events that another loaded bank already defines";
+    default: return FMOD_ErrorString(result);
+    }
 }
 
 // The playback state, STOPPED when the library cannot tell (an invalid handle, an error).
@@ -111,8 +121,11 @@ void FmodSoundEngine::loadBank(const std::string& bankPath, bool loadSampleData)
     FMOD_STUDIO_BANK* bank = nullptr;
     const FMOD_RESULT loaded =
         FMOD_Studio_System_LoadBankFile(studioSystem, bankPath.c_str(), FMOD_STUDIO_LOAD_BANK_NORMAL, &bank);
-    report(loaded);
-    if (loaded != FMOD_OK || bank == nullptr) return; // not entered: a later load tries again
+    if (loaded != FMOD_OK || bank == nullptr) { // not entered: a later load tries again
+        std::fprintf(stderr, "torvane: cannot load sound bank %s: %s\n", bankPath.c_str(), bankLoadFailure(loaded));
+        std::fflush(stderr);
+        return;
+    }
     banks[bankPath] = bank;
     if (loadSampleData) report(FMOD_Studio_Bank_LoadSampleData(bank));
 }

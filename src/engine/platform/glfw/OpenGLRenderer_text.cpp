@@ -3,19 +3,30 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <filesystem>
 #include <string>
 
 #include <glm/gtc/type_ptr.hpp>
 
 #include "Check.hpp"
-#include "Graphics/OpenGLRenderer.hpp"
+#include "EngineContent.hpp"
+#include "platform/glfw/OpenGLRenderer.hpp"
 #include "Graphics/Utf8.hpp"
 
 namespace {
 
+// In words: Debian's FreeType is built without its own error texts.
 std::string freeTypeError(FT_Error error) {
+    switch (error) {
+    case FT_Err_Cannot_Open_Resource: return "file not found or unreadable";
+    case FT_Err_Unknown_File_Format: return "not a font file";
+    case FT_Err_Invalid_File_Format: return "broken font file";
+    case FT_Err_Invalid_Pixel_Size: return "the font has no glyphs at that size";
+    case FT_Err_Out_Of_Memory: return "out of memory";
+    default: break;
+    }
     const char* text = FT_Error_String(error);
-    return text != nullptr ? std::string{text} : "FreeType error " + std::to_string(error);
+    return text != nullptr ? std::string{text} : "the font library refused it (code " + std::to_string(error) + ")";
 }
 
 // Uploads the glyph FreeType just rendered as a red-channel texture (no texture for an empty bitmap).
@@ -43,14 +54,16 @@ vexil::Glyph uploadGlyph(FT_GlyphSlot slot) {
 } // namespace
 
 void OpenGLRenderer::initFontTexture() {
+    const char* fontPath = vexil::EngineContent::current().fontPath.c_str();
     FT_Library library = nullptr;
     FT_Error error = FT_Init_FreeType(&library);
-    VEXIL_CHECK(error == 0, std::string{"cannot load "} + fontPath + ": FreeType failed to initialise (" + freeTypeError(error) + ")");
+    VEXIL_CONTENT_CHECK(error == 0, std::string{"cannot load "} + fontPath + ": the font library failed to start (" + freeTypeError(error) + ")");
+    VEXIL_CONTENT_CHECK(std::filesystem::is_regular_file(fontPath), std::string{"cannot load "} + fontPath + ": file not found");
     FT_Face face = nullptr;
     error = FT_New_Face(library, fontPath, 0, &face);
-    VEXIL_CHECK(error == 0, std::string{"cannot load "} + fontPath + ": " + freeTypeError(error));
+    VEXIL_CONTENT_CHECK(error == 0, std::string{"cannot load "} + fontPath + ": " + freeTypeError(error));
     error = FT_Set_Pixel_Sizes(face, 0, vexil::GlyphAtlas::atlasPixelSize);
-    VEXIL_CHECK(error == 0, std::string{"cannot load "} + fontPath + ": no 48-pixel size (" + freeTypeError(error) + ")");
+    VEXIL_CONTENT_CHECK(error == 0, std::string{"cannot load "} + fontPath + ": no 48-pixel size (" + freeTypeError(error) + ")");
 
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     for (char32_t codePoint = vexil::GlyphAtlas::firstCodePoint; codePoint <= vexil::GlyphAtlas::lastCodePoint; ++codePoint) {

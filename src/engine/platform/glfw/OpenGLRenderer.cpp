@@ -1,4 +1,4 @@
-#include "Graphics/OpenGLRenderer.hpp"
+#include "platform/glfw/OpenGLRenderer.hpp"
 
 #include <cerrno>
 #include <cstdio>
@@ -10,9 +10,11 @@
 #include <GLFW/glfw3.h>
 
 #include "Check.hpp"
+#include "EngineContent.hpp"
 #include "Graphics/Primitives2D.hpp"
 #include "ServiceSeam.hpp"
-#include "input/InputManagerOpenGL.hpp"
+#include "input/IInputManager.hpp"
+#include "platform/glfw/GameWindow.hpp"
 
 #include <stb_image.h>
 
@@ -58,7 +60,7 @@ void OpenGLRenderer::initWindow(int width, int height, int /*fps: the monitor se
 #if GLFW_VERSION_MAJOR > 3 || (GLFW_VERSION_MAJOR == 3 && GLFW_VERSION_MINOR >= 4)
     glfwInitHint(GLFW_WAYLAND_LIBDECOR, GLFW_WAYLAND_DISABLE_LIBDECOR);
 #endif
-    VEXIL_CHECK(glfwInit() == GLFW_TRUE, "cannot open the game window: the windowing system (GLFW) failed to initialise; is a display available?");
+    VEXIL_CONTENT_CHECK(glfwInit() == GLFW_TRUE, "cannot open the game window: the windowing system (GLFW) failed to initialise; is a display available?");
 
     const GLFWvidmode* mode = primaryVideoMode();
     if (mode != nullptr) {
@@ -72,11 +74,15 @@ void OpenGLRenderer::initWindow(int width, int height, int /*fps: the monitor se
     glfwWindowHint(GLFW_AUTO_ICONIFY, GLFW_FALSE);
     const std::string titleText{title};
     window = glfwCreateWindow(width, height, titleText.c_str(), nullptr, nullptr);
-    VEXIL_CHECK(window != nullptr, "cannot open the game window: no OpenGL context could be created");
+    VEXIL_CONTENT_CHECK(window != nullptr, "cannot open the game window: no OpenGL context could be created");
     glfwMakeContextCurrent(window);
+    GameWindow::opened(window);
     VEXIL_CHECK(gladLoadGL(glfwGetProcAddress) != 0, "cannot load the OpenGL functions of the window's context");
     glfwSwapInterval(1);
-    glfwSetFramebufferSizeCallback(window, [](GLFWwindow*, int w, int h) { glViewport(0, 0, w, h); });
+    glfwSetWindowUserPointer(window, this);
+    glfwSetFramebufferSizeCallback(window, [](GLFWwindow* resized, int w, int h) {
+        static_cast<OpenGLRenderer*>(glfwGetWindowUserPointer(resized))->followFramebuffer(w, h);
+    });
 
     screenWidth = windowedWidth = width;
     screenHeight = windowedHeight = height;
@@ -88,7 +94,7 @@ void OpenGLRenderer::initWindow(int width, int height, int /*fps: the monitor se
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
 
-    glfwSetCharCallback(window, [](GLFWwindow*, unsigned int codePoint) { InputManagerOpenGL::instance().onCharacter(codePoint); });
+    glfwSetCharCallback(window, [](GLFWwindow*, unsigned int codePoint) { IInputManager::instance().onCharacter(codePoint); });
 
     initShaders();
     initPrimitiveBuffers();
@@ -96,7 +102,7 @@ void OpenGLRenderer::initWindow(int width, int height, int /*fps: the monitor se
 
     static_cast<IRenderer&>(*this).toggleFullscreen();
     pacer.restart(glfwGetTime());
-    setCustomCursor(cursorPath);
+    setCustomCursor(vexil::EngineContent::current().cursorImage.c_str());
 }
 
 bool OpenGLRenderer::windowShouldClose() const { return window == nullptr || glfwWindowShouldClose(window) == GLFW_TRUE; }
@@ -115,6 +121,7 @@ void OpenGLRenderer::closeWindow() const {
         glfwDestroyCursor(static_cast<GLFWcursor*>(customCursor));
     self.customCursor = nullptr;
     glfwDestroyWindow(window);
+    GameWindow::closed();
     window = nullptr;
     glfwTerminate();
 }
@@ -173,6 +180,18 @@ void OpenGLRenderer::toggleFullscreen() const {
     matchViewportTo(screenWidth, screenHeight);
 }
 
+void OpenGLRenderer::followFramebuffer(int width, int height) {
+    glViewport(0, 0, width, height);
+    if (width <= 0 || height <= 0) // minimised: nothing is shown, and a zero-sized projection is not one
+        return;
+    screenWidth = width;
+    screenHeight = height;
+    if (!static_cast<const IRenderer&>(*this).isWindowFullscreen()) {
+        windowedWidth = width; // the size the window comes back to from full screen
+        windowedHeight = height;
+    }
+}
+
 void OpenGLRenderer::setWindowBorderless(bool borderless) const {
     if (window != nullptr)
         glfwSetWindowAttrib(window, GLFW_DECORATED, borderless ? GLFW_FALSE : GLFW_TRUE);
@@ -188,6 +207,11 @@ void OpenGLRenderer::hideCursor() const {
         return;
     glfwSetInputMode(window, GLFW_CURSOR, GLFW_CURSOR_HIDDEN);
     glfwSetInputMode(window, GLFW_CURSOR, GLFW_CURSOR_DISABLED);
+}
+
+void OpenGLRenderer::hideCursorUncaptured() const {
+    if (window != nullptr)
+        glfwSetInputMode(window, GLFW_CURSOR, GLFW_CURSOR_HIDDEN);
 }
 
 void OpenGLRenderer::beginScissorMode(int x, int y, int width, int height) const {

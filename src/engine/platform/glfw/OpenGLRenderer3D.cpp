@@ -12,12 +12,12 @@
 
 #include "Graphics/Animator.hpp"
 #include "Graphics/MeshResource.hpp"
-#include "Graphics/OpenGLRenderer.hpp"
+#include "platform/glfw/OpenGLRenderer.hpp"
 #include "Graphics/Primitives3D.hpp"
 #include "Graphics/ResourceManager.hpp"
 #include "Graphics/ShaderResource.hpp"
-#include "components/Model3D_CMP.hpp"
-#include "components/TransformCMP.hpp"
+#include "records/Model3D_CMP.hpp"
+#include "records/TransformCMP.hpp"
 #include "types/Model.hpp"
 #include "types/Texture.hpp"
 

@@ -27,9 +27,6 @@ class ShaderResource;
 
 class OpenGLRenderer final : public IRenderer {
 public:
-    static constexpr const char* fontPath = "assets/fonts/Acme9Regular.ttf"; // the game's font, read once at start-up
-    static constexpr const char* cursorPath = "./assets/imgs/cursor.png";     // the custom cursor image
-
     // The one real renderer: built (no window) on first use, destroyed at process exit (closes the window).
     static OpenGLRenderer& instance();
 
@@ -55,6 +52,7 @@ public:
     void setWindowBorderless(bool borderless) const override;
     void showCursor() const override;
     void hideCursor() const override;
+    void hideCursorUncaptured() const override;
     void beginScissorMode(int x, int y, int width, int height) const override;
     void endScissorMode() const override;
     // Replaces the arrow cursor by a PNG image (hot spot top-left); a warning on stderr if it cannot be loaded.
@@ -64,6 +62,9 @@ public:
     // Seconds per frame that endDrawing paces to.
     float getTargetFrameTime() const { return targetFrameTime; }
     GLFWwindow* getWindow() const { return window; }
+    // The drawing area became width x height pixels (a mode switch, or a resize from outside such
+    // as a window manager's): the viewport, the projections and the hit tests follow it.
+    void followFramebuffer(int width, int height);
 
     // --- 2D (OpenGLRenderer_2d.cpp) ---
     void drawCircle(int x, int y, float radius, const vexil::color& colour) const override;

@@ -1,4 +1,4 @@
-#include "Graphics/OpenGLGpuUploader.hpp"
+#include "platform/glfw/OpenGLGpuUploader.hpp"
 
 #include <cstddef>
 

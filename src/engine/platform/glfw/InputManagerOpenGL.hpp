@@ -24,14 +24,13 @@ public:
     void setMousePosition(int x, int y) const;
     // Forces a key's held state (as if its event had been polled).
     void setKeyStat(InputKey key, bool down) { state_.setKeyDown(key, down); }
-    // The character callback (registered by the renderer) hands typed code points here.
-    void onCharacter(unsigned int codePoint) { state_.onCharacter(codePoint); }
+    void onCharacter(unsigned int codePoint) override { state_.onCharacter(codePoint); }
 
     InputManagerOpenGL(const InputManagerOpenGL&) = delete;
     InputManagerOpenGL& operator=(const InputManagerOpenGL&) = delete;
 
 private:
-    InputManagerOpenGL(); // registers the key, mouse-button and scroll callbacks on the current context's window
+    InputManagerOpenGL(); // registers the key, mouse-button and scroll callbacks on the game window
 
     vexil::InputState state_;
 };

@@ -1,0 +1,59 @@
+#pragma once
+#include <array>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "scenes/MenuScene.hpp"
+#include "scenes/OptionMenuInput.hpp"
+
+// The base of every option screen (main menu, game select, level select, shop, settings,
+// credits, tutorial): option images over the menu backdrop, read with the option screens' input
+// convention (OptionMenuInput) and drawn alike: the highlighted option larger and brighter with
+// an arrow on each side, pressed while its confirm is held.
+//
+// A screen gives its option images, where they lie, its rules and what its options do; the rest
+// (sounds, cursor, hit boxes, scale) is here. Layouts are authored for a screen 720 pixels high.
+class OptionMenuScene : public MenuScene {
+public:
+    void onEnter() override;
+    void onExit() override {} // the option images stay cached
+    void update() override;
+    void draw() const override;
+
+    int getSelectedIndex() const { return input.selectedIndex(); }
+    // Where option `index` can be hovered (its drawing at zoom 1); none when it has no image.
+    std::optional<OptionMenuInput::HitBox> hitBox(int index) const;
+
+protected:
+    // `optionTops`: each option's top edge at H = 720, one per option; `backdropSteps`: pixels
+    // per frame of the back, middle and front layers.
+    OptionMenuScene(SceneType ownType, const OptionMenuInput::Rules& rules, std::span<const int> optionTops,
+                    std::array<float, 3> backdropSteps);
+
+    // The images of the options, in option order (null: the option is not drawn nor hovered).
+    virtual std::vector<vexil::texture*> loadOptionTextures() = 0;
+    // The confirmed option's action (the confirm sound has played).
+    virtual void carryOut(int option) = 0;
+    // ESC (the confirm sound has played).
+    virtual void goBack() = 0;
+    // The screen's own step between the navigation keys and ESC.
+    virtual void betweenNavigationAndBack(const IInputManager& /*input*/, OptionMenuInput::Frame& /*frame*/) {}
+    // Told every frame whether the pointer lies over an option.
+    virtual void pointerOver(bool /*over*/) {}
+
+    // Drawn scale of an option at zoom 1: every option as high as the first one at 0.3 x screen scale.
+    float optionScale(const vexil::texture& image) const;
+    const vexil::texture* optionTexture(int index) const;
+
+    OptionMenuInput input;
+
+private:
+    void handleInput();
+    void drawOption(int index, bool selected, bool pressed) const;
+
+    std::vector<int> optionTops_;
+    std::array<float, 3> backdropSteps_;
+    std::vector<vexil::texture*> optionTextures_;
+};

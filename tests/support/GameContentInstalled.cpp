@@ -1,0 +1,11 @@
+// Every test runs with the content the game hands the engine at start-up, as the game does.
+#include "GameContent.hpp"
+
+namespace {
+
+const bool gameContentInstalled = [] {
+    vexil::EngineContent::install(GameContent::forEngine());
+    return true;
+}();
+
+} // namespace
