@@ -1,0 +1,158 @@
+#include "Graphics/OpenGLShapeBatch.hpp"
+
+#include <glad/gl.h>
+
+#include <cstdint>
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "Graphics/MeshResource.hpp"
+#include "Graphics/ShaderResource.hpp"
+#include "Graphics/Vertex.hpp"
+
+namespace vexil {
+
+namespace {
+
+constexpr GLuint POSITION = 0;
+constexpr GLuint LINE_FLAG = 1; // left disabled for the shapes: the generic value 0 reads "not a line"
+constexpr GLuint INSTANCE_ORIGIN = 5;
+constexpr GLuint INSTANCE_EXTENT = 6;
+constexpr GLuint INSTANCE_COLOUR = 7;
+
+const void* byteOffset(std::size_t bytes) { return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(bytes)); }
+
+// The same division the one-by-one path's colour uniform makes.
+float channel(std::uint8_t value) { return static_cast<float>(value) / 255.0f; }
+
+std::size_t indexOf(OpenGLShapeBatch::Shape shape) { return static_cast<std::size_t>(shape); }
+
+} // namespace
+
+void OpenGLShapeBatch::begin() {
+    active_ = true;
+    instances_.clear();
+    shapes_.clear();
+}
+
+void OpenGLShapeBatch::add(Shape shape, const vec3D<float>& origin, const vec3D<float>& extent, const color& colour) {
+    instances_.push_back({{origin.x, origin.y, origin.z},
+                          {extent.x, extent.y, extent.z},
+                          {channel(colour.r), channel(colour.g), channel(colour.b), channel(colour.a)}});
+    shapes_.push_back(shape);
+}
+
+void OpenGLShapeBatch::createBuffers() {
+    if (instanceBuffer_ != 0) return;
+    glGenBuffers(1, &instanceBuffer_);
+    glGenBuffers(1, &lineBuffer_);
+    const float segment[] = {0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f}; // x, y, z, line flag
+    glBindBuffer(GL_ARRAY_BUFFER, lineBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(segment), segment, GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+void OpenGLShapeBatch::prepare(ShapeArray& array, std::uint32_t vertexBuffer, std::uint32_t indexBuffer, bool line) {
+    if (array.vao != 0 && array.vertexBuffer == vertexBuffer && array.indexBuffer == indexBuffer) return;
+    if (array.vao == 0) glGenVertexArrays(1, &array.vao);
+    array.vertexBuffer = vertexBuffer;
+    array.indexBuffer = indexBuffer;
+    glBindVertexArray(array.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    glEnableVertexAttribArray(POSITION);
+    if (line) {
+        glVertexAttribPointer(POSITION, 3, GL_FLOAT, GL_FALSE, 4 * sizeof(float), byteOffset(0));
+        glEnableVertexAttribArray(LINE_FLAG);
+        glVertexAttribPointer(LINE_FLAG, 1, GL_FLOAT, GL_FALSE, 4 * sizeof(float), byteOffset(3 * sizeof(float)));
+    } else {
+        glVertexAttribPointer(POSITION, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), byteOffset(offsetof(Vertex, position)));
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+    }
+    for (const GLuint location : {INSTANCE_ORIGIN, INSTANCE_EXTENT, INSTANCE_COLOUR}) {
+        glEnableVertexAttribArray(location);
+        glVertexAttribDivisor(location, 1);
+    }
+    pointInstancesAt(0);
+    glBindVertexArray(0);
+}
+
+void OpenGLShapeBatch::pointInstancesAt(std::size_t first) const {
+    const std::size_t base = first * sizeof(Instance);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    glVertexAttribPointer(INSTANCE_ORIGIN, 3, GL_FLOAT, GL_FALSE, sizeof(Instance), byteOffset(base + offsetof(Instance, origin)));
+    glVertexAttribPointer(INSTANCE_EXTENT, 3, GL_FLOAT, GL_FALSE, sizeof(Instance), byteOffset(base + offsetof(Instance, extent)));
+    glVertexAttribPointer(INSTANCE_COLOUR, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), byteOffset(base + offsetof(Instance, colour)));
+}
+
+void OpenGLShapeBatch::bindRun(const ShapeArray& array, std::size_t first, bool baseInstance) const {
+    glBindVertexArray(array.vao);
+    if (!baseInstance) pointInstancesAt(first);
+}
+
+void OpenGLShapeBatch::flush(const Target& target) {
+    active_ = false;
+    if (instances_.empty() || target.program == nullptr) return;
+    createBuffers();
+
+    const MeshResource* meshes[2] = {target.sphere, target.cube};
+    bool drawable[3] = {false, false, true};
+    for (std::size_t i = 0; i < 2; ++i) {
+        const MeshResource* mesh = meshes[i];
+        drawable[i] = mesh != nullptr && mesh->isOnGPU() && !mesh->indices.empty();
+        if (drawable[i]) prepare(arrays_[i], mesh->VBO, mesh->EBO, false);
+    }
+    prepare(arrays_[indexOf(Shape::Line)], lineBuffer_, 0, true);
+
+    runs_.clear();
+    for (std::size_t i = 0; i < shapes_.size(); ++i) {
+        if (runs_.empty() || runs_.back().shape != shapes_[i]) runs_.push_back({shapes_[i], i, 0});
+        ++runs_.back().count;
+    }
+
+    // The one upload of the frame's instances.
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)), instances_.data(), GL_STREAM_DRAW);
+
+    const GLuint program = target.program->programId;
+    if (program != program_) {
+        program_ = program;
+        projectionLocation_ = glGetUniformLocation(program, "projection");
+        viewLocation_ = glGetUniformLocation(program, "view");
+    }
+    glUseProgram(program);
+    glUniformMatrix4fv(projectionLocation_, 1, GL_FALSE, glm::value_ptr(target.projection));
+    glUniformMatrix4fv(viewLocation_, 1, GL_FALSE, glm::value_ptr(target.view));
+
+    const bool baseInstance = GLAD_GL_VERSION_4_2 != 0;
+    for (const Run& run : runs_) {
+        const std::size_t shape = indexOf(run.shape);
+        if (!drawable[shape]) continue;
+        bindRun(arrays_[shape], run.first, baseInstance);
+        const auto count = static_cast<GLsizei>(run.count);
+        const auto first = static_cast<GLuint>(baseInstance ? run.first : 0);
+        if (run.shape == Shape::Line) {
+            if (baseInstance) glDrawArraysInstancedBaseInstance(GL_LINES, 0, 2, count, first);
+            else glDrawArraysInstanced(GL_LINES, 0, 2, count);
+            continue;
+        }
+        const auto indices = static_cast<GLsizei>(meshes[shape]->indices.size());
+        if (baseInstance) glDrawElementsInstancedBaseInstance(GL_TRIANGLES, indices, GL_UNSIGNED_INT, nullptr, count, first);
+        else glDrawElementsInstanced(GL_TRIANGLES, indices, GL_UNSIGNED_INT, nullptr, count);
+    }
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+void OpenGLShapeBatch::release() {
+    for (ShapeArray& array : arrays_) {
+        if (array.vao != 0) glDeleteVertexArrays(1, &array.vao);
+        array = ShapeArray{};
+    }
+    if (instanceBuffer_ == 0) return;
+    const GLuint buffers[] = {instanceBuffer_, lineBuffer_};
+    glDeleteBuffers(2, buffers);
+    instanceBuffer_ = lineBuffer_ = 0;
+    program_ = 0;
+}
+
+} // namespace vexil
