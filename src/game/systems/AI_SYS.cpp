@@ -89,93 +89,103 @@ void AI_SYS::update(vexil::EntityManager& em, float dt) {
     const PlayerSharedCMP& shared = em.getSingletonComponent<PlayerSharedCMP>();
     em.foreach<vexil::TypeList<TransformCMP, AI_CMP, KnightCMP>, vexil::TypeList<AITag>>(
         [&](Entity& entity, TransformCMP& transform, AI_CMP& ai, KnightCMP& knight) {
-            if (outOfTheFight(knight)) {
-                holdStill(knight);
-                return;
-            }
-            const bool hasModel = entity.hasComponent<Model3D_CMP>();
+            updateOne(em, entity, transform, ai, knight, shared, dt);
+        });
+}
 
-            if (entity.hasComponent<StunCMP>()) {
-                StunCMP& stun = em.getComponent<StunCMP>(entity);
-                if (!stun.done) {
-                    stun.remaining -= dt;
-                    if (stun.remaining <= 0.0f) {
-                        stun.done = true;
-                    } else {
-                        knight.velocity = stun.slideVelocity * STUN_SLIDE_SHARE;
-                        holdStill(knight);
-                        if (hasModel) updateAIAnimations(em, entity, knight);
-                        return;
-                    }
-                }
-            }
-            if (knight.staggered || shared.matchEnded) {
+void AI_SYS::updateKnight(vexil::EntityManager& em, Entity& entity, float dt) {
+    updateOne(em, entity, em.getComponent<TransformCMP>(entity), em.getComponent<AI_CMP>(entity),
+              em.getComponent<KnightCMP>(entity), em.getSingletonComponent<PlayerSharedCMP>(), dt);
+}
+
+void AI_SYS::updateOne(vexil::EntityManager& em, Entity& entity, TransformCMP& transform, AI_CMP& ai,
+                       KnightCMP& knight, const PlayerSharedCMP& shared, float dt) {
+    if (outOfTheFight(knight)) {
+        holdStill(knight);
+        return;
+    }
+    const bool hasModel = entity.hasComponent<Model3D_CMP>();
+
+    if (entity.hasComponent<StunCMP>()) {
+        StunCMP& stun = em.getComponent<StunCMP>(entity);
+        if (!stun.done) {
+            stun.remaining -= dt;
+            if (stun.remaining <= 0.0f) {
+                stun.done = true;
+            } else {
+                knight.velocity = stun.slideVelocity * STUN_SLIDE_SHARE;
                 holdStill(knight);
                 if (hasModel) updateAIAnimations(em, entity, knight);
                 return;
             }
+        }
+    }
+    if (knight.staggered || shared.matchEnded) {
+        holdStill(knight);
+        if (hasModel) updateAIAnimations(em, entity, knight);
+        return;
+    }
 
-            ai.perceptionTimer += dt;
-            updatePerception(em, entity, transform, knight, ai, shared.playerEntity);
+    ai.perceptionTimer += dt;
+    updatePerception(em, entity, transform, knight, ai, shared.playerEntity);
 
-            if (!ai.hasTarget) {
-                float best = 999999.0f;
-                vexil::vec2D<float> point{0.0f, 0.0f};
-                em.foreach<Knights>([&](Entity& other, TransformCMP& otherTransform, KnightCMP& otherKnight) {
-                    if (other.id == entity.id || otherKnight.dead) return;
-                    const float d = groundDistanceSq(transform, otherTransform.x, otherTransform.y);
-                    if (d < best) {
-                        best = d;
-                        point = {otherTransform.x, otherTransform.y};
-                    }
-                });
-                ai.targetPoint = point;
-                ai.hasTarget = true;
+    if (!ai.hasTarget) {
+        float best = 999999.0f;
+        vexil::vec2D<float> point{0.0f, 0.0f};
+        em.foreach<Knights>([&](Entity& other, TransformCMP& otherTransform, KnightCMP& otherKnight) {
+            if (other.id == entity.id || otherKnight.dead) return;
+            const float d = groundDistanceSq(transform, otherTransform.x, otherTransform.y);
+            if (d < best) {
+                best = d;
+                point = {otherTransform.x, otherTransform.y};
             }
-
-            BT::buildTree();
-
-            BT::Blackboard bb{};
-            const float dx = ai.targetPoint.x - transform.x;
-            const float dy = ai.targetPoint.y - transform.y;
-            bb.distSq = dx * dx + dy * dy;
-            bb.angle = std::atan2(dy, dx) - knight.heading;
-            adjustAngleToPI(bb.angle);
-            bb.centreDistSq = transform.x * transform.x + transform.y * transform.y;
-
-            if (const auto target = ai_target_entity.find(entity.id); target != ai_target_entity.end()) {
-                const Entity* other = em.getEntityById(target->second);
-                if (other != nullptr && other->hasComponent<KnightCMP>()) {
-                    const KnightCMP& otherKnight = em.getComponent<KnightCMP>(*other);
-                    const vexil::vec2D<float>& v = otherKnight.velocity;
-                    bb.targetSlow = v.x * v.x + v.y * v.y < 1.0f;
-                    bb.targetIsAI = other->hasTag<AITag>();
-                }
-            }
-
-            knight.charging = false;
-            if (!isConfigLoaded) loadOrCreateConfig();
-            bb.skill = g_config.level / 3.0f;
-            bb.goingForItem = ai_targeting_item[entity.id];
-            bb.ai = &ai;
-            bb.knight = &knight;
-            bb.transform = &transform;
-            bb.system = this;
-
-            BT::rootTree->tick(bb);
-
-            knight.steer = STEER_GAIN * bb.steer * bb.skill;
-            if (knight.charging) {
-                knight.throttle = bb.throttle > knight.speed ? CHARGE_THROTTLE * bb.skill : 0.0f;
-            } else {
-                const float wanted = std::clamp(bb.throttle - knight.speed, -THROTTLE_SPAN, THROTTLE_SPAN) * bb.skill;
-                knight.throttle = std::max(MIN_THROTTLE * bb.skill, wanted);
-            }
-
-            if (hasModel) updateAIAnimations(em, entity, knight);
-            if (knight.currentItem != ItemType::None) evaluateItemUsage(em, entity, knight, transform, ai);
-            evaluateJumping(em, entity, knight, transform, ai);
         });
+        ai.targetPoint = point;
+        ai.hasTarget = true;
+    }
+
+    BT::buildTree();
+
+    BT::Blackboard bb{};
+    const float dx = ai.targetPoint.x - transform.x;
+    const float dy = ai.targetPoint.y - transform.y;
+    bb.distSq = dx * dx + dy * dy;
+    bb.angle = std::atan2(dy, dx) - knight.heading;
+    adjustAngleToPI(bb.angle);
+    bb.centreDistSq = transform.x * transform.x + transform.y * transform.y;
+
+    if (const auto target = ai_target_entity.find(entity.id); target != ai_target_entity.end()) {
+        const Entity* other = em.getEntityById(target->second);
+        if (other != nullptr && other->hasComponent<KnightCMP>()) {
+            const KnightCMP& otherKnight = em.getComponent<KnightCMP>(*other);
+            const vexil::vec2D<float>& v = otherKnight.velocity;
+            bb.targetSlow = v.x * v.x + v.y * v.y < 1.0f;
+            bb.targetIsAI = other->hasTag<AITag>();
+        }
+    }
+
+    knight.charging = false;
+    if (!isConfigLoaded) loadOrCreateConfig();
+    bb.skill = g_config.level / 3.0f;
+    bb.goingForItem = ai_targeting_item[entity.id];
+    bb.ai = &ai;
+    bb.knight = &knight;
+    bb.transform = &transform;
+    bb.system = this;
+
+    BT::rootTree->tick(bb);
+
+    knight.steer = STEER_GAIN * bb.steer * bb.skill;
+    if (knight.charging) {
+        knight.throttle = bb.throttle > knight.speed ? CHARGE_THROTTLE * bb.skill : 0.0f;
+    } else {
+        const float wanted = std::clamp(bb.throttle - knight.speed, -THROTTLE_SPAN, THROTTLE_SPAN) * bb.skill;
+        knight.throttle = std::max(MIN_THROTTLE * bb.skill, wanted);
+    }
+
+    if (hasModel) updateAIAnimations(em, entity, knight);
+    if (knight.currentItem != ItemType::None) evaluateItemUsage(em, entity, knight, transform, ai);
+    evaluateJumping(em, entity, knight, transform, ai);
 }
 
 void AI_SYS::updatePerception(vexil::EntityManager& em, Entity& entity, TransformCMP& transform, KnightCMP& knight,

@@ -35,6 +35,9 @@ public:
     void initEntity(AI_CMP& ai) const;
     // One frame of every AI knight; dt in seconds.
     void update(vexil::EntityManager& em, float dt);
+    // The same frame for one knight with a TransformCMP, an AI_CMP and a KnightCMP, whatever its
+    // tag: the headless match runner drives the player's knight with it.
+    void updateKnight(vexil::EntityManager& em, Entity& entity, float dt);
 
     // Chooses the knight or powerup to go for, when the perception interval has passed.
     void updatePerception(vexil::EntityManager& em, Entity& entity, TransformCMP& transform, KnightCMP& knight,
@@ -68,6 +71,8 @@ public:
 
 private:
     AI_SYS() = default;
+    void updateOne(vexil::EntityManager& em, Entity& entity, TransformCMP& transform, AI_CMP& ai, KnightCMP& knight,
+                   const PlayerSharedCMP& shared, float dt);
     void setLiveValues(float level);
     void holdStill(KnightCMP& knight);
 
