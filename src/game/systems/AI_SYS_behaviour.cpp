@@ -5,6 +5,7 @@
 
 #include "Graphics/Animation.hpp"
 #include "IRandom.hpp"
+#include "systems/AIBehaviourState.hpp"
 #include "systems/AIConfigFile.hpp"
 #include "systems/AI_SYS.hpp"
 #include "systems/IItemSYS.hpp"
@@ -12,7 +13,7 @@
 
 namespace {
 
-enum BehaviourState : std::int32_t { APPROACH = 0, EVADE = 1, RETURN_TO_CENTRE = 2, CHARGE = 3 };
+using namespace AIBehaviour;
 
 constexpr float PI = 3.1415927f;
 constexpr float TWO_PI = 6.2831855f;

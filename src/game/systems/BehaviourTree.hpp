@@ -20,26 +20,29 @@ public:
 
 using NodePtr = std::unique_ptr<Node>;
 
+// A node over children, which it owns; they are destroyed first to last.
+class Composite : public Node {
+public:
+    Composite() = default;
+    explicit Composite(std::vector<NodePtr> nodes) : children{std::move(nodes)} {}
+
+    std::vector<NodePtr> children; // ticked in insertion order
+};
+
 // Ticks its children in order until one fails: Failure then, Success when all succeeded
 // (an empty sequence succeeds).
-class Sequence final : public Node {
+class Sequence final : public Composite {
 public:
-    Sequence() = default;
-    explicit Sequence(std::vector<NodePtr> nodes) : children{std::move(nodes)} {}
+    using Composite::Composite;
     Status tick(Blackboard& blackboard) override;
-
-    std::vector<NodePtr> children; // owned; destroyed first to last
 };
 
 // Ticks its children in order until one succeeds: Success then, Failure when none did
 // (an empty selector fails).
-class Selector final : public Node {
+class Selector final : public Composite {
 public:
-    Selector() = default;
-    explicit Selector(std::vector<NodePtr> nodes) : children{std::move(nodes)} {}
+    using Composite::Composite;
     Status tick(Blackboard& blackboard) override;
-
-    std::vector<NodePtr> children; // owned; destroyed first to last
 };
 
 // Success when the predicate holds. An empty predicate throws std::bad_function_call.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "IRandom.hpp"
+#include "systems/AIBehaviourState.hpp"
 #include "components/AI_CMP.hpp"
 #include "components/KnightCMP.hpp"
 #include "components/TransformCMP.hpp"
@@ -18,7 +19,7 @@ std::unique_ptr<Node> rootTree;
 
 namespace {
 
-enum BehaviourState : std::int32_t { APPROACH = 0, EVADE = 1, RETURN_TO_CENTRE = 2, CHARGE = 3 };
+using namespace AIBehaviour;
 
 constexpr float STUCK_DISTANCE_SQ = 30.0f;
 constexpr float STUCK_SPEED = 1.0f;
