@@ -11,6 +11,7 @@
 #include "ServiceSeam.hpp"
 #include "components/Components.hpp"
 #include "support/HeadlessFrontEnd.hpp"
+#include "support/TemporaryWorkingDirectory.hpp"
 #include "support/ScriptedRandom.hpp"
 #include "systems/AIConfigFile.hpp"
 #include "systems/OpponentSkins.hpp"
@@ -150,6 +151,16 @@ TEST_F(SpawnTest, AMatchSpawnsOnceUntilItIsReset) {
     spawner.reset();
     spawner.init(*em);
     EXPECT_EQ(opponents().size(), 5u);
+}
+
+TEST_F(SpawnTest, AnOpponentModelThatCannotBeLoadedStopsTheGameNamingTheFile) {
+    vexil::ResourceManager::instance().getTexture(vexil::ResourceManager::loadingImg); // shown while loading
+    EXPECT_DEATH(
+        {
+            TemporaryWorkingDirectory empty; // no content here
+            spawner.init(*em);
+        },
+        "cannot load \\./assets/glb/k_[a-z]+\\.glb: file not found");
 }
 
 TEST_F(SpawnTest, AKnightThatHasAMountKeepsIt) {
