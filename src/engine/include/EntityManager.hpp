@@ -116,6 +116,9 @@ public:
     }
 
     std::size_t entityCount() const { return count_; }
+    // Records the store holds before creating one more allocates: the reservation given to the
+    // constructor, rounded up to whole chunks, and any chunks added since.
+    std::size_t recordCapacity() const { return chunks_.size() * ChunkSize; }
 
     // The entity's component of type CMP; when it has none yet, one built from `args`
     // (CMP's default without arguments). An existing component is returned unchanged.

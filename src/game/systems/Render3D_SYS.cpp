@@ -9,6 +9,7 @@
 #include "Graphics/Animation.hpp"
 #include "Graphics/Animator.hpp"
 #include "Graphics/IRenderer.hpp"
+#include "systems/ParticleSYS.hpp"
 #include "types/Model.hpp"
 
 namespace {
@@ -236,8 +237,9 @@ void Render3D_SYS::update(vexil::EntityManager& em, const vexil::Camera* /*camer
     drawMounts(em);
     drawPlainModels(em);
     drawRiders(em);
-    // The particle emitters belong here, after the riders and before the second plain-model pass,
-    // so that their blending sees the arena and the knights behind them.
+    // Particles after the riders and before the second plain-model pass, so that their blending
+    // sees the arena and the knights behind them.
+    ParticleSYS::instance().draw(em);
     redrawPlainModels(em);
 }
 

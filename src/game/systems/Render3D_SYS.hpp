@@ -17,7 +17,7 @@ class Render3D_SYS {
 public:
     static const Render3D_SYS& instance();
 
-    // Draws mounts, plain models and items, riders, then plain models again. Writes the clip-state
+    // Draws mounts, plain models and items, riders, particles, then plain models again. Writes the clip-state
     // flags and advances the animators of the store's components. The camera is not used: the
     // caller has already begun the 3D mode with it.
     void update(vexil::EntityManager& em, const vexil::Camera* camera) const;

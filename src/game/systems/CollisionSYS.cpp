@@ -1,0 +1,185 @@
+#include "systems/CollisionSYS.hpp"
+
+#include <cmath>
+#include <string>
+#include "Check.hpp"
+
+namespace {
+
+CollisionBox standardBody() {
+    CollisionBox box;
+    box.layer = CollisionLayer::Body;
+    box.sizeX = 1.0f;
+    box.height = 1.0f;
+    box.sizeY = 1.0f;
+    return box;
+}
+
+CollisionBox standardLance() {
+    CollisionBox box;
+    box.layer = CollisionLayer::Lance;
+    box.sizeX = 2.5f;
+    box.height = 0.4f;
+    box.sizeY = 0.4f;
+    box.offsetForward = 1.0f;
+    box.offsetZ = 0.8f;
+    box.offsetLateral = 0.5f;
+    return box;
+}
+
+} // namespace
+
+CollisionSYS& CollisionSYS::instance() {
+    static CollisionSYS system;
+    return system;
+}
+
+void CollisionSYS::initEntity(CollisionCMP& collision) const {
+    addCollisionBox(collision, standardBody());
+    addCollisionBox(collision, standardLance());
+}
+
+void CollisionSYS::addCollisionBox(CollisionCMP& collision, CollisionBox box) const {
+    VEXIL_CHECK(collision.boxCount < CollisionCMP::MAX_BOXES,
+                "a CollisionCMP holds at most " + std::to_string(CollisionCMP::MAX_BOXES) + " boxes");
+    collision.boxes[collision.boxCount] = box;
+    ++collision.boxCount;
+}
+
+CollisionBox* CollisionSYS::getCollisionPointer(EntityRef& ref, CollisionLayer layer) const {
+    const std::size_t count = std::min<std::size_t>(ref.collision->boxCount, CollisionCMP::MAX_BOXES);
+    for (std::size_t i = 0; i < count; ++i) {
+        CollisionBox& box = ref.collision->boxes[i];
+        if (box.layer == layer && box.active) return &box;
+    }
+    return nullptr;
+}
+
+bool CollisionSYS::checkHeightOverlap(EntityRef a, EntityRef b, const CollisionBox* boxA,
+                                      const CollisionBox* boxB) const {
+    const float bottomA = a.transform->z + boxA->offsetZ, topA = bottomA + boxA->height;
+    const float bottomB = b.transform->z + boxB->offsetZ, topB = bottomB + boxB->height;
+    return topA > bottomB && topB > bottomA;
+}
+
+CollisionSYS::OBB_2D CollisionSYS::calculateOBB(EntityRef ref, const CollisionBox* box) const {
+    const float r = ref.collision->rotation;
+    const float c = std::cos(r), s = std::sin(r);
+    return {ref.transform->x + box->offsetForward * c - box->offsetLateral * s,
+            ref.transform->y + box->offsetForward * s + box->offsetLateral * c, box->sizeX / 2.0f, box->sizeY / 2.0f, r};
+}
+
+void CollisionSYS::getBoxVertex(const OBB_2D& box, float corners[4][2]) const {
+    const float local[4][2] = {{box.halfX, box.halfY}, {-box.halfX, box.halfY}, {-box.halfX, -box.halfY},
+                               {box.halfX, -box.halfY}};
+    const float c = std::cos(box.angle), s = std::sin(box.angle);
+    for (int i = 0; i < 4; ++i) {
+        corners[i][0] = local[i][0] * c - local[i][1] * s + box.centerX;
+        corners[i][1] = local[i][0] * s + local[i][1] * c + box.centerY;
+    }
+}
+
+CollisionSYS::OBBCollisionResult CollisionSYS::checkOBBCollision(const OBB_2D& a, const OBB_2D& b) const {
+    const float ca = std::cos(a.angle), sa = std::sin(a.angle);
+    const float cb = std::cos(b.angle), sb = std::sin(b.angle);
+    const float axes[4][2] = {{ca, sa}, {-sa, ca}, {cb, sb}, {-sb, cb}};
+    const float dx = b.centerX - a.centerX, dy = b.centerY - a.centerY;
+    float smallest = 0.0f;
+    int chosen = -1;
+    for (int k = 0; k < 4; ++k) {
+        const float ux = axes[k][0], uy = axes[k][1];
+        const float rA = std::fabs((ca * ux + sa * uy) * a.halfX) + std::fabs((-sa * ux + ca * uy) * a.halfY);
+        const float rB = std::fabs((cb * ux + sb * uy) * b.halfX) + std::fabs((-sb * ux + cb * uy) * b.halfY);
+        const float overlap = rA + rB - std::fabs(dx * ux + dy * uy);
+        // Not "overlap <= 0": a NaN overlap (a broken position) must not count as touching either.
+        if (!(overlap > 0.0f)) return {};
+        if (chosen < 0 || overlap < smallest) {
+            smallest = overlap;
+            chosen = k;
+        }
+    }
+    float nx = axes[chosen][0], ny = axes[chosen][1];
+    if (dx * nx + dy * ny < 0.0f) {
+        nx = -nx;
+        ny = -ny;
+    }
+    float corners[4][2];
+    getBoxVertex(a, corners);
+    int furthest = 0;
+    for (int i = 1; i < 4; ++i)
+        if (corners[i][0] * nx + corners[i][1] * ny > corners[furthest][0] * nx + corners[furthest][1] * ny) furthest = i;
+    return {true, {corners[furthest][0], corners[furthest][1], 0.0f}};
+}
+
+void CollisionSYS::recordOther(const EntityRef& knight, const EntityRef& other) {
+    knight.collision->other = other.knight;
+    for (auto& entry : others)
+        if (entry.first == knight.id) {
+            entry.second = other.id;
+            return;
+        }
+    others.emplace_back(knight.id, other.id);
+}
+
+void CollisionSYS::checkLanceCollisions(std::vector<EntityRef>& list) {
+    for (EntityRef& attacker : list) {
+        const CollisionBox* lance = getCollisionPointer(attacker, CollisionLayer::Lance);
+        if (lance == nullptr) continue;
+        for (EntityRef& target : list) {
+            if (target.index == attacker.index) continue;
+            const CollisionBox* body = getCollisionPointer(target, CollisionLayer::Body);
+            if (body == nullptr || !checkHeightOverlap(attacker, target, lance, body)) continue;
+            const OBBCollisionResult result = checkOBBCollision(calculateOBB(attacker, lance), calculateOBB(target, body));
+            if (!result.hit) continue;
+            target.collision->lanceHitPoint = result.contactPoint;
+            target.collision->lanceHit = true;
+            recordOther(target, attacker);
+        }
+    }
+}
+
+void CollisionSYS::checkCharacterCollisions(std::vector<EntityRef>& list) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const CollisionBox* bodyI = getCollisionPointer(list[i], CollisionLayer::Body);
+        if (bodyI == nullptr) continue;
+        for (std::size_t j = i + 1; j < list.size(); ++j) {
+            const CollisionBox* bodyJ = getCollisionPointer(list[j], CollisionLayer::Body);
+            if (bodyJ == nullptr || !checkHeightOverlap(list[i], list[j], bodyI, bodyJ)) continue;
+            const OBBCollisionResult result = checkOBBCollision(calculateOBB(list[i], bodyI), calculateOBB(list[j], bodyJ));
+            if (!result.hit) continue;
+            for (EntityRef* ref : {&list[i], &list[j]}) {
+                ref->collision->characterHit = true;
+                ref->collision->characterHitPoint = result.contactPoint;
+            }
+            recordOther(list[i], list[j]);
+            recordOther(list[j], list[i]);
+        }
+    }
+}
+
+void CollisionSYS::update(vexil::EntityManager& store) {
+    refs.clear();
+    others.clear();
+    store.foreach<vexil::TypeList<TransformCMP, CollisionCMP, KnightCMP>>(
+        [&](const vexil::EntityManager::EntityNew& entity, TransformCMP& transform, CollisionCMP& collision,
+            KnightCMP& knight) {
+            collision.characterHit = false;
+            collision.lanceHit = false;
+            collision.other = nullptr;
+            refs.push_back({refs.size(), entity.id, &transform, &collision, &knight});
+        });
+    checkLanceCollisions(refs);
+    checkCharacterCollisions(refs);
+}
+
+KnightCMP* CollisionSYS::otherKnight(vexil::EntityManager& store, std::uint64_t knightId,
+                                     const CollisionCMP& results) const {
+    if (results.other == nullptr) return nullptr;
+    for (const auto& [knight, other] : others) {
+        if (knight != knightId) continue;
+        vexil::EntityManager::EntityNew* record = store.getEntityById(other);
+        if (record == nullptr || !record->hasComponent<KnightCMP>()) return nullptr;
+        return &store.getComponent<KnightCMP>(*record);
+    }
+    return nullptr;
+}
