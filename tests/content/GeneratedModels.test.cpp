@@ -21,7 +21,8 @@ const std::vector<std::string> kRiderClips{"Idle", "Walk", "JumpAndFall", "Charg
 const std::vector<std::string> kShowcaseClips{"Aplausos34", "Bailongo34", "Lanza34", "Mofa34", "Salsa34", "Saludos34", "Siuuu34"};
 const std::vector<std::string> kMountClips{"Idle", "Walk", "JumpAndFall", "Charge", "Charging"};
 const std::vector<std::string> kSkins{"heliard", "pelgrinstudios", "ballistic", "cardboard", "secret", "cuack", "zero", "dadu"};
-const std::vector<std::string> kStaticModels{"lanza", "scarecrow", "barrel", "skybox", "sphere", "cube"};
+const std::vector<std::string> kStaticModels{"lanza", "scarecrow", "barrel", "skybox", "sphere", "cube",
+                                             "s_space", "coliseo", "garden", "park", "house"};
 
 std::vector<std::string> concat(std::vector<std::string> a, const std::vector<std::string>& b) {
     a.insert(a.end(), b.begin(), b.end());

@@ -8,6 +8,7 @@ namespace content {
 void writeImages(const std::filesystem::path& runDir);     // assets/imgs/**, cursor, loading image
 void writeFonts(const std::filesystem::path& runDir);      // assets/fonts/
 void writeModels(const std::filesystem::path& runDir);     // assets/glb/
+void writeArenas(const std::filesystem::path& runDir);     // the arenas' models (assets/glb/) and collision meshes (assets/collisions/)
 void writeSoundBanks(const std::filesystem::path& runDir); // assets/fmod/Desktop/
 void writeTexts(const std::filesystem::path& runDir);      // LibLicenses.txt
 

@@ -94,6 +94,12 @@ void MeshBuilder::addCylinder(const glm::vec3& a, const glm::vec3& b, float ra, 
     if (rb > 0.0f) addDisc(b, rb, d, sides);
 }
 
+void MeshBuilder::addFacet(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const glm::vec3& facing) {
+    glm::vec3 n = glm::normalize(glm::cross(b - a, c - a));
+    if (glm::dot(n, facing) < 0.0f) n = -n;
+    addTriangle({a, n, {0, 0}}, {b, n, {0, 0}}, {c, n, {0, 0}});
+}
+
 void MeshBuilder::addDisc(const glm::vec3& centre, float radius, const glm::vec3& normal, int sides) {
     const glm::vec3 n = glm::normalize(normal);
     const glm::vec3 e1 = anyPerpendicular(n);

@@ -31,6 +31,8 @@ public:
     // firstSide up to (not including) endSide are built, so that neighbouring staves may differ.
     void addLathe(const std::vector<glm::vec2>& profile, int sides, int firstSide = 0, int endSide = -1);
     void addDisc(const glm::vec3& centre, float radius, const glm::vec3& normal, int sides);
+    // One flat triangle (in the current frame) facing the side `facing` points to.
+    void addFacet(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const glm::vec3& facing);
 
     // One primitive per material, in material order. Skinned primitives carry JOINTS_0/WEIGHTS_0.
     std::vector<MeshPrimitive> primitives(bool skinned) const;

@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
         content::writeImages(runDir);
         content::writeFonts(runDir);
         content::writeModels(runDir);
+        content::writeArenas(runDir);
         content::writeSoundBanks(runDir);
         content::writeTexts(runDir);
     } catch (const std::exception& e) {
