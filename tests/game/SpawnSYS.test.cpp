@@ -90,6 +90,7 @@ TEST_F(SpawnTest, FiveOpponentsStandOnDistinctPointsDressedInTheirSkins) {
                 const auto drawn = std::find(OPPONENT_NAMES.begin(), OPPONENT_NAMES.begin() + DRAWN_NAMES, k.name);
                 EXPECT_NE(drawn, OPPONENT_NAMES.begin() + DRAWN_NAMES) << k.name;
                 EXPECT_EQ(ai.steerTimeConstant, 0.15f / 2.0f) << "steering values from the level";
+                EXPECT_EQ(em->getComponent<CollisionCMP>(e).boxCount, 2u) << "body and lance boxes";
                 EXPECT_TRUE(e.hasComponent<TargetingCMP>());
                 EXPECT_FALSE(em->getComponent<TargetingCMP>(e).hasTarget);
 

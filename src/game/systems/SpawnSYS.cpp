@@ -7,6 +7,7 @@
 #include "IRandom.hpp"
 #include "components/EntityFactory.hpp"
 #include "systems/AI_SYS.hpp"
+#include "systems/CollisionSYS.hpp"
 #include "systems/OpponentSkins.hpp"
 #include "types/Model.hpp"
 
@@ -67,7 +68,7 @@ void SpawnSYS::spawnOne(vexil::EntityManager& em, std::size_t point, std::size_t
                                                                                        look, skinRecord);
     const std::uint64_t id = knight.id;
     playIdle(em.getComponent<Model3D_CMP>(knight).animator, model);
-    // TODO(merge sim): CollisionSYS::instance().initEntity(em.getComponent<CollisionCMP>(knight));
+    CollisionSYS::instance().initEntity(em.getComponent<CollisionCMP>(knight));
     AI_SYS::instance().initEntity(em.getComponent<AI_CMP>(knight));
     addMountToAI(em, knight);
 
