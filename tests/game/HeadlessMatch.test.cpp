@@ -2,10 +2,8 @@
 
 #include <string>
 
-#include "Graphics/NullGpuUploader.hpp"
-#include "Graphics/NullRenderer.hpp"
-#include "Graphics/ResourceManager.hpp"
 #include "HeadlessMatch.hpp"
+#include "HeadlessServices.hpp"
 #include "ServiceSeam.hpp"
 #include "system/SeededRandom.hpp"
 
@@ -17,12 +15,7 @@ constexpr float LEVEL = 2.0f; // at level 1 the last two AI knights rarely finis
 // Whole AI-versus-AI matches on the generated arenas, with content from the run directory and no
 // window, sound or GPU.
 struct HeadlessMatchTest : ::testing::Test {
-    NullRenderer renderer;
-    vexil::NullGpuUploader gpu;
-    vexil::ScopedService<IRenderer> rendererSeam{renderer};
-    vexil::ScopedService<vexil::IGpuUploader> gpuSeam{gpu};
-    vexil::ResourceManager resources;
-    vexil::ScopedService<vexil::ResourceManager> resourcesSeam{resources};
+    HeadlessServices services;
 
     HeadlessMatch::Result play(int arena, std::uint32_t seed) {
         vexil::SeededRandom random{seed};

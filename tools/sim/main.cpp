@@ -15,10 +15,8 @@
 #include <string>
 #include <string_view>
 
-#include "Graphics/NullGpuUploader.hpp"
-#include "Graphics/NullRenderer.hpp"
-#include "Graphics/ResourceManager.hpp"
 #include "HeadlessMatch.hpp"
+#include "HeadlessServices.hpp"
 #include "ServiceSeam.hpp"
 #include "system/SeededRandom.hpp"
 
@@ -89,12 +87,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     try {
-        NullRenderer renderer;
-        vexil::NullGpuUploader gpu;
-        vexil::ScopedService<IRenderer> rendererSeam{renderer};
-        vexil::ScopedService<vexil::IGpuUploader> gpuSeam{gpu};
-        vexil::ResourceManager resources;
-        vexil::ScopedService<vexil::ResourceManager> resourcesSeam{resources};
+        HeadlessServices services;
 
         int ended = 0;
         bool failed = false;
