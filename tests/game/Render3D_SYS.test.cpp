@@ -14,6 +14,7 @@
 #include "ServiceSeam.hpp"
 #include "components/Components.hpp"
 #include "systems/Render3D_SYS.hpp"
+#include "support/ClipModel.hpp"
 #include "support/NullRenderer.hpp"
 #include "types/Model.hpp"
 
@@ -80,25 +81,7 @@ public:
 constexpr double CHARGE_FRAMES = 30.0;
 constexpr double LOOP_FRAMES = 600.0;
 
-struct ClipSpec {
-    std::string_view name;
-    double frames;
-};
-
-std::unique_ptr<vexil::ModelNew> makeModel(const std::vector<ClipSpec>& clips) {
-    aiScene scene;
-    scene.mRootNode = new aiNode{"root"};
-    auto model = std::make_unique<vexil::ModelNew>("knight-under-test", scene);
-    model->animations.clear();
-    for (const ClipSpec& clip : clips) {
-        vexil::AssimpNodeData root;
-        root.name = "root";
-        model->animations.push_back(
-            std::make_unique<vexil::Animation>(std::string{clip.name}, clip.frames, 60.0, std::vector<vexil::Bone>{}, root,
-                                               std::map<std::string, vexil::BoneInfo>{}));
-    }
-    return model;
-}
+std::unique_ptr<vexil::ModelNew> makeModel(const std::vector<ClipSpec>& clips) { return makeClipModel(clips); }
 
 const std::vector<ClipSpec> KNIGHT_CLIPS = {{"Idle", LOOP_FRAMES},         {"Walk", LOOP_FRAMES},
                                             {"JumpAndFall", LOOP_FRAMES},  {"Charge", CHARGE_FRAMES},

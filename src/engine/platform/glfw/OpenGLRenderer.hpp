@@ -17,7 +17,7 @@
 #include "Graphics/FramePacer.hpp"
 #include "Graphics/GlyphAtlas.hpp"
 #include "Graphics/IRenderer.hpp"
-#include "Graphics/OpenGLShapeBatch.hpp"
+#include "platform/glfw/OpenGLShapeBatch.hpp"
 
 struct GLFWwindow;
 

@@ -1,4 +1,4 @@
-#include "Graphics/OpenGLShapeBatch.hpp"
+#include "platform/glfw/OpenGLShapeBatch.hpp"
 
 #include <glad/gl.h>
 

@@ -1,0 +1,30 @@
+// How fast torvane-sim plays: whole AI-versus-AI matches on the first arena, in simulated seconds
+// of match per second of wall time (target: at least 50, a three-minute match in under four
+// seconds). Model loading is outside the timed part after the first match (the cache keeps them).
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "HeadlessMatch.hpp"
+#include "HeadlessServices.hpp"
+#include "system/SeededRandom.hpp"
+
+namespace {
+
+void HeadlessMatchSpeed(benchmark::State& state) {
+    std::filesystem::current_path(TORVANE_RUN_DIR); // content paths are relative to the run directory
+    HeadlessServices services;
+
+    double simulated = 0.0;
+    std::uint32_t seed = 1;
+    for (auto _ : state) {
+        vexil::SeededRandom random{seed};
+        vexil::ScopedService<IRandom> seam{random};
+        HeadlessMatch match{static_cast<int>(state.range(0)), seed++, 2.0f};
+        simulated += match.play(1200.0f).seconds;
+    }
+    state.counters["simulated_s_per_s"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
+}
+BENCHMARK(HeadlessMatchSpeed)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+} // namespace

@@ -1,0 +1,22 @@
+#pragma once
+// The difficulty record in use and its file, "ai_config.dat" in the working directory.
+// The file is created with level-1 defaults when missing, reread at the start of every offline
+// match, and rewritten (atomically) after each result, level change and reset.
+#include "systems/AIConfigData.hpp"
+
+inline constexpr const char* AI_CONFIG_FILE = "ai_config.dat";
+
+extern AIConfigData g_config; // the record in use; level-1 defaults until a load
+extern bool isConfigLoaded;   // set by the first loadOrCreateConfig, never cleared
+
+// Loads "ai_config.dat" into g_config, or creates it with the defaults when it does not exist.
+// The file is untrusted: one of another size, or with negative match counts, gives the defaults
+// (the file is left as it is until the next write) and one message on the error stream. A level
+// or steering time that is not a positive finite number has the tuning recomputed (and one
+// message): for a bad level from the level clamped into [0.5, 3] (1 for a level that is not a
+// number), else from the level as it stands. A finite level out of [0.5, 3] is used as it is.
+void loadOrCreateConfig();
+
+// Writes g_config to "ai_config.dat"; a file that cannot be written leaves the old one whole and
+// the values in memory only.
+void saveConfig();

@@ -1,0 +1,249 @@
+#include "systems/AI_SYS.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "systems/AIConfigFile.hpp"
+#include "systems/BTBlackboard.hpp"
+#include "systems/OpponentTree.hpp"
+#include "systems/Steering.hpp"
+
+namespace {
+
+using Knights = vexil::TypeList<TransformCMP, KnightCMP>;
+
+constexpr float STUN_SLIDE_SHARE = 0.15f;
+constexpr float MAX_HEIGHT_GAP_TO_KNIGHT = 8.0f;  // knights on another level are ignored
+constexpr float MAX_HEIGHT_GAP_TO_ITEM = 6.0f;
+constexpr float PLAYER_DISTANCE_FACTOR = 0.2f;    // the player counts as if much nearer
+constexpr float LEAD_BEYOND_DISTANCE_SQ = 100.0f; // far knights are aimed at where they will be
+constexpr float LEAD_TIME = 0.2f;                 // seconds ahead
+constexpr float ITEM_RANGE_SQ = 900.0f;
+constexpr int WOUNDED_HEALTH = 49;
+constexpr float HEALING_DISTANCE_FACTOR = 0.1f;
+constexpr float ITEM_PREFERENCE = 0.8f;           // an item wins when nearer than 0.8 of the knight
+constexpr float STEER_GAIN = 15.0f;
+constexpr float CHARGE_THROTTLE = 25.0f;
+constexpr float MIN_THROTTLE = 3.0f;
+constexpr float THROTTLE_SPAN = 10.0f;
+
+float groundDistanceSq(const TransformCMP& a, float x, float y) {
+    const float dx = x - a.x;
+    const float dy = y - a.y;
+    return dx * dx + dy * dy;
+}
+
+// A knight out of the fight steers nothing and cannot attack.
+bool outOfTheFight(const KnightCMP& knight) { return knight.dead || knight.health == 0; }
+
+} // namespace
+
+AI_SYS& AI_SYS::instance() {
+    static AI_SYS system;
+    return system;
+}
+
+void AI_SYS::setLiveValues(float level) {
+    edgeDistance = 46.0f;
+    criticalDistance = 6.0f;
+    attackSpeed = 1.3f * (level / 3.0f);
+    chargeSpeed = 1.4f * (level / 3.0f);
+}
+
+void AI_SYS::init(vexil::EntityManager& em) {
+    loadOrCreateConfig();
+    setLiveValues(g_config.level);
+    em.foreach<vexil::TypeList<AI_CMP>>([this](Entity&, AI_CMP& ai) { initEntity(ai); });
+}
+
+void AI_SYS::initEntity(AI_CMP& ai) const {
+    if (ai.kind == 0) {
+        ai.steerParam = g_config.steerParam0;
+        ai.steerTimeConstant = g_config.steerTime0;
+        ai.perceptionInterval = g_config.perceptionInterval0;
+    } else if (ai.kind == 1) {
+        ai.steerParam = g_config.steerParam1;
+        ai.steerTimeConstant = g_config.steerTime1;
+        ai.perceptionInterval = g_config.perceptionInterval1;
+    }
+}
+
+void AI_SYS::holdStill(KnightCMP& knight) {
+    knight.throttle = 0.0f;
+    knight.steer = 0.0f;
+    knight.charging = false;
+}
+
+std::uint64_t AI_SYS::targetOf(std::uint64_t aiId) const {
+    const auto found = ai_target_entity.find(aiId);
+    return found == ai_target_entity.end() ? 0 : found->second;
+}
+
+bool AI_SYS::isTargetingItem(std::uint64_t aiId) const {
+    const auto found = ai_targeting_item.find(aiId);
+    return found != ai_targeting_item.end() && found->second;
+}
+
+void AI_SYS::update(vexil::EntityManager& em, float dt) {
+    const PlayerSharedCMP& shared = em.getSingletonComponent<PlayerSharedCMP>();
+    em.foreach<vexil::TypeList<TransformCMP, AI_CMP, KnightCMP>, vexil::TypeList<AITag>>(
+        [&](Entity& entity, TransformCMP& transform, AI_CMP& ai, KnightCMP& knight) {
+            updateOne(em, entity, transform, ai, knight, shared, dt);
+        });
+}
+
+void AI_SYS::updateKnight(vexil::EntityManager& em, Entity& entity, float dt) {
+    updateOne(em, entity, em.getComponent<TransformCMP>(entity), em.getComponent<AI_CMP>(entity),
+              em.getComponent<KnightCMP>(entity), em.getSingletonComponent<PlayerSharedCMP>(), dt);
+}
+
+void AI_SYS::updateOne(vexil::EntityManager& em, Entity& entity, TransformCMP& transform, AI_CMP& ai,
+                       KnightCMP& knight, const PlayerSharedCMP& shared, float dt) {
+    if (outOfTheFight(knight)) {
+        holdStill(knight);
+        return;
+    }
+    const bool hasModel = entity.hasComponent<Model3D_CMP>();
+
+    if (entity.hasComponent<StunCMP>()) {
+        StunCMP& stun = em.getComponent<StunCMP>(entity);
+        if (!stun.done) {
+            stun.remaining -= dt;
+            if (stun.remaining <= 0.0f) {
+                stun.done = true;
+            } else {
+                knight.velocity = stun.slideVelocity * STUN_SLIDE_SHARE;
+                holdStill(knight);
+                if (hasModel) updateAIAnimations(em, entity, knight);
+                return;
+            }
+        }
+    }
+    if (knight.staggered || shared.matchEnded) {
+        holdStill(knight);
+        if (hasModel) updateAIAnimations(em, entity, knight);
+        return;
+    }
+
+    ai.perceptionTimer += dt;
+    updatePerception(em, entity, transform, knight, ai, shared.playerEntity);
+
+    if (!ai.hasTarget) {
+        float best = 999999.0f;
+        vexil::vec2D<float> point{0.0f, 0.0f};
+        em.foreach<Knights>([&](Entity& other, TransformCMP& otherTransform, KnightCMP& otherKnight) {
+            if (other.id == entity.id || otherKnight.dead) return;
+            const float d = groundDistanceSq(transform, otherTransform.x, otherTransform.y);
+            if (d < best) {
+                best = d;
+                point = {otherTransform.x, otherTransform.y};
+            }
+        });
+        ai.targetPoint = point;
+        ai.hasTarget = true;
+    }
+
+    BT::buildTree();
+
+    BT::Blackboard bb{};
+    const float dx = ai.targetPoint.x - transform.x;
+    const float dy = ai.targetPoint.y - transform.y;
+    bb.distSq = dx * dx + dy * dy;
+    bb.angle = std::atan2(dy, dx) - knight.heading;
+    adjustAngleToPI(bb.angle);
+    bb.centreDistSq = transform.x * transform.x + transform.y * transform.y;
+
+    if (const auto target = ai_target_entity.find(entity.id); target != ai_target_entity.end()) {
+        const Entity* other = em.getEntityById(target->second);
+        if (other != nullptr && other->hasComponent<KnightCMP>()) {
+            const KnightCMP& otherKnight = em.getComponent<KnightCMP>(*other);
+            const vexil::vec2D<float>& v = otherKnight.velocity;
+            bb.targetSlow = v.x * v.x + v.y * v.y < 1.0f;
+            bb.targetIsAI = other->hasTag<AITag>();
+        }
+    }
+
+    knight.charging = false;
+    if (!isConfigLoaded) loadOrCreateConfig();
+    bb.skill = g_config.level / 3.0f;
+    bb.goingForItem = ai_targeting_item[entity.id];
+    bb.ai = &ai;
+    bb.knight = &knight;
+    bb.transform = &transform;
+    bb.system = this;
+
+    BT::rootTree->tick(bb);
+
+    knight.steer = STEER_GAIN * bb.steer * bb.skill;
+    if (knight.charging) {
+        knight.throttle = bb.throttle > knight.speed ? CHARGE_THROTTLE * bb.skill : 0.0f;
+    } else {
+        const float wanted = std::clamp(bb.throttle - knight.speed, -THROTTLE_SPAN, THROTTLE_SPAN) * bb.skill;
+        knight.throttle = std::max(MIN_THROTTLE * bb.skill, wanted);
+    }
+
+    if (hasModel) updateAIAnimations(em, entity, knight);
+    if (knight.currentItem != ItemType::None) evaluateItemUsage(em, entity, knight, transform, ai);
+    evaluateJumping(em, entity, knight, transform, ai);
+}
+
+void AI_SYS::updatePerception(vexil::EntityManager& em, Entity& entity, TransformCMP& transform, KnightCMP& knight,
+                              AI_CMP& ai, std::uint64_t playerEntity) {
+    if (!(ai.perceptionTimer > ai.perceptionInterval)) return;
+    ai.perceptionTimer = 0.0f;
+
+    float knightDistance = std::numeric_limits<float>::max();
+    bool knightFound = false;
+    std::uint64_t knightId = 0;
+    vexil::vec2D<float> knightAim{};
+    em.foreach<Knights>([&](Entity& other, TransformCMP& otherTransform, KnightCMP& otherKnight) {
+        if (other.id == entity.id || otherKnight.dead) return;
+        if (std::fabs(otherTransform.z - transform.z) > MAX_HEIGHT_GAP_TO_KNIGHT) return;
+        float d = groundDistanceSq(transform, otherTransform.x, otherTransform.y);
+        if (other.id == playerEntity) d *= PLAYER_DISTANCE_FACTOR;
+        if (!(d < knightDistance)) return;
+        knightDistance = d;
+        knightFound = true;
+        knightId = other.id;
+        knightAim = {otherTransform.x, otherTransform.y};
+        if (d > LEAD_BEYOND_DISTANCE_SQ) knightAim = knightAim + otherKnight.velocity * LEAD_TIME;
+    });
+    if (knightFound) ai_target_entity[entity.id] = knightId;
+
+    const auto goForKnight = [&] {
+        ai_targeting_item[entity.id] = false;
+        ai.hasTarget = knightFound;
+        if (knightFound) ai.targetPoint = knightAim;
+    };
+    if (knight.currentItem != ItemType::None) {
+        goForKnight();
+        return;
+    }
+
+    float itemDistance = ITEM_RANGE_SQ;
+    bool itemFound = false;
+    vexil::vec2D<float> itemPoint{};
+    em.foreach<vexil::TypeList<TransformCMP, ItemCMP>, vexil::TypeList<PowerupTag>>(
+        [&](Entity&, TransformCMP& itemTransform, ItemCMP& item) {
+            if (item.collected || item.falling) return;
+            if (std::fabs(itemTransform.z - transform.z) > MAX_HEIGHT_GAP_TO_ITEM) return;
+            float d = groundDistanceSq(transform, itemTransform.x, itemTransform.y);
+            if (item.type == ItemType::HealthRegen && knight.health <= WOUNDED_HEALTH) d *= HEALING_DISTANCE_FACTOR;
+            if (!(d < itemDistance)) return;
+            itemDistance = d;
+            itemFound = true;
+            itemPoint = {itemTransform.x, itemTransform.y};
+        });
+
+    const bool itemWins =
+        itemFound && (!knightFound ||
+                      (ITEM_PREFERENCE * knightDistance > itemDistance && knightDistance > LEAD_BEYOND_DISTANCE_SQ));
+    if (!itemWins) {
+        goForKnight();
+        return;
+    }
+    ai_targeting_item[entity.id] = true;
+    ai.targetPoint = itemPoint;
+    ai.hasTarget = true;
+}

@@ -1,0 +1,82 @@
+#pragma once
+// The computer opponents of an offline match. Each frame, for every knight with the AITag: stun
+// and stagger, periodic perception (which knight or powerup to go for), one tick of the shared
+// behaviour tree, the tree's requests turned into throttle and steering, the rider's clip, the
+// held item and random jumps. Writes only the knights' inputs, flags and (stun, jumps, side
+// kicks) velocities; the physics moves them next frame.
+//
+// Also the adaptive difficulty (AI_SYS_difficulty.cpp): the level moves after every offline
+// result and persists in "ai_config.dat".
+//
+// Random draws go through IRandom, in a fixed order per knight in store order (tree chance
+// tests, then jump and kick draws), so a seeded source replays a match.
+#include <cstdint>
+#include <unordered_map>
+
+#include "components/Components.hpp"
+
+class AI_SYS {
+public:
+    static AI_SYS& instance();
+
+    using Entity = vexil::EntityManager::EntityNew;
+
+    // Live tuning values read by the tree; the live tuning overlay changes them directly and the
+    // next init restores them from the level.
+    float edgeDistance{46.0f};     // beyond this distance from the centre a knight turns back
+    float criticalDistance{6.0f};  // within this distance of its target a knight attacks or evades
+    float attackSpeed{1.3f};       // throttle factor of an attack
+    float chargeSpeed{1.4f};       // throttle factor of a charge
+
+    // At the start of an offline match: rereads the difficulty file, sets the live values and the
+    // steering values of every AI_CMP in the store.
+    void init(vexil::EntityManager& em);
+    // Fills one AI component's steering values from the configuration by its kind (0 or 1).
+    void initEntity(AI_CMP& ai) const;
+    // One frame of every AI knight; dt in seconds.
+    void update(vexil::EntityManager& em, float dt);
+    // The same frame for one knight with a TransformCMP, an AI_CMP and a KnightCMP, whatever its
+    // tag: the headless match runner drives the player's knight with it.
+    void updateKnight(vexil::EntityManager& em, Entity& entity, float dt);
+
+    // Chooses the knight or powerup to go for, when the perception interval has passed.
+    void updatePerception(vexil::EntityManager& em, Entity& entity, TransformCMP& transform, KnightCMP& knight,
+                          AI_CMP& ai, std::uint64_t playerEntity);
+    // Uses the held item when its rule holds.
+    void evaluateItemUsage(vexil::EntityManager& em, Entity& entity, KnightCMP& knight, TransformCMP& transform,
+                           AI_CMP& ai);
+    // Random jumps, and side kicks when stuck or facing a fast knight.
+    void evaluateJumping(vexil::EntityManager& em, Entity& entity, KnightCMP& knight, TransformCMP& transform,
+                         AI_CMP& ai);
+    // Chooses the rider's clip; nothing without a Model3D_CMP.
+    void updateAIAnimations(vexil::EntityManager& em, Entity& entity, KnightCMP& knight);
+    // A distance-based alternative to the tree (not used by update).
+    void changeBehaviour(AI_CMP& ai, KnightCMP& knight, TransformCMP& transform, std::uint64_t entityId);
+
+    // Difficulty.
+    void reportGameResult(bool playerWon); // one adaptive step after an offline match, saved
+    void setDifficultyLevel(float level);  // new level, statistics reset, saved; not clamped, but one that
+                                           // is not a positive finite number is made steerable
+    float getCurrentDifficulty();          // the level
+    float getWinRate() const;              // wins / games, 0 before any game
+    std::int32_t getGamesPlayed() const;   // offline matches reported
+    void resetDifficulty();                // level-1 defaults and zero statistics, saved
+    void resetStats();                     // zero statistics, saved
+    void resetDebugParams();               // the four live values from the level
+
+    // The knight an AI last chose as its target (entity id), if any.
+    std::uint64_t targetOf(std::uint64_t aiId) const;
+    // Whether an AI is heading for a powerup.
+    bool isTargetingItem(std::uint64_t aiId) const;
+
+private:
+    AI_SYS() = default;
+    void updateOne(vexil::EntityManager& em, Entity& entity, TransformCMP& transform, AI_CMP& ai, KnightCMP& knight,
+                   const PlayerSharedCMP& shared, float dt);
+    void setLiveValues(float level);
+    void holdStill(KnightCMP& knight);
+
+    // Per AI entity id, for the whole run (ids are never reused, so old entries are inert).
+    std::unordered_map<std::uint64_t, std::uint64_t> ai_target_entity; // AI -> knight it last chose
+    std::unordered_map<std::uint64_t, bool> ai_targeting_item;          // AI -> heading for a powerup
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+struct AI_CMP;
+struct KnightCMP;
+struct TransformCMP;
+class AI_SYS;
+
+namespace BT {
+
+// What the tree sees of one AI knight for one tick, and what it answers. Built on the stack by
+// the AI system; the pointers are valid for that tick only.
+struct Blackboard {
+    AI_CMP* ai{nullptr};                // the knight's AI state (target point, behaviour state, steering time)
+    KnightCMP* knight{nullptr};         // the knight itself
+    TransformCMP* transform{nullptr};   // its position
+    bool targetSlow{false};             // the targeted knight's ground speed is below 1
+    bool targetIsAI{false};             // the targeted knight is a computer opponent
+    bool goingForItem{false};           // heading for a powerup rather than a knight
+    float distSq{0.0f};                 // squared ground distance to the target point
+    float angle{0.0f};                  // bearing of the target point minus heading, radians in [-pi, pi]
+    float centreDistSq{0.0f};           // squared ground distance from the arena centre
+    float throttle{0.0f};               // answer: throttle request
+    float steer{0.0f};                  // answer: steering request
+    AI_SYS* system{nullptr};            // live tuning values (edge and critical distances, attack and charge speeds)
+    float skill{0.0f};                  // difficulty level / 3
+};
+
+} // namespace BT

@@ -1,0 +1,125 @@
+#include "systems/OpponentTree.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "IRandom.hpp"
+#include "systems/AIBehaviourState.hpp"
+#include "components/AI_CMP.hpp"
+#include "components/KnightCMP.hpp"
+#include "components/TransformCMP.hpp"
+#include "systems/AI_SYS.hpp"
+#include "systems/Steering.hpp"
+
+namespace BT {
+
+std::unique_ptr<Node> rootTree;
+
+namespace {
+
+using namespace AIBehaviour;
+
+constexpr float STUCK_DISTANCE_SQ = 30.0f;
+constexpr float STUCK_SPEED = 1.0f;
+constexpr float ATTACK_ANGLE = 0.8f;
+constexpr float CHARGE_ANGLE = 0.35f;
+constexpr float CHARGE_TURN_SHARE = 0.15f;
+constexpr float ALWAYS_HITS_SKILL = 0.95f;
+constexpr int MIN_CHANCE_PERCENT = 2;
+
+float confrontSteer(Blackboard& bb) { return confront(*bb.ai, *bb.transform, *bb.knight).steer; }
+
+Status answer(Blackboard& bb, float throttle, float steer, std::int32_t state) {
+    bb.throttle = throttle;
+    bb.steer = steer;
+    bb.ai->behaviourState = state;
+    return Status::Success;
+}
+
+template <typename... Nodes>
+NodePtr sequence(Nodes&&... nodes) {
+    std::vector<NodePtr> children;
+    (children.push_back(std::forward<Nodes>(nodes)), ...);
+    return std::make_unique<Sequence>(std::move(children));
+}
+
+template <typename... Nodes>
+NodePtr selector(Nodes&&... nodes) {
+    std::vector<NodePtr> children;
+    (children.push_back(std::forward<Nodes>(nodes)), ...);
+    return std::make_unique<Selector>(std::move(children));
+}
+
+NodePtr when(bool (*predicate)(const Blackboard&)) { return std::make_unique<Condition>(predicate); }
+NodePtr act(Status (*function)(Blackboard&)) { return std::make_unique<Action>(function); }
+
+} // namespace
+
+bool attackChance(float skill) {
+    if (skill >= ALWAYS_HITS_SKILL) return true;
+    const int percent = std::max(MIN_CHANCE_PERCENT, static_cast<int>(skill * skill * 100.0f));
+    return IRandom::instance().draw() % 100 < percent;
+}
+
+bool isPastEdge(const Blackboard& bb) {
+    const float edge = bb.system->edgeDistance;
+    return bb.centreDistSq > edge * edge;
+}
+
+bool isGoingForItem(const Blackboard& bb) { return bb.goingForItem; }
+
+bool isStuckNearTarget(const Blackboard& bb) {
+    return bb.distSq < STUCK_DISTANCE_SQ && std::fabs(bb.knight->speed) < STUCK_SPEED;
+}
+
+bool isInsideCriticalDistance(const Blackboard& bb) {
+    const float critical = bb.system->criticalDistance;
+    return critical * critical > bb.distSq;
+}
+
+// The angle test comes first, so no number is drawn for a knight that is not facing its target.
+bool canAttack(const Blackboard& bb) { return std::fabs(bb.angle) < ATTACK_ANGLE && attackChance(bb.skill); }
+bool canCharge(const Blackboard& bb) { return std::fabs(bb.angle) < CHARGE_ANGLE && attackChance(bb.skill); }
+
+Status returnToCentre(Blackboard& bb) {
+    bb.ai->targetPoint = {0.0f, 0.0f};
+    return answer(bb, 65.0f * bb.skill, confrontSteer(bb), RETURN_TO_CENTRE);
+}
+
+Status goForItem(Blackboard& bb) { return answer(bb, 1.2f * 50.0f * bb.skill, confrontSteer(bb), APPROACH); }
+
+Status breakFree(Blackboard& bb) { return answer(bb, 40.0f * bb.skill, 10.0f, EVADE); }
+
+// A moving player is run at straight; an AI knight or a nearly stopped knight is tracked.
+Status attack(Blackboard& bb) {
+    bb.knight->charging = true;
+    const float steer = (bb.targetSlow || bb.targetIsAI) ? confrontSteer(bb) : 0.0f;
+    return answer(bb, 50.0f * bb.system->attackSpeed, steer, CHARGE);
+}
+
+Status evade(Blackboard& bb) {
+    return answer(bb, 45.0f * bb.skill, avoid(*bb.ai, *bb.transform, *bb.knight).steer, EVADE);
+}
+
+Status charge(Blackboard& bb) {
+    bb.knight->charging = true;
+    return answer(bb, 50.0f * bb.system->chargeSpeed, CHARGE_TURN_SHARE * confrontSteer(bb), CHARGE);
+}
+
+Status approach(Blackboard& bb) { return answer(bb, 40.0f * bb.skill, confrontSteer(bb), APPROACH); }
+
+void buildTree() {
+    if (rootTree) return;
+    rootTree = selector(
+        sequence(when(isPastEdge), act(returnToCentre)),
+        sequence(when(isGoingForItem), act(goForItem)),
+        sequence(selector(
+            sequence(when(isStuckNearTarget), act(breakFree)),
+            sequence(when(isInsideCriticalDistance),
+                     selector(sequence(when(canAttack), act(attack)), sequence(act(evade)))),
+            sequence(selector(sequence(when(canCharge), act(charge)), sequence(act(approach)))))));
+}
+
+} // namespace BT

@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "support/TemporaryWorkingDirectory.hpp"
+#include "systems/AIConfigFile.hpp"
+#include "systems/AI_SYS.hpp"
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+Bytes readFile(const std::string& path) {
+    std::ifstream file{path, std::ios::binary};
+    return Bytes{std::istreambuf_iterator<char>{file}, std::istreambuf_iterator<char>{}};
+}
+
+void writeFile(const std::string& path, const Bytes& bytes) {
+    std::ofstream file{path, std::ios::binary | std::ios::trunc};
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+Bytes bytesOf(const AIConfigData& record) {
+    Bytes bytes(sizeof record);
+    std::memcpy(bytes.data(), &record, sizeof record);
+    return bytes;
+}
+
+template <typename T>
+T at(const Bytes& bytes, std::size_t offset) {
+    T value{};
+    std::memcpy(&value, bytes.data() + offset, sizeof value);
+    return value;
+}
+
+int linesMentioningTheFile(const std::string& errors) {
+    int lines = 0;
+    for (std::size_t at = errors.find(AI_CONFIG_FILE); at != std::string::npos; at = errors.find(AI_CONFIG_FILE, at + 1))
+        ++lines;
+    return lines;
+}
+
+// Each test starts as a fresh run would: nothing loaded, in an empty working directory.
+struct AIConfigTest : ::testing::Test {
+    TemporaryWorkingDirectory directory;
+    AI_SYS& ai = AI_SYS::instance();
+    AI_SYS savedLive = ai;
+
+    AIConfigTest() {
+        g_config = AIConfigData{};
+        isConfigLoaded = false;
+    }
+    ~AIConfigTest() override {
+        ai.edgeDistance = savedLive.edgeDistance;
+        ai.criticalDistance = savedLive.criticalDistance;
+        ai.attackSpeed = savedLive.attackSpeed;
+        ai.chargeSpeed = savedLive.chargeSpeed;
+        g_config = AIConfigData{};
+        isConfigLoaded = false;
+    }
+
+    // loadOrCreateConfig, returning what it wrote on the error stream.
+    std::string load() {
+        testing::internal::CaptureStderr();
+        loadOrCreateConfig();
+        return testing::internal::GetCapturedStderr();
+    }
+};
+
+TEST_F(AIConfigTest, FirstStartCreatesTheLevelOneFile) {
+    EXPECT_EQ(ai.getCurrentDifficulty(), 1.0f);
+    const Bytes file = readFile(AI_CONFIG_FILE);
+    ASSERT_EQ(file.size(), 128u);
+    EXPECT_EQ(file, bytesOf(AIConfigData{}));
+    const std::vector<std::pair<std::size_t, float>> expected{
+        {0, 0.5f}, {4, 0.6f}, {8, 0.05f}, {12, 2.0f}, {16, 0.15f}, {20, 0.1f}, {24, 15.0f}, {28, 0.7f},
+        {32, 0.3f}, {36, 2.5f}, {40, 8.0f}, {44, 5.0f}, {48, 10.0f}, {52, 22.0f}, {80, 1.0f}, {100, 0.5f},
+        {104, 0.001f}, {116, 1.0f}, {124, 0.0f}};
+    for (const auto& [offset, value] : expected) EXPECT_EQ(at<float>(file, offset), value) << "offset " << offset;
+    for (std::size_t offset : {108u, 112u, 120u}) EXPECT_EQ(at<std::int32_t>(file, offset), 0);
+    EXPECT_FALSE(std::filesystem::exists(std::string{AI_CONFIG_FILE} + ".tmp"));
+}
+
+TEST_F(AIConfigTest, SettingTheLevelDerivesEveryTuningValueAndResetsTheStatistics) {
+    g_config.wins = 4;
+    g_config.gamesPlayed = 9;
+    isConfigLoaded = true;
+    ai.setDifficultyLevel(3.0f);
+
+    EXPECT_EQ(ai.edgeDistance, 46.0f);
+    EXPECT_EQ(ai.criticalDistance, 6.0f);
+    EXPECT_EQ(ai.attackSpeed, 1.3f);
+    EXPECT_EQ(ai.chargeSpeed, 1.4f);
+    const Bytes file = readFile(AI_CONFIG_FILE);
+    ASSERT_EQ(file.size(), 128u);
+    EXPECT_EQ(at<float>(file, 4), 0.2f);
+    EXPECT_EQ(at<float>(file, 8), 0.016666668f);
+    EXPECT_EQ(at<float>(file, 24), 45.0f);
+    EXPECT_EQ(at<float>(file, 32), 0.1f);
+    EXPECT_EQ(at<float>(file, 52), 66.0f);
+    EXPECT_EQ(at<float>(file, 104), 0.001f);
+    EXPECT_EQ(at<float>(file, 116), 3.0f);
+    EXPECT_EQ(at<float>(file, 124), 0.0f);
+    EXPECT_EQ(at<std::int32_t>(file, 108), 0);
+    EXPECT_EQ(at<std::int32_t>(file, 120), 0);
+}
+
+TEST_F(AIConfigTest, ResultsMoveTheLevelUpOnAWinAndDownOnALossWithinItsBounds) {
+    struct Case {
+        float start;
+        std::vector<bool> playerWon;
+        float level;
+    };
+    const std::vector<Case> cases{
+        {1.0f, {true, true, true, true, true}, 1.5000001f},
+        {1.0f, {true, true, true, true, true, false, false}, 1.1f},
+        {2.95f, {true}, 3.0f},
+        {0.6f, {false}, 0.5f},
+        {5.0f, {true}, 3.0f},
+        {0.1f, {true}, 0.5f},
+    };
+    for (const Case& c : cases) {
+        ai.setDifficultyLevel(c.start);
+        g_config.reserved104 = 7.0f;
+        for (bool won : c.playerWon) ai.reportGameResult(won);
+        const Bytes file = readFile(AI_CONFIG_FILE);
+        EXPECT_FLOAT_EQ(at<float>(file, 116), c.level) << "from " << c.start;
+        EXPECT_EQ(at<float>(file, 124), at<float>(file, 116));
+        EXPECT_EQ(at<float>(file, 104), 7.0f) << "a result keeps offset 104";
+        EXPECT_EQ(at<float>(file, 16), 0.15f / at<float>(file, 116));
+        EXPECT_EQ(at<std::int32_t>(file, 120), static_cast<std::int32_t>(c.playerWon.size()));
+    }
+}
+
+TEST_F(AIConfigTest, WinRateIsZeroBeforeAnyGameThenWinsOverGames) {
+    ai.resetDifficulty();
+    EXPECT_EQ(ai.getWinRate(), 0.0f);
+    for (bool won : {true, false, true, true}) ai.reportGameResult(won);
+    EXPECT_EQ(ai.getWinRate(), 0.75f);
+    EXPECT_EQ(ai.getGamesPlayed(), 4);
+    ai.resetStats();
+    EXPECT_EQ(ai.getGamesPlayed(), 0);
+    EXPECT_EQ(at<std::int32_t>(readFile(AI_CONFIG_FILE), 108), 0);
+}
+
+TEST_F(AIConfigTest, ARecordRoundTripsThroughItsFileByteForByte) {
+    AIConfigData record{};
+    record.setTuningFromLevel(2.25f);
+    record.wins = 7;
+    record.losses = 3;
+    record.gamesPlayed = 10;
+    record.lastReportedLevel = 2.25f;
+    ASSERT_TRUE(record.serialize(AI_CONFIG_FILE));
+    EXPECT_EQ(readFile(AI_CONFIG_FILE), bytesOf(record));
+    EXPECT_EQ(load(), "");
+    EXPECT_EQ(bytesOf(g_config), bytesOf(record));
+}
+
+TEST_F(AIConfigTest, AFileOfAnotherSizeOrWithNegativeCountsGivesTheDefaultsAndOneMessage) {
+    const Bytes whole = bytesOf(AIConfigData{});
+    Bytes negative = whole;
+    const std::int32_t minusOne = -1;
+    std::memcpy(negative.data() + 120, &minusOne, 4);
+    Bytes garbage(4096);
+    for (std::size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<unsigned char>(i * 37 + 11);
+    const std::vector<std::pair<std::string, Bytes>> files{
+        {"empty", {}},
+        {"short", Bytes(whole.begin(), whole.begin() + 20)},
+        {"one byte long", [&] { Bytes b = whole; b.push_back(0); return b; }()},
+        {"garbage", garbage},
+        {"negative games", negative},
+    };
+    for (const auto& [name, bytes] : files) {
+        writeFile(AI_CONFIG_FILE, bytes);
+        g_config.level = 2.0f;
+        const std::string errors = load();
+        EXPECT_EQ(linesMentioningTheFile(errors), 1) << name << ": " << errors;
+        EXPECT_EQ(bytesOf(g_config), bytesOf(AIConfigData{})) << name;
+        EXPECT_EQ(readFile(AI_CONFIG_FILE), bytes) << name << ": left as it was until the next write";
+    }
+}
+
+TEST_F(AIConfigTest, AnUnreadableFileGivesTheDefaultsAndOneMessage) {
+    std::filesystem::create_directory(AI_CONFIG_FILE);
+    const std::string errors = load();
+    EXPECT_EQ(linesMentioningTheFile(errors), 1) << errors;
+    EXPECT_EQ(bytesOf(g_config), bytesOf(AIConfigData{}));
+    EXPECT_TRUE(isConfigLoaded);
+}
+
+TEST_F(AIConfigTest, ALevelOrSteeringTimeThatCannotSteerIsRecomputedFromAUsableLevel) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        std::string name;
+        float level;
+        float steerTime1;
+        float usedLevel;
+        bool message;
+    };
+    const std::vector<Case> cases{
+        {"NaN level", nan, 0.15f, 1.0f, true},
+        {"infinite level", inf, 0.15f, 3.0f, true},
+        {"negative infinite level", -inf, 0.15f, 0.5f, true},
+        {"zero level", 0.0f, 0.15f, 0.5f, true},
+        {"negative level", -2.0f, 0.15f, 0.5f, true},
+        {"NaN steering time", 2.0f, nan, 2.0f, true},
+        {"zero steering time", 2.0f, 0.0f, 2.0f, true},
+        {"finite level above the range is used", 5.0f, 0.15f, 5.0f, false},
+    };
+    for (const Case& c : cases) {
+        AIConfigData record{};
+        record.level = c.level;
+        record.steerTime1 = c.steerTime1;
+        record.wins = 2;
+        record.gamesPlayed = 3;
+        ASSERT_TRUE(record.serialize(AI_CONFIG_FILE));
+        const std::string errors = load();
+        EXPECT_EQ(linesMentioningTheFile(errors), c.message ? 1 : 0) << c.name << ": " << errors;
+        EXPECT_EQ(g_config.level, c.usedLevel) << c.name;
+        EXPECT_TRUE(std::isfinite(g_config.steerTime1) && g_config.steerTime1 > 0.0f) << c.name;
+        EXPECT_EQ(g_config.gamesPlayed, 3) << c.name << ": the statistics are kept";
+        testing::internal::CaptureStderr(); // the match start reads the same file again
+        ai.init(*std::make_unique<vexil::EntityManager>());
+        testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(std::isfinite(ai.attackSpeed)) << c.name;
+    }
+}
+
+TEST_F(AIConfigTest, CountingOnAFullCounterDoesNotOverflow) {
+    AIConfigData record{};
+    record.gamesPlayed = std::numeric_limits<std::int32_t>::max();
+    record.wins = std::numeric_limits<std::int32_t>::max();
+    ASSERT_TRUE(record.serialize(AI_CONFIG_FILE));
+    load();
+    ai.reportGameResult(true);
+    EXPECT_EQ(ai.getGamesPlayed(), std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(ai.getWinRate(), 1.0f);
+}
+
+TEST_F(AIConfigTest, AWriteThatCannotCompleteLeavesTheOldFileWhole) {
+    ai.setDifficultyLevel(2.0f);
+    ai.reportGameResult(true);
+    const Bytes before = readFile(AI_CONFIG_FILE);
+    // The temporary file cannot be made: the write fails before it could touch the real file.
+    std::filesystem::create_directory(std::string{AI_CONFIG_FILE} + ".tmp");
+    ai.reportGameResult(false);
+    EXPECT_EQ(readFile(AI_CONFIG_FILE), before);
+    EXPECT_EQ(g_config.gamesPlayed, 2) << "the values live on in memory";
+}
+
+} // namespace

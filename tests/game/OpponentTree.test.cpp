@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ServiceSeam.hpp"
+#include "components/Components.hpp"
+#include "support/ScriptedRandom.hpp"
+#include "systems/AI_SYS.hpp"
+#include "systems/OpponentTree.hpp"
+#include "systems/Steering.hpp"
+
+namespace {
+
+constexpr float PI = 3.1415927f;
+constexpr float LEVEL_1 = 1.0f / 3.0f;
+
+// One knight facing +x at the origin, its target point ahead, and the blackboard over them.
+struct TreeFixture : ::testing::Test {
+    AI_CMP ai{};
+    KnightCMP knight{};
+    TransformCMP transform{};
+    BT::Blackboard bb{};
+    ScriptedRandom random;
+    vexil::ScopedService<IRandom> randomSeam{random};
+    AI_SYS& system = AI_SYS::instance();
+    AI_SYS savedLive = system;
+
+    void SetUp() override {
+        system.edgeDistance = 46.0f;
+        system.criticalDistance = 6.0f;
+        system.attackSpeed = 1.3f;
+        system.chargeSpeed = 1.4f;
+        ai.steerTimeConstant = 0.15f;
+        ai.targetPoint = {30.0f, 0.0f};
+        knight.speed = 5.0f;
+        bb.ai = &ai;
+        bb.knight = &knight;
+        bb.transform = &transform;
+        bb.system = &system;
+        bb.skill = 1.0f;
+        bb.distSq = 900.0f;
+        BT::buildTree();
+    }
+    void TearDown() override {
+        system.edgeDistance = savedLive.edgeDistance;
+        system.criticalDistance = savedLive.criticalDistance;
+        system.attackSpeed = savedLive.attackSpeed;
+        system.chargeSpeed = savedLive.chargeSpeed;
+    }
+};
+
+using OpponentTree = TreeFixture;
+
+struct Choice {
+    std::string name;
+    float centreDistSq;
+    bool goingForItem;
+    float distSq;
+    float speed;
+    float angle;
+    float skill;
+    std::vector<int> draws;
+    // expected
+    std::int32_t state;
+    float throttle;
+    bool charging;
+    int drawsMade;
+};
+
+TEST_F(OpponentTree, EachSituationRunsTheFirstActionWhoseConditionsHold) {
+    const float edgeSq = 46.0f * 46.0f;
+    const std::vector<Choice> cases{
+        {"beyond the edge returns to the centre", edgeSq + 1.0f, true, 4.0f, 0.0f, 0.0f, 1.0f, {}, 2, 65.0f, false, 0},
+        {"exactly at the edge does not", edgeSq, false, 900.0f, 5.0f, 0.0f, 1.0f, {}, 3, 70.0f, true, 0},
+        {"a powerup is gone for", 0.0f, true, 4.0f, 0.0f, 0.0f, 1.0f, {}, 0, 60.000004f, false, 0},
+        {"stopped near the target breaks free, even inside the critical distance", 0.0f, false, 29.0f, 0.5f, 0.0f,
+         1.0f, {}, 1, 40.0f, false, 0},
+        {"moving near the target attacks when facing it", 0.0f, false, 29.0f, 5.0f, 0.7f, 1.0f, {}, 3, 65.0f, true, 0},
+        {"moving near the target evades when not facing it", 0.0f, false, 29.0f, 5.0f, 0.9f, 1.0f, {}, 1, 45.0f,
+         false, 0},
+        {"level 1 attacks on a draw below 11", 0.0f, false, 29.0f, 5.0f, 0.7f, LEVEL_1, {10}, 3, 65.0f, true, 1},
+        {"level 1 evades on a draw of 11", 0.0f, false, 29.0f, 5.0f, 0.7f, LEVEL_1, {111}, 1, 45.0f, false, 1},
+        {"far and lined up charges", 0.0f, false, 900.0f, 5.0f, 0.3f, 1.0f, {}, 3, 70.0f, true, 0},
+        {"far and not lined up approaches without a draw", 0.0f, false, 900.0f, 5.0f, 0.4f, LEVEL_1, {}, 0, 40.0f,
+         false, 0},
+        {"level 1 charges on a lucky draw", 0.0f, false, 900.0f, 5.0f, 0.3f, LEVEL_1, {210}, 3, 70.0f, true, 1},
+        {"level 1 approaches on an unlucky one", 0.0f, false, 900.0f, 5.0f, 0.3f, LEVEL_1, {99}, 0, 40.0f, false,
+         1},
+    };
+    for (const Choice& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedRandom dice;
+        for (int d : c.draws) dice.queue({d});
+        vexil::ScopedService<IRandom> seam{dice};
+        knight = KnightCMP{};
+        knight.speed = c.speed;
+        ai.behaviourState = -1;
+        ai.targetPoint = {30.0f, 0.0f};
+        bb.centreDistSq = c.centreDistSq;
+        bb.goingForItem = c.goingForItem;
+        bb.distSq = c.distSq;
+        bb.angle = c.angle;
+        bb.skill = c.skill;
+        bb.throttle = bb.steer = -999.0f;
+
+        EXPECT_EQ(BT::rootTree->tick(bb), BT::Status::Success);
+        EXPECT_EQ(ai.behaviourState, c.state);
+        EXPECT_FLOAT_EQ(bb.throttle, c.throttle * (c.state == 3 ? 1.0f : c.skill));
+        EXPECT_EQ(knight.charging, c.charging);
+        EXPECT_EQ(dice.drawCount, c.drawsMade);
+        EXPECT_NE(bb.steer, -999.0f);
+    }
+}
+
+TEST_F(OpponentTree, ReturningToTheCentreRetargetsTheCentre) {
+    bb.centreDistSq = 47.0f * 47.0f;
+    transform = {47.0f, 0.0f, 0.0f};
+    knight.heading = 0.0f; // facing away from the centre
+    BT::rootTree->tick(bb);
+    EXPECT_EQ(ai.targetPoint, (vexil::vec2D<float>{0.0f, 0.0f}));
+    EXPECT_EQ(bb.steer, 10.0f); // the centre is behind: a full turn
+}
+
+TEST_F(OpponentTree, AttacksTrackOnlyAnAIOrASlowTargetAndChargesTurnAtAShareOfTheRate) {
+    ai.targetPoint = {3.0f, 3.0f}; // 45 degrees to the left, inside the critical distance
+    bb.distSq = 18.0f;
+    bb.angle = PI / 4.0f;
+    const float full = confront(ai, transform, knight).steer;
+    ASSERT_GT(full, 0.0f);
+
+    BT::attack(bb);
+    EXPECT_EQ(bb.steer, 0.0f) << "a moving player is run at straight";
+    bb.targetIsAI = true;
+    BT::attack(bb);
+    EXPECT_FLOAT_EQ(bb.steer, full);
+    bb.targetIsAI = false;
+    bb.targetSlow = true;
+    BT::attack(bb);
+    EXPECT_FLOAT_EQ(bb.steer, full);
+
+    BT::charge(bb);
+    EXPECT_FLOAT_EQ(bb.steer, 0.15f * full);
+}
+
+TEST_F(OpponentTree, AttackChanceFollowsTheSquareOfTheSkillWithAFloorOfTwoPercent) {
+    struct Case {
+        float skill;
+        int passesIn100;
+        int draws;
+    };
+    for (const Case c : {Case{0.95f, 100, 0}, Case{1.0f, 100, 0}, Case{0.1f, 2, 100}, Case{LEVEL_1, 11, 100},
+                         Case{0.5f, 25, 100}}) {
+        ScriptedRandom dice;
+        for (int r = 0; r < 100; ++r) dice.queue({r + 100 * r}); // every residue 0..99 once
+        vexil::ScopedService<IRandom> seam{dice};
+        int passes = 0;
+        for (int i = 0; i < 100; ++i) passes += BT::attackChance(c.skill) ? 1 : 0;
+        EXPECT_EQ(passes, c.passesIn100) << "skill " << c.skill;
+        EXPECT_EQ(dice.drawCount, c.draws) << "skill " << c.skill;
+    }
+}
+
+TEST_F(OpponentTree, BuildingTwiceKeepsTheFirstTree) {
+    const BT::Node* first = BT::rootTree.get();
+    BT::buildTree();
+    EXPECT_EQ(BT::rootTree.get(), first);
+}
+
+TEST(Steering, AngleWrappingKeepsAnglesWithinAHalfTurn) {
+    const float TWO_PI = 6.2831855f;
+    struct Case {
+        float in;
+        float out;
+    };
+    for (const Case c : {Case{0.5f, 0.5f}, Case{4.0f, 4.0f - TWO_PI}, Case{-4.0f, -4.0f + TWO_PI},
+                         Case{PI, PI}, Case{-PI, -PI}, Case{3.0f * TWO_PI + 1.0f, 1.0f}}) {
+        float a = c.in;
+        adjustAngleToPI(a);
+        EXPECT_NEAR(a, c.out, 1e-5f) << c.in;
+    }
+}
+
+TEST(Steering, AngleWrappingEndsForHugeAndInfiniteAngles) {
+    for (const float huge : {1e30f, -3e38f}) {
+        float a = huge;
+        adjustAngleToPI(a);
+        EXPECT_LE(std::fabs(a), PI) << huge;
+    }
+    float infinite = INFINITY;
+    adjustAngleToPI(infinite);
+    EXPECT_TRUE(std::isinf(infinite));
+}
+
+TEST(Steering, SteerClosesTheHeadingErrorWithinTheSteeringTimeMinusTheTurnUnderWay) {
+    AI_CMP ai{};
+    ai.steerTimeConstant = 1.0f;
+    KnightCMP knight{};
+    knight.angularVelocity = 0.5f;
+    TransformCMP at{};
+
+    ai.targetPoint = {-10.0f, 0.0f}; // exactly behind: error pi
+    EXPECT_FLOAT_EQ(confront(ai, at, knight).steer, PI - 0.5f);
+    EXPECT_EQ(confront(ai, at, knight).throttle, 0.0f);
+    ai.steerTimeConstant = 0.15f;
+    EXPECT_EQ(confront(ai, at, knight).steer, 10.0f) << "clamped";
+
+    ai.steerTimeConstant = 1.0f;
+    ai.targetPoint = {0.0f, 10.0f}; // to the left: confront turns left, avoid turns right
+    EXPECT_FLOAT_EQ(confront(ai, at, knight).steer, PI / 2.0f - 0.5f);
+    EXPECT_FLOAT_EQ(avoid(ai, at, knight).steer, -PI / 2.0f - 0.5f);
+    EXPECT_FLOAT_EQ(align(-1.0f, ai, knight).steer, -1.5f);
+    knight.angularVelocity = 30.0f;
+    EXPECT_EQ(align(0.0f, ai, knight).steer, -10.0f);
+}
+
+} // namespace
