@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Graphics/Animation.hpp"
+#include "GameContent.hpp"
 #include "ServiceSeam.hpp"
 #include "components/Components.hpp"
 #include "support/HeadlessFrontEnd.hpp"
@@ -155,7 +156,7 @@ TEST_F(SpawnTest, AMatchSpawnsOnceUntilItIsReset) {
 }
 
 TEST_F(SpawnTest, AnOpponentModelThatCannotBeLoadedStopsTheGameNamingTheFile) {
-    vexil::ResourceManager::instance().getTexture(vexil::ResourceManager::loadingImg); // shown while loading
+    vexil::ResourceManager::instance().getTexture(std::string{GameContent::loadingImg}); // shown while loading
     EXPECT_DEATH(
         {
             TemporaryWorkingDirectory empty; // no content here
