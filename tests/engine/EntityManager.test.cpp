@@ -351,7 +351,7 @@ TEST(EntityManagerDeathTest, RefusesBrokenAccess) {
     const Entity staleCopy = e;
     store->removeEntity(e);
     store->addComponent<Position>(store->createEntity()); // the freed pool slot is reused
-    EXPECT_DEATH(store->getComponent<Position>(staleCopy), "std::forward<Self>\\(self\\)\\.is_valid\\(i\\)");
+    EXPECT_DEATH(store->getComponent<Position>(staleCopy), "entity [0-9]+ is no longer in the store");
 
     EXPECT_DEATH(store->foreach<TypeList<Position>>([&](Entity& visited, Position&) { store->removeEntity(visited); }),
                  "during a foreach pass would move records under the pass");

@@ -1,0 +1,73 @@
+#pragma once
+// The values of one component type in an entity store: densely packed at slots 0..size()-1,
+// each with the record position of the entity that owns it. The store keeps, per record, the
+// slot of each of its components; the owner array is the way back, so a pass can start from the
+// smallest pool and a removal can patch the record whose value moved. No operation allocates:
+// all storage is inside the pool.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <stdexcept>
+#include <type_traits>
+#include <utility>
+
+namespace vexil {
+
+template <typename T, std::size_t Capacity>
+class ComponentPool {
+    static_assert(Capacity > 0 && Capacity < std::numeric_limits<std::uint32_t>::max(),
+                  "slots and record positions are 32-bit");
+    static_assert(std::is_default_constructible_v<T> && std::is_move_assignable_v<T>,
+                  "pool values are default-constructed up front and assigned into place");
+
+public:
+    using value_type = T;
+    static constexpr std::uint32_t NoOwner = std::numeric_limits<std::uint32_t>::max();
+
+    static constexpr std::size_t capacity() { return Capacity; }
+    std::uint32_t size() const { return size_; }
+    bool full() const { return size_ >= Capacity; }
+
+    // Appends a value owned by the record at `owner`; returns its slot.
+    // Throws std::runtime_error "No space left in the slotmap" when full; the pool is then unchanged.
+    template <typename U>
+    std::uint32_t push_back(U&& value, std::uint32_t owner) {
+        if (size_ >= Capacity) throw std::runtime_error("No space left in the slotmap");
+        // Assign before counting it: if copying the value throws, the pool is unchanged.
+        data_[size_] = std::forward<U>(value);
+        owner_[size_] = owner;
+        return size_++;
+    }
+
+    // Removes the value at `slot` (below size()); the last value moves into it. Returns the owner
+    // of the moved value, whose record must now name `slot`, or NoOwner when nothing moved.
+    // The removed value's members are released when its storage is next assigned.
+    std::uint32_t erase(std::uint32_t slot) {
+        const std::uint32_t last = --size_;
+        if (slot == last) return NoOwner;
+        data_[slot] = std::move(data_[last]);
+        owner_[slot] = owner_[last];
+        return owner_[slot];
+    }
+
+    T& value(std::uint32_t slot) { return data_[slot]; }
+    const T& value(std::uint32_t slot) const { return data_[slot]; }
+
+    std::uint32_t owner(std::uint32_t slot) const { return owner_[slot]; }
+    void setOwner(std::uint32_t slot, std::uint32_t owner) { owner_[slot] = owner; }
+
+    // The live values, densely packed, in no particular order.
+    T* begin() { return data_.data(); }
+    T* end() { return data_.data() + size_; }
+    const T* begin() const { return data_.data(); }
+    const T* end() const { return data_.data() + size_; }
+
+private:
+    std::uint32_t size_{0};
+    std::array<std::uint32_t, Capacity> owner_{}; // per slot below size_: record position of its entity
+    std::array<T, Capacity> data_{};              // every element constructed; slots >= size_ hold leftovers
+};
+
+} // namespace vexil
