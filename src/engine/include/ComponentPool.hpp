@@ -4,6 +4,12 @@
 // slot of each of its components; the owner array is the way back, so a pass can start from the
 // smallest pool and a removal can patch the record whose value moved. No operation allocates:
 // all storage is inside the pool.
+//
+// The pool also counts the neighbouring slots whose owners are out of record order. While there
+// are none, walking the slots visits the owners in record order, which lets a pass over this one
+// component skip the records altogether. Appending to the newest entities and removing entities
+// (the last record takes the removed one's place, and usually its values take the removed
+// values' slots) keep that order; other removals break it until the pool empties.
 
 #include <array>
 #include <cstddef>
@@ -29,6 +35,10 @@ public:
     static constexpr std::size_t capacity() { return Capacity; }
     std::uint32_t size() const { return size_; }
     bool full() const { return size_ >= Capacity; }
+    // True when the owners of slots 0..size()-1 are in increasing record order.
+    bool ordered() const { return disorder_ == 0; }
+    // Changes whenever a value moves to another slot or gets another owner.
+    std::uint64_t reshuffles() const { return reshuffles_; }
 
     // Appends a value owned by the record at `owner`; returns its slot.
     // Throws std::runtime_error "No space left in the slotmap" when full; the pool is then unchanged.
@@ -38,6 +48,7 @@ public:
         // Assign before counting it: if copying the value throws, the pool is unchanged.
         data_[size_] = std::forward<U>(value);
         owner_[size_] = owner;
+        if (size_ > 0 && owner_[size_ - 1] >= owner) ++disorder_;
         return size_++;
     }
 
@@ -45,10 +56,19 @@ public:
     // of the moved value, whose record must now name `slot`, or NoOwner when nothing moved.
     // The removed value's members are released when its storage is next assigned.
     std::uint32_t erase(std::uint32_t slot) {
-        const std::uint32_t last = --size_;
-        if (slot == last) return NoOwner;
+        ++reshuffles_;
+        const std::uint32_t last = size_ - 1;
+        if (slot == last) {
+            if (last > 0) disorder_ -= outOfOrder(last - 1);
+            --size_;
+            return NoOwner;
+        }
+        disorder_ -= outOfOrderAround(slot);
+        if (last - 1 > slot) disorder_ -= outOfOrder(last - 1);
         data_[slot] = std::move(data_[last]);
         owner_[slot] = owner_[last];
+        --size_;
+        disorder_ += outOfOrderAround(slot);
         return owner_[slot];
     }
 
@@ -56,7 +76,12 @@ public:
     const T& value(std::uint32_t slot) const { return data_[slot]; }
 
     std::uint32_t owner(std::uint32_t slot) const { return owner_[slot]; }
-    void setOwner(std::uint32_t slot, std::uint32_t owner) { owner_[slot] = owner; }
+    void setOwner(std::uint32_t slot, std::uint32_t owner) {
+        ++reshuffles_;
+        disorder_ -= outOfOrderAround(slot);
+        owner_[slot] = owner;
+        disorder_ += outOfOrderAround(slot);
+    }
 
     // The live values, densely packed, in no particular order.
     T* begin() { return data_.data(); }
@@ -65,7 +90,17 @@ public:
     const T* end() const { return data_.data() + size_; }
 
 private:
+    // 1 when the owners of the live slots `first` and `first` + 1 are out of order.
+    std::uint32_t outOfOrder(std::uint32_t first) const {
+        return first + 1 < size_ && owner_[first] >= owner_[first + 1] ? 1 : 0;
+    }
+    std::uint32_t outOfOrderAround(std::uint32_t slot) const {
+        return (slot > 0 ? outOfOrder(slot - 1) : 0) + outOfOrder(slot);
+    }
+
     std::uint32_t size_{0};
+    std::uint32_t disorder_{0};     // neighbouring live slots whose owners are out of order
+    std::uint64_t reshuffles_{0};
     std::array<std::uint32_t, Capacity> owner_{}; // per slot below size_: record position of its entity
     std::array<T, Capacity> data_{};              // every element constructed; slots >= size_ hold leftovers
 };

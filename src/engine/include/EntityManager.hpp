@@ -204,10 +204,8 @@ public:
 private:
     // Records live in fixed-size chunks that are never moved or freed while the store lives, so
     // appending a record never moves the others: a pass's callback may create entities and keep
-    // using its references. Beside its records a chunk keeps their component slots, one array per
-    // component type, and the marks of the selective passes running over it.
-    static constexpr std::size_t ChunkSize = 256;
-    static constexpr std::size_t WordsPerChunk = ChunkSize / 64;
+    // using its references. Large chunks keep a walk over the records a plain stream.
+    static constexpr std::size_t ChunkSize = 4096;
     static constexpr std::size_t MaxRecords = (std::size_t{1} << 24) - 1;
     static constexpr std::uint32_t NotFound = EntityIdIndex::NotFound;
     // Selective passes nested deeper than this walk the records instead.
@@ -218,8 +216,6 @@ private:
 
     struct Chunk {
         std::array<EntityNew, ChunkSize> records;
-        std::array<std::array<std::uint32_t, ChunkSize>, CMPList::size> slots{}; // valid while the mask bit is set
-        std::array<std::array<std::uint64_t, WordsPerChunk>, MaxSelectivePasses> marks{}; // records still to visit
     };
 
     // What the store must know of a running selective pass to mark records that come to match it.
@@ -252,9 +248,9 @@ private:
         return chunks_[position / ChunkSize]->records[position % ChunkSize];
     }
     template <typename CMP>
-    std::uint32_t& slotAt(std::size_t position) const {
-        return chunks_[position / ChunkSize]->slots[indexOf<CMP>][position % ChunkSize];
-    }
+    std::uint32_t& slotAt(std::size_t position) { return slots_[indexOf<CMP>][position]; }
+    template <typename CMP>
+    std::uint32_t slotAt(std::size_t position) const { return slots_[indexOf<CMP>][position]; }
 
     // Position of the live record that `e` is or copies; NotFound when its entity is gone.
     std::uint32_t positionOf(const EntityNew& e) const {
@@ -338,9 +334,14 @@ private:
         --count_;
     }
 
+    // Grows every per-record array with the records. Passes index these arrays afresh after each
+    // callback, so growing them under a running pass is harmless.
     void addChunk() {
         chunks_.push_back(std::make_unique<Chunk>());
-        ids_.reserve(chunks_.size() * ChunkSize);
+        const std::size_t records = chunks_.size() * ChunkSize;
+        for (auto& slots : slots_) slots.resize(records);
+        for (auto& marks : marks_) marks.resize(records / 64);
+        ids_.reserve(records);
     }
 
     template <typename Self>
@@ -360,8 +361,7 @@ private:
         }
     }
     void mark(std::size_t depth, std::size_t position) const {
-        const std::size_t inChunk = position % ChunkSize;
-        chunks_[position / ChunkSize]->marks[depth][inChunk / 64] |= std::uint64_t{1} << (inChunk % 64);
+        marks_[depth][position / 64] |= std::uint64_t{1} << (position % 64);
     }
 
     // Keeps passEnd_ at the largest end of the passes running on the store (a pass that starts
@@ -388,9 +388,8 @@ private:
         }
         ~SelectiveScope() {
             if (!finished) {
-                const std::size_t end = store_.runningPasses_[depth_].end;
-                for (std::size_t chunk = 0; chunk * ChunkSize < end; ++chunk)
-                    store_.chunks_[chunk]->marks[depth_] = {};
+                auto& marks = store_.marks_[depth_];
+                std::fill(marks.begin(), marks.begin() + static_cast<std::ptrdiff_t>(wordsFor(store_.runningPasses_[depth_].end)), 0);
             }
             --store_.selectivePasses_;
         }
@@ -409,10 +408,9 @@ private:
         const std::size_t end = self.count_;
         const PassScope pass{self.passEnd_, end};
 
-        auto visit = [&](Chunk& chunk, std::size_t inChunk) {
-            Record& e = chunk.records[inChunk];
+        auto visit = [&](Record& e, std::size_t position) {
             if ((e.cmp_mask & wantedComponents) == wantedComponents && (e.tag_mask & wantedTags) == wantedTags)
-                f(e, passValue<CMPs>(self, chunk, inChunk)...);
+                f(e, passValue<CMPs>(self, position)...);
         };
 
         if constexpr (sizeof...(CMPs) > 0) {
@@ -424,16 +422,39 @@ private:
                       : (void)0),
                  ...);
                 SelectiveScope scope{self, driver, end};
-                self.visitMarked(scope.depth_, end, visit);
+                visitMarked(self, scope.depth_, end, visit);
                 scope.finished = true;
                 return;
             }
         }
-        for (std::size_t first = 0; first < end; first += ChunkSize) {
-            Chunk& chunk = *self.chunks_[first / ChunkSize];
+        std::size_t from = 0;
+        if constexpr (sizeof...(CMPs) == 1 && sizeof...(TAGs) == 0) from = walkOrderedPool<CMPs...>(self, f, end);
+        for (std::size_t first = from - from % ChunkSize; first < end; first += ChunkSize) {
+            Record* records = self.chunks_[first / ChunkSize]->records.data();
             const std::size_t live = std::min(ChunkSize, end - first);
-            for (std::size_t i = 0; i < live; ++i) visit(chunk, i);
+            for (std::size_t i = std::max(first, from) - first; i < live; ++i) visit(records[i], first + i);
         }
+    }
+
+    // A pass over one component and no tag walks the component's pool while its owners are in
+    // record order: every value in the pool belongs to a record that has the component, so the
+    // records need not be read. Returns where the walk over the records has to go on: `end` when
+    // the pool walk finished, or the position after the last visited record when a callback
+    // reshuffled the pool (or when the pool was not in order to begin with).
+    template <typename CMP, typename Self, typename F>
+    static std::size_t walkOrderedPool(Self& self, F& f, std::size_t end) {
+        auto& pool = self.storage_.template pool<CMP>();
+        if (!pool.ordered()) return 0;
+        const std::uint64_t reshuffles = pool.reshuffles();
+        std::size_t next = 0;
+        for (std::uint32_t slot = 0; slot < pool.size(); ++slot) {
+            const std::uint32_t owner = pool.owner(slot);
+            if (owner >= end) break;
+            next = std::size_t{owner} + 1;
+            f(self.recordAt(owner), pool.value(slot));
+            if (pool.reshuffles() != reshuffles || !pool.ordered()) return next;
+        }
+        return end;
     }
 
     // Marks, at the depth the next selective pass takes, the positions below `end` of the owners
@@ -449,30 +470,28 @@ private:
 
     // Visits the marked records in record order, consuming the marks; a callback may mark records
     // further on (markForRunningPasses).
-    template <typename Visit>
-    void visitMarked(std::size_t depth, std::size_t end, Visit& visit) const {
-        SelectivePass& pass = runningPasses_[depth];
-        for (std::size_t first = 0; first < end; first += ChunkSize) {
-            Chunk& chunk = *chunks_[first / ChunkSize];
-            for (std::size_t w = 0; w < WordsPerChunk; ++w) {
-                std::uint64_t& word = chunk.marks[depth][w];
-                while (word != 0) {
-                    const std::size_t inChunk = w * 64 + static_cast<std::size_t>(std::countr_zero(word));
-                    word &= word - 1;
-                    pass.cursor = first + inChunk;
-                    visit(chunk, inChunk);
-                }
+    template <typename Self, typename Visit>
+    static void visitMarked(Self& self, std::size_t depth, std::size_t end, Visit& visit) {
+        SelectivePass& pass = self.runningPasses_[depth];
+        const std::size_t words = wordsFor(end);
+        for (std::size_t w = 0; w < words; ++w) {
+            for (std::uint64_t word = self.marks_[depth][w]; word != 0; word = self.marks_[depth][w]) {
+                self.marks_[depth][w] = word & (word - 1);
+                const std::size_t position = w * 64 + static_cast<std::size_t>(std::countr_zero(word));
+                pass.cursor = position;
+                visit(self.recordAt(position), position);
             }
         }
     }
+    static constexpr std::size_t wordsFor(std::size_t records) { return (records + 63) / 64; }
 
     // The component of type CMP of a record a pass visits, whose mask says it has one. The check
     // costs one comparison with a value the loop already holds: a corrupted slot cannot reach
     // beyond the pool's live values.
     template <typename CMP, typename Self>
-    static auto& passValue(Self& self, const Chunk& chunk, std::size_t inChunk) {
+    static auto& passValue(Self& self, std::size_t position) {
         auto& pool = self.storage_.template pool<CMP>();
-        const std::uint32_t slot = chunk.slots[indexOf<CMP>][inChunk];
+        const std::uint32_t slot = self.slots_[indexOf<CMP>][position];
         VEXIL_CHECK(slot < pool.size(), "store corrupted: a record names a " + std::string{typeName<CMP>()} +
                                             " beyond its pool's live values");
         return pool.value(slot);
@@ -480,6 +499,11 @@ private:
 
     std::vector<std::unique_ptr<Chunk>> chunks_; // records, ChunkSize a chunk
     std::size_t count_{0};                       // live records: positions 0..count_-1
+    // Per component type and record position: the slot of the record's component in its pool
+    // (meaningless while the record's mask bit is clear).
+    std::array<std::vector<std::uint32_t>, CMPList::size> slots_;
+    // Per selective-pass depth, one bit per record position: records the pass has still to visit.
+    mutable std::array<std::vector<std::uint64_t>, MaxSelectivePasses> marks_;
     EntityIdIndex ids_;                          // id -> position of every live record
     mutable std::size_t passEnd_{0};             // records below it are visited by a running pass
     mutable std::size_t selectivePasses_{0};     // selective passes running, innermost last
