@@ -46,9 +46,9 @@ public:
     std::uint32_t push_back(U&& value, std::uint32_t owner) {
         if (size_ >= Capacity) throw std::runtime_error("No space left in the slotmap");
         // Assign before counting it: if copying the value throws, the pool is unchanged.
-        data_[size_] = std::forward<U>(value);
-        owner_[size_] = owner;
-        if (size_ > 0 && owner_[size_ - 1] >= owner) ++disorder_;
+        entries_[size_].value = std::forward<U>(value);
+        entries_[size_].owner = owner;
+        if (size_ > 0 && entries_[size_ - 1].owner >= owner) ++disorder_;
         return size_++;
     }
 
@@ -65,34 +65,28 @@ public:
         }
         disorder_ -= outOfOrderAround(slot);
         if (last - 1 > slot) disorder_ -= outOfOrder(last - 1);
-        data_[slot] = std::move(data_[last]);
-        owner_[slot] = owner_[last];
+        entries_[slot].value = std::move(entries_[last].value);
+        entries_[slot].owner = entries_[last].owner;
         --size_;
         disorder_ += outOfOrderAround(slot);
-        return owner_[slot];
+        return entries_[slot].owner;
     }
 
-    T& value(std::uint32_t slot) { return data_[slot]; }
-    const T& value(std::uint32_t slot) const { return data_[slot]; }
+    T& value(std::uint32_t slot) { return entries_[slot].value; }
+    const T& value(std::uint32_t slot) const { return entries_[slot].value; }
 
-    std::uint32_t owner(std::uint32_t slot) const { return owner_[slot]; }
+    std::uint32_t owner(std::uint32_t slot) const { return entries_[slot].owner; }
     void setOwner(std::uint32_t slot, std::uint32_t owner) {
         ++reshuffles_;
         disorder_ -= outOfOrderAround(slot);
-        owner_[slot] = owner;
+        entries_[slot].owner = owner;
         disorder_ += outOfOrderAround(slot);
     }
-
-    // The live values, densely packed, in no particular order.
-    T* begin() { return data_.data(); }
-    T* end() { return data_.data() + size_; }
-    const T* begin() const { return data_.data(); }
-    const T* end() const { return data_.data() + size_; }
 
 private:
     // 1 when the owners of the live slots `first` and `first` + 1 are out of order.
     std::uint32_t outOfOrder(std::uint32_t first) const {
-        return first + 1 < size_ && owner_[first] >= owner_[first + 1] ? 1 : 0;
+        return first + 1 < size_ && entries_[first].owner >= entries_[first + 1].owner ? 1 : 0;
     }
     std::uint32_t outOfOrderAround(std::uint32_t slot) const {
         return (slot > 0 ? outOfOrder(slot - 1) : 0) + outOfOrder(slot);
@@ -101,8 +95,12 @@ private:
     std::uint32_t size_{0};
     std::uint32_t disorder_{0};     // neighbouring live slots whose owners are out of order
     std::uint64_t reshuffles_{0};
-    std::array<std::uint32_t, Capacity> owner_{}; // per slot below size_: record position of its entity
-    std::array<T, Capacity> data_{};              // every element constructed; slots >= size_ hold leftovers
+    // A value beside its owner's record position: a walk over the pool and a removal read both.
+    struct Entry {
+        T value{};
+        std::uint32_t owner{0};
+    };
+    std::array<Entry, Capacity> entries_{}; // every value constructed; slots >= size_ hold leftovers
 };
 
 } // namespace vexil

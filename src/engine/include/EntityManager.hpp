@@ -428,7 +428,7 @@ private:
             }
         }
         std::size_t from = 0;
-        if constexpr (sizeof...(CMPs) == 1 && sizeof...(TAGs) == 0) from = walkOrderedPool<CMPs...>(self, f, end);
+        if constexpr (sizeof...(CMPs) > 0 && sizeof...(TAGs) == 0) from = walkOrderedPools<CMPs...>(self, f, end);
         for (std::size_t first = from - from % ChunkSize; first < end; first += ChunkSize) {
             Record* records = self.chunks_[first / ChunkSize]->records.data();
             const std::size_t live = std::min(ChunkSize, end - first);
@@ -436,23 +436,41 @@ private:
         }
     }
 
-    // A pass over one component and no tag walks the component's pool while its owners are in
-    // record order: every value in the pool belongs to a record that has the component, so the
-    // records need not be read. Returns where the walk over the records has to go on: `end` when
-    // the pool walk finished, or the position after the last visited record when a callback
-    // reshuffled the pool (or when the pool was not in order to begin with).
-    template <typename CMP, typename Self, typename F>
-    static std::size_t walkOrderedPool(Self& self, F& f, std::size_t end) {
-        auto& pool = self.storage_.template pool<CMP>();
-        if (!pool.ordered()) return 0;
-        const std::uint64_t reshuffles = pool.reshuffles();
-        std::size_t next = 0;
-        for (std::uint32_t slot = 0; slot < pool.size(); ++slot) {
-            const std::uint32_t owner = pool.owner(slot);
+    // A pass over components and no tag, whose pools all have their owners in record order, walks
+    // the pools side by side instead of the records: the first listed pool leads, and the cursor of
+    // every other pool moves on to the leading owner; a record that every cursor reaches has every
+    // listed component. Returns where the walk over the records has to go on: `end` when the pool
+    // walk finished, or the position after the last visited record when a callback reshuffled a
+    // pool or put one out of order (or 0 when one was out of order to begin with).
+    template <typename Lead, typename... Others, typename Self, typename F>
+    static std::size_t walkOrderedPools(Self& self, F& f, std::size_t end) {
+        auto& lead = self.storage_.template pool<Lead>();
+        auto ordered = [&] { return lead.ordered() && (self.storage_.template pool<Others>().ordered() && ...); };
+        auto reshuffles = [&] {
+            return lead.reshuffles() + (std::uint64_t{0} + ... + self.storage_.template pool<Others>().reshuffles());
+        };
+        if (!ordered()) return 0;
+        const std::uint64_t reshufflesAtStart = reshuffles();
+        using Listed = TypeList<Others...>;
+        [[maybe_unused]] std::array<std::uint32_t, sizeof...(Others)> at{};
+        for (std::uint32_t slot = 0; slot < lead.size(); ++slot) {
+            const std::uint32_t owner = lead.owner(slot);
             if (owner >= end) break;
-            next = std::size_t{owner} + 1;
-            f(self.recordAt(owner), pool.value(slot));
-            if (pool.reshuffles() != reshuffles || !pool.ordered()) return next;
+            if constexpr (sizeof...(Others) > 0) {
+                bool exhausted = false, everyPool = true;
+                auto reach = [&](auto& pool, std::uint32_t& cursor) {
+                    while (cursor < pool.size() && pool.owner(cursor) < owner) ++cursor;
+                    if (cursor >= pool.size()) exhausted = true;
+                    else if (pool.owner(cursor) != owner) everyPool = false;
+                };
+                (reach(self.storage_.template pool<Others>(), at[Listed::template indexOf<Others>()]), ...);
+                if (exhausted) return end;
+                if (!everyPool) continue;
+            }
+            f(self.recordAt(owner), lead.value(slot),
+              self.storage_.template pool<Others>().value(at[Listed::template indexOf<Others>()])...);
+            if (reshuffles() != reshufflesAtStart || !ordered()) return std::size_t{owner} + 1;
+            (++at[Listed::template indexOf<Others>()], ...);
         }
         return end;
     }
