@@ -41,6 +41,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -378,6 +379,17 @@ private:
         std::size_t outer_;
     };
 
+    // Both masks tested with one load and one comparison: the component mask and the tag mask are
+    // the record's bytes 8 to 12.
+    template <ComponentMask Components, TagMask Tags>
+    static bool matches(const EntityNew& e) {
+        static_assert(std::endian::native == std::endian::little, "the masks are read as one little-endian word");
+        constexpr std::uint64_t wanted = Components | (std::uint64_t{Tags} << 32);
+        std::uint64_t masks;
+        std::memcpy(&masks, reinterpret_cast<const unsigned char*>(&e) + sizeof(e.id), sizeof(masks));
+        return (masks & wanted) == wanted;
+    }
+
     // Registers a selective pass for the marking above; when a callback throws, clears the marks
     // the pass has not consumed so that the next pass at this depth starts clean.
     struct SelectiveScope {
@@ -409,8 +421,7 @@ private:
         const PassScope pass{self.passEnd_, end};
 
         auto visit = [&](Record& e, std::size_t position) {
-            if ((e.cmp_mask & wantedComponents) == wantedComponents && (e.tag_mask & wantedTags) == wantedTags)
-                f(e, passValue<CMPs>(self, position)...);
+            if (matches<wantedComponents, wantedTags>(e)) f(e, passValue<CMPs>(self, position)...);
         };
 
         if constexpr (sizeof...(CMPs) > 0) {
