@@ -168,9 +168,11 @@ template <std::size_t N>
 void BM_PassSparse(benchmark::State& state) {
     using Store = StoreFor<N>;
     auto store = std::make_unique<Store>(N);
-    const auto ids = fill(*store, N);
-    for (std::size_t i = 0; i < N; i += 1000)
-        for (std::size_t k = 0; k < 6; ++k) store->template addComponent<Rare>(*store->getEntityById(ids[i + k * 166 + 7]));
+    fill(*store, N);
+    std::size_t i = 0;
+    store->template foreach<TypeList<>>([&](typename Store::EntityNew& e) {
+        if (i++ % 1000 % 166 == 7) store->template addComponent<Rare>(e);
+    });
     AllocationMeter allocations;
     for (auto _ : state) {
         store->template foreach<TypeList<Position, Rare>>([](typename Store::EntityNew&, Position& p, Rare& r) {
@@ -186,8 +188,11 @@ template <std::size_t N>
 void BM_PassTaggedTenth(benchmark::State& state) {
     using Store = StoreFor<N>;
     auto store = std::make_unique<Store>(N);
-    const auto ids = fill(*store, N);
-    for (std::size_t i = 0; i < N; i += 10) store->getEntityById(ids[i])->template addTag<Tag<1>>();
+    fill(*store, N);
+    std::size_t i = 0;
+    store->template foreach<TypeList<>>([&](typename Store::EntityNew& e) {
+        if (i++ % 10 == 0) e.template addTag<Tag<1>>();
+    });
     AllocationMeter allocations;
     for (auto _ : state) {
         store->template foreach<TypeList<Position, Motion>, TypeList<Tag<1>>>(

@@ -420,7 +420,7 @@ private:
         const std::size_t end = self.count_;
         const PassScope pass{self.passEnd_, end};
 
-        auto visit = [&](Record& e, std::size_t position) {
+        auto visit = [&](Record& e, [[maybe_unused]] std::size_t position) {
             if (matches<wantedComponents, wantedTags>(e)) f(e, passValue<CMPs>(self, position)...);
         };
 
