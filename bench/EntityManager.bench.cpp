@@ -134,72 +134,58 @@ void BM_CreateWithTwoComponents(benchmark::State& state) {
     reportPerEntity(state, allocations, N);
 }
 
-template <std::size_t N>
-void BM_PassOneComponent(benchmark::State& state) {
+// Times a pass over a store of N entities that have a Position and a Motion, after `mark` has
+// been called on every record (with its position) to give some of them a rare component or a tag.
+template <std::size_t N, typename CMPs, typename TAGs, typename Mark, typename Visit>
+void timePass(benchmark::State& state, Mark&& mark, Visit&& visit) {
     using Store = StoreFor<N>;
     auto store = std::make_unique<Store>(N);
     fill(*store, N);
+    std::size_t position = 0;
+    store->template foreach<TypeList<>>([&](typename Store::EntityNew& e) { mark(*store, e, position++); });
     AllocationMeter allocations;
     for (auto _ : state) {
-        store->template foreach<TypeList<Position>>([](typename Store::EntityNew&, Position& p) { p.x += 1.0f; });
+        store->template foreach<CMPs, TAGs>(visit);
         benchmark::ClobberMemory();
     }
     reportPerEntity(state, allocations, N);
 }
 
+constexpr auto markNothing = [](auto&, auto&, std::size_t) {};
+
+template <std::size_t N>
+void BM_PassOneComponent(benchmark::State& state) {
+    timePass<N, TypeList<Position>, TypeList<>>(state, markNothing, [](auto&, Position& p) { p.x += 1.0f; });
+}
+
 template <std::size_t N>
 void BM_PassTwoComponents(benchmark::State& state) {
-    using Store = StoreFor<N>;
-    auto store = std::make_unique<Store>(N);
-    fill(*store, N);
-    AllocationMeter allocations;
-    for (auto _ : state) {
-        store->template foreach<TypeList<Position, Motion>>([](typename Store::EntityNew&, Position& p, const Motion& m) {
-            p.x += m.vx;
-            p.y += m.vy;
-        });
-        benchmark::ClobberMemory();
-    }
-    reportPerEntity(state, allocations, N);
+    timePass<N, TypeList<Position, Motion>, TypeList<>>(state, markNothing, [](auto&, Position& p, const Motion& m) {
+        p.x += m.vx;
+        p.y += m.vy;
+    });
 }
 
 // A pass that 6 entities in 1,000 match, spread over the store; time per entity of the store.
 template <std::size_t N>
 void BM_PassSparse(benchmark::State& state) {
-    using Store = StoreFor<N>;
-    auto store = std::make_unique<Store>(N);
-    fill(*store, N);
-    std::size_t i = 0;
-    store->template foreach<TypeList<>>([&](typename Store::EntityNew& e) {
-        if (i++ % 1000 % 166 == 7) store->template addComponent<Rare>(e);
-    });
-    AllocationMeter allocations;
-    for (auto _ : state) {
-        store->template foreach<TypeList<Position, Rare>>([](typename Store::EntityNew&, Position& p, Rare& r) {
-            r.values[0] += p.x;
-        });
-        benchmark::ClobberMemory();
-    }
-    reportPerEntity(state, allocations, N);
+    timePass<N, TypeList<Position, Rare>, TypeList<>>(
+        state,
+        [](auto& store, auto& e, std::size_t position) {
+            if (position % 1000 % 166 == 7) store.template addComponent<Rare>(e);
+        },
+        [](auto&, Position& p, Rare& r) { r.values[0] += p.x; });
 }
 
 // A pass that matches one entity in ten by tag: the cost of the records it skips.
 template <std::size_t N>
 void BM_PassTaggedTenth(benchmark::State& state) {
-    using Store = StoreFor<N>;
-    auto store = std::make_unique<Store>(N);
-    fill(*store, N);
-    std::size_t i = 0;
-    store->template foreach<TypeList<>>([&](typename Store::EntityNew& e) {
-        if (i++ % 10 == 0) e.template addTag<Tag<1>>();
-    });
-    AllocationMeter allocations;
-    for (auto _ : state) {
-        store->template foreach<TypeList<Position, Motion>, TypeList<Tag<1>>>(
-            [](typename Store::EntityNew&, Position& p, const Motion& m) { p.x += m.vx; });
-        benchmark::ClobberMemory();
-    }
-    reportPerEntity(state, allocations, N);
+    timePass<N, TypeList<Position, Motion>, TypeList<Tag<1>>>(
+        state,
+        [](auto&, auto& e, std::size_t position) {
+            if (position % 10 == 0) e.template addTag<Tag<1>>();
+        },
+        [](auto&, Position& p, const Motion& m) { p.x += m.vx; });
 }
 
 template <std::size_t N>
