@@ -28,10 +28,12 @@
 //
 // Layout and costs: a record holds the id and the two masks (16 bytes); the slot of each
 // component in its pool is kept per component type beside the records, and each pool value knows
-// the position of its owner's record. A pass over components that most records have walks the
-// records testing the masks; a pass whose smallest listed pool is small walks that pool instead,
+// the position of its owner's record. A pass whose smallest listed pool is small walks that pool,
 // marks the owners' positions and visits them in record order, so it costs the matching entities
-// rather than the store. Passes never allocate. getEntityById is a constant-time lookup in an id
+// rather than the store. A pass over components and no tag whose pools keep their values in
+// record order (the usual case when entities are created with their components and removed
+// whole) walks the pools side by side without reading the records. Any other pass walks the
+// records testing both masks with one comparison. Passes never allocate. getEntityById is a constant-time lookup in an id
 // index; removal finds the record through it or through the position the record carries. Creating
 // entities allocates only when the records outgrow the reservation given to the constructor;
 // components allocate only for their own members.
