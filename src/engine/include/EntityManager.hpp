@@ -35,8 +35,10 @@
 // whole) walks the pools side by side without reading the records. Any other pass walks the
 // records testing both masks with one comparison. Passes never allocate. getEntityById is a constant-time lookup in an id
 // index; removal finds the record through it or through the position the record carries. Creating
-// entities allocates only when the records outgrow the reservation given to the constructor;
-// components allocate only for their own members.
+// entities allocates when the records outgrow the reservation given to the constructor, and when
+// the live entities' ids spread over more pages of the id index than it has held so far (a page
+// covers 1024 consecutive ids; emptied pages are reused); components allocate only for their own
+// members.
 
 #include <algorithm>
 #include <array>
