@@ -1,6 +1,8 @@
-// Costs of the entity store on the shape of a match: 22 component types, 6 tags, pools of 1024
-// and 1000 entities. Every benchmark also reports how many heap allocations its timed work made
-// (allocs/op), counted by the replaced global operator new below.
+// Costs of the entity store on the shape of a match: 22 component types, 6 tags. Each operation
+// runs on a store of 1,000 entities (the game's pools of 1024) and of 100,000 entities (a store
+// instantiated with pools of 100,000), and reports its time per entity of the store
+// (time/entity) and the heap allocations its timed work made per entity (allocs/op), counted by
+// the replaced global operator new below.
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <array>
@@ -10,16 +12,13 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
-#include <numeric>
 #include <random>
 #include <vector>
 #include "EntityManager.hpp"
 
 namespace {
 std::atomic<std::uint64_t> allocationCount{0};
-}
 
-namespace {
 [[gnu::noinline]] void* countedAllocate(std::size_t size) {
     allocationCount.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
@@ -52,17 +51,18 @@ template <int N>
 struct Filler {
     std::array<float, 8> values{};
 };
+using Rare = Filler<13>; // carried by 6 entities in 1,000, like the lances or the traps of a match
 template <int N>
 struct Tag {};
 
 using Components = TypeList<Position, Filler<1>, Filler<2>, Filler<3>, Filler<4>, Filler<5>, KnightSized, Filler<7>,
-                            Filler<8>, Filler<9>, Filler<10>, Filler<11>, Filler<12>, Filler<13>, Filler<14>,
-                            Filler<15>, Filler<16>, Filler<17>, Filler<18>, Filler<19>, Motion, Filler<21>>;
-using Store = vexil::BasicEntityManager<Components, TypeList<Tag<0>, Tag<1>, Tag<2>, Tag<3>, Tag<4>, Tag<5>>,
-                                        TypeList<Filler<100>>, 1024>;
+                            Filler<8>, Filler<9>, Filler<10>, Filler<11>, Filler<12>, Rare, Filler<14>, Filler<15>,
+                            Filler<16>, Filler<17>, Filler<18>, Filler<19>, Motion, Filler<21>>;
+using Tags = TypeList<Tag<0>, Tag<1>, Tag<2>, Tag<3>, Tag<4>, Tag<5>>;
 static_assert(Components::size == 22);
 
-constexpr std::size_t EntityCount = 1000;
+template <std::size_t Entities>
+using StoreFor = vexil::BasicEntityManager<Components, Tags, TypeList<Filler<100>>, std::max<std::size_t>(Entities, 1024)>;
 
 // Allocations made while the benchmark's timing runs; setup done under PauseTiming is left out.
 class AllocationMeter {
@@ -98,136 +98,138 @@ void reportPerEntity(benchmark::State& state, AllocationMeter& allocations, std:
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-std::vector<std::uint64_t> fill(Store& store) {
+// `count` entities with a Position and a Motion; returns their ids in creation order.
+template <typename Store>
+std::vector<std::uint64_t> fill(Store& store, std::size_t count) {
     std::vector<std::uint64_t> ids;
-    for (std::size_t i = 0; i < EntityCount; ++i) {
+    ids.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
         auto& e = store.createEntity();
-        store.addComponent<Position>(e, Position{static_cast<float>(i), 0, 0});
-        store.addComponent<Motion>(e);
+        store.template addComponent<Position>(e, Position{static_cast<float>(i), 0, 0});
+        store.template addComponent<Motion>(e);
         ids.push_back(e.id);
     }
     return ids;
 }
 
-void removeAll(Store& store, std::vector<std::uint64_t>& ids) {
-    for (auto id : ids) store.removeEntityById(id);
-    ids.clear();
-}
-
-void BM_CreateEntityWithTwoComponents(benchmark::State& state) {
-    auto store = std::make_unique<Store>(EntityCount);
+template <std::size_t N>
+void BM_CreateWithTwoComponents(benchmark::State& state) {
+    using Store = StoreFor<N>;
+    auto store = std::make_unique<Store>(N);
     std::vector<std::uint64_t> ids;
-    ids.reserve(EntityCount);
+    ids.reserve(N);
     AllocationMeter allocations;
     for (auto _ : state) {
-        for (std::size_t i = 0; i < EntityCount; ++i) {
+        for (std::size_t i = 0; i < N; ++i) {
             auto& e = store->createEntity();
-            store->addComponent<Position>(e, Position{1, 2, 3});
-            store->addComponent<Motion>(e);
+            store->template addComponent<Position>(e, Position{1, 2, 3});
+            store->template addComponent<Motion>(e);
             ids.push_back(e.id);
         }
-        untimed(state, allocations, [&] { removeAll(*store, ids); });
-    }
-    reportPerEntity(state, allocations, EntityCount);
-}
-BENCHMARK(BM_CreateEntityWithTwoComponents);
-
-void BM_ForeachOneComponent(benchmark::State& state) {
-    auto store = std::make_unique<Store>(EntityCount);
-    fill(*store);
-    AllocationMeter allocations;
-    for (auto _ : state) {
-        float sum = 0;
-        store->foreach<TypeList<Position>>([&](Store::EntityNew&, Position& p) { sum += p.x; });
-        benchmark::DoNotOptimize(sum);
-    }
-    reportPerEntity(state, allocations, EntityCount);
-}
-BENCHMARK(BM_ForeachOneComponent);
-
-void BM_ForeachTwoComponents(benchmark::State& state) {
-    auto store = std::make_unique<Store>(EntityCount);
-    fill(*store);
-    AllocationMeter allocations;
-    for (auto _ : state) {
-        store->foreach<TypeList<Position, Motion>>([](Store::EntityNew&, Position& p, const Motion& m) {
-            p.x += m.vx;
-            p.y += m.vy;
+        untimed(state, allocations, [&] {
+            for (auto it = ids.rbegin(); it != ids.rend(); ++it) store->removeEntityById(*it);
+            ids.clear();
         });
+    }
+    reportPerEntity(state, allocations, N);
+}
+
+// Times a pass over a store of N entities that have a Position and a Motion, after `mark` has
+// been called on every record (with its position) to give some of them a rare component or a tag.
+template <std::size_t N, typename CMPs, typename TAGs, typename Mark, typename Visit>
+void timePass(benchmark::State& state, Mark&& mark, Visit&& visit) {
+    using Store = StoreFor<N>;
+    auto store = std::make_unique<Store>(N);
+    fill(*store, N);
+    std::size_t position = 0;
+    store->template foreach<TypeList<>>([&](typename Store::EntityNew& e) { mark(*store, e, position++); });
+    AllocationMeter allocations;
+    for (auto _ : state) {
+        store->template foreach<CMPs, TAGs>(visit);
         benchmark::ClobberMemory();
     }
-    reportPerEntity(state, allocations, EntityCount);
+    reportPerEntity(state, allocations, N);
 }
-BENCHMARK(BM_ForeachTwoComponents);
+
+constexpr auto markNothing = [](auto&, auto&, std::size_t) {};
+
+template <std::size_t N>
+void BM_PassOneComponent(benchmark::State& state) {
+    timePass<N, TypeList<Position>, TypeList<>>(state, markNothing, [](auto&, Position& p) { p.x += 1.0f; });
+}
+
+template <std::size_t N>
+void BM_PassTwoComponents(benchmark::State& state) {
+    timePass<N, TypeList<Position, Motion>, TypeList<>>(state, markNothing, [](auto&, Position& p, const Motion& m) {
+        p.x += m.vx;
+        p.y += m.vy;
+    });
+}
+
+// A pass that 6 entities in 1,000 match, spread over the store; time per entity of the store.
+template <std::size_t N>
+void BM_PassSparse(benchmark::State& state) {
+    timePass<N, TypeList<Position, Rare>, TypeList<>>(
+        state,
+        [](auto& store, auto& e, std::size_t position) {
+            if (position % 1000 % 166 == 7) store.template addComponent<Rare>(e);
+        },
+        [](auto&, Position& p, Rare& r) { r.values[0] += p.x; });
+}
 
 // A pass that matches one entity in ten by tag: the cost of the records it skips.
-void BM_ForeachTaggedTenth(benchmark::State& state) {
-    auto store = std::make_unique<Store>(EntityCount);
-    fill(*store);
-    int i = 0;
-    store->foreach<TypeList<>>([&](Store::EntityNew& e) {
-        if (i++ % 10 == 0) e.addTag<Tag<1>>();
-    });
-    AllocationMeter allocations;
-    for (auto _ : state) {
-        store->foreach<TypeList<Position, Motion>, TypeList<Tag<1>>>(
-            [](Store::EntityNew&, Position& p, const Motion& m) { p.x += m.vx; });
-        benchmark::ClobberMemory();
-    }
-    reportPerEntity(state, allocations, EntityCount);
+template <std::size_t N>
+void BM_PassTaggedTenth(benchmark::State& state) {
+    timePass<N, TypeList<Position, Motion>, TypeList<Tag<1>>>(
+        state,
+        [](auto&, auto& e, std::size_t position) {
+            if (position % 10 == 0) e.template addTag<Tag<1>>();
+        },
+        [](auto&, Position& p, const Motion& m) { p.x += m.vx; });
 }
-BENCHMARK(BM_ForeachTaggedTenth);
 
-// Removal alone: the newest entity first, so no record moves and no search is needed.
-void BM_RemoveEntity(benchmark::State& state) {
-    auto store = std::make_unique<Store>(EntityCount);
-    std::vector<Store::EntityNew*> records;
-    AllocationMeter allocations;
-    for (auto _ : state) {
-        untimed(state, allocations, [&] {
-            records.clear();
-            for (std::size_t i = 0; i < EntityCount; ++i) {
-                auto& e = store->createEntity();
-                store->addComponent<Position>(e);
-                store->addComponent<Motion>(e);
-                records.push_back(&e);
-            }
-        });
-        for (auto it = records.rbegin(); it != records.rend(); ++it) store->removeEntity(**it);
-    }
-    reportPerEntity(state, allocations, EntityCount);
-}
-BENCHMARK(BM_RemoveEntity);
-
-// The way systems remove: ids collected during a pass, removed after it, in random order.
-void BM_RemoveEntityById(benchmark::State& state) {
-    auto store = std::make_unique<Store>(EntityCount);
-    std::mt19937 rng{5};
-    AllocationMeter allocations;
-    for (auto _ : state) {
-        std::vector<std::uint64_t> ids;
-        untimed(state, allocations, [&] {
-            ids = fill(*store);
-            std::shuffle(ids.begin(), ids.end(), rng);
-        });
-        for (auto id : ids) store->removeEntityById(id);
-        untimed(state, allocations, [&] { ids = {}; });
-    }
-    reportPerEntity(state, allocations, EntityCount);
-}
-BENCHMARK(BM_RemoveEntityById);
-
-void BM_GetEntityById(benchmark::State& state) {
-    auto store = std::make_unique<Store>(EntityCount);
-    auto ids = fill(*store);
+template <std::size_t N>
+void BM_LookupById(benchmark::State& state) {
+    using Store = StoreFor<N>;
+    auto store = std::make_unique<Store>(N);
+    auto ids = fill(*store, N);
     std::mt19937 rng{9};
     std::shuffle(ids.begin(), ids.end(), rng);
     AllocationMeter allocations;
     for (auto _ : state) {
         for (auto id : ids) benchmark::DoNotOptimize(store->getEntityById(id));
     }
-    reportPerEntity(state, allocations, EntityCount);
+    reportPerEntity(state, allocations, N);
 }
-BENCHMARK(BM_GetEntityById);
+
+// The way systems remove: ids collected during a pass, removed after it, in random order.
+template <std::size_t N>
+void BM_RemoveRandomOrder(benchmark::State& state) {
+    using Store = StoreFor<N>;
+    auto store = std::make_unique<Store>(N);
+    std::mt19937 rng{5};
+    std::vector<std::uint64_t> ids;
+    AllocationMeter allocations;
+    for (auto _ : state) {
+        untimed(state, allocations, [&] {
+            ids = fill(*store, N);
+            std::shuffle(ids.begin(), ids.end(), rng);
+        });
+        for (auto id : ids) store->removeEntityById(id);
+    }
+    reportPerEntity(state, allocations, N);
+}
+
+#define STORE_BENCHMARK(name)          \
+    BENCHMARK_TEMPLATE(name, 1000);    \
+    BENCHMARK_TEMPLATE(name, 100000)
+
+STORE_BENCHMARK(BM_CreateWithTwoComponents);
+STORE_BENCHMARK(BM_PassOneComponent);
+STORE_BENCHMARK(BM_PassTwoComponents);
+STORE_BENCHMARK(BM_PassSparse);
+STORE_BENCHMARK(BM_PassTaggedTenth);
+STORE_BENCHMARK(BM_LookupById);
+STORE_BENCHMARK(BM_RemoveRandomOrder);
 
 } // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <random>
@@ -151,6 +153,13 @@ protected:
         EXPECT_FALSE(store->removeEntityById(id)) << where;
     }
 
+    void addAlpha() {
+        if (model.empty()) return;
+        ModelEntity& m = model[pick(model.size())];
+        storeRecord(m).addTag<Alpha>();
+        m.alpha = true;
+    }
+
     void lookUpRemoved() {
         if (removedIds.empty()) return;
         EXPECT_EQ(store->getEntityById(removedIds[pick(removedIds.size())]), nullptr) << where;
@@ -163,6 +172,60 @@ protected:
             for (auto& m : model)
                 if (m.id == e.id) m.position->x += static_cast<int>(m.velocity->dx);
         });
+    }
+
+    template <typename TAG>
+    static bool modelTag(const ModelEntity& m) {
+        if constexpr (std::is_same_v<TAG, Alpha>) return m.alpha;
+        else return m.beta;
+    }
+
+    // A pass whose callback changes the store as systems do: it adds and removes components and
+    // tags anywhere, creates entities and removes some of those it created. Checked against the
+    // pass rules: records in record order, each visited exactly when it matches at the moment the
+    // pass reaches it, none created during the pass.
+    template <typename... Cs, typename... Ts>
+    void mutatingPass(TypeList<Cs...>, TypeList<Ts...>) {
+        const std::size_t end = model.size();
+        std::size_t next = 0; // records before it have been reached
+        std::vector<std::uint64_t> createdHere;
+        auto matches = [this](ModelEntity& m) { return (slot<Cs>(m).has_value() && ...) && (modelTag<Ts>(m) && ...); };
+        auto positionOf = [&](std::uint64_t id) {
+            return static_cast<std::size_t>(std::find_if(model.begin(), model.end(), [&](auto& m) { return m.id == id; }) -
+                                            model.begin());
+        };
+        store->foreach<TypeList<Cs...>, TypeList<Ts...>>([&](Entity& e, Cs&... cmps) {
+            const std::size_t position = positionOf(e.id);
+            ASSERT_LT(position, end) << where << ": a record created during the pass was visited";
+            ASSERT_GE(position, next) << where << ": visited out of record order or twice";
+            for (std::size_t k = next; k < position; ++k)
+                EXPECT_FALSE(matches(model[k])) << where << ": skipped record " << k << " that matched when reached";
+            EXPECT_TRUE(matches(model[position])) << where;
+            EXPECT_TRUE(((cmps == *slot<Cs>(model[position])) && ...)) << where << ": components of another entity";
+            next = position + 1;
+            switch (rng() % 9) {
+            case 0: add<Position>(); break;
+            case 1: add<Label>(); break;
+            case 2: remove<Label>(); break;
+            case 3: remove<Position>(); break;
+            case 4: addAlpha(); break;
+            case 5: create(); createdHere.push_back(model.back().id); break;
+            case 6:
+                if (!createdHere.empty()) {
+                    const std::uint64_t id = createdHere.back();
+                    createdHere.pop_back();
+                    const std::size_t victim = positionOf(id);
+                    EXPECT_TRUE(store->removeEntityById(id)) << where;
+                    model[victim] = model.back();
+                    model.pop_back();
+                    removedIds.push_back(id);
+                }
+                break;
+            default: break;
+            }
+        });
+        for (std::size_t k = next; k < end; ++k)
+            EXPECT_FALSE(matches(model[k])) << where << ": skipped record " << k << " at the end of the pass";
     }
 
     template <typename CMPs, typename TAGs, typename Matches, typename Describe>
@@ -226,7 +289,7 @@ TEST_F(ModelCheck, StoreMatchesAReferenceModelAfterEveryStep) {
         removedIds.clear();
         rng.seed(seed);
         for (int step = 0; step < 2500; ++step) {
-            unsigned op = rng() % 16;
+            unsigned op = rng() % 20;
             if (growing && (op == 12 || op == 13)) op = 0;
             where = "seed " + std::to_string(seed) + ", step " + std::to_string(step) + ", op " + std::to_string(op);
             switch (op) {
@@ -239,10 +302,14 @@ TEST_F(ModelCheck, StoreMatchesAReferenceModelAfterEveryStep) {
             case 10: remove<Label>(); break;
             case 11: case 12: removeEntity(); break;
             case 13: lookUpRemoved(); break;
-            default: moveEveryPositionedEntity(); break;
+            case 14: case 15: moveEveryPositionedEntity(); break;
+            case 16: mutatingPass(TypeList<Label>{}, TypeList<>{}); break;
+            case 17: mutatingPass(TypeList<Position>{}, TypeList<>{}); break;
+            case 18: mutatingPass(TypeList<Label, Position>{}, TypeList<>{}); break;
+            default: mutatingPass(TypeList<Velocity>{}, TypeList<Alpha>{}); break;
             }
             checkAgainstModel();
-            if (HasFatalFailure()) return;
+            if (HasFatalFailure() || HasFailure()) return;
         }
     }
 }
@@ -317,6 +384,72 @@ TEST(EntityManager, PassMayRemoveEntitiesItCreated) {
     EXPECT_EQ(store->componentCount<Label>(), 3u);
 }
 
+// A pass over a rare component walks that component's pool, whose order is not the records'
+// order once components come and go. These are the situations where such a walk could visit in
+// pool order, visit a record twice or not at all, or reach a position that no longer holds a record.
+TEST(EntityManager, PassOverARareComponentFollowsTheRecords) {
+    auto store = makeStore();
+    std::vector<std::uint64_t> ids;
+    for (int i = 0; i < 60; ++i) ids.push_back(store->createEntity().id);
+    auto at = [&](int i) -> Entity& { return *store->getEntityById(ids[static_cast<std::size_t>(i)]); };
+    auto labelled = [&](int i, const char* text) { store->addComponent<Label>(at(i), Label{text}); };
+    auto visit = [&] {
+        std::vector<std::string> seen;
+        store->foreach<TypeList<Label>>([&](Entity&, Label& l) { seen.push_back(l.text); });
+        return seen;
+    };
+    using Seen = std::vector<std::string>;
+
+    // Added between passes in an order unlike the records': the pool holds 40, 10, 50.
+    labelled(40, "cuarenta");
+    labelled(10, "diez");
+    labelled(50, "cincuenta");
+    EXPECT_EQ(visit(), (Seen{"diez", "cuarenta", "cincuenta"}));
+
+    // Removed between passes: the pool's last value moves into the freed slot.
+    store->removeComponent<Label>(at(10));
+    labelled(20, "veinte");
+    EXPECT_EQ(visit(), (Seen{"veinte", "cuarenta", "cincuenta"}));
+
+    // Changed during the pass: at the first visit, a later record gains the component (visited),
+    // another loses it (skipped), the visited record loses its own (the pool's last value moves
+    // into its slot and is still visited once), and a new entity gets one (not visited).
+    labelled(45, "cuarenta y cinco");
+    Seen seen;
+    std::uint64_t created = 0;
+    store->foreach<TypeList<Label>>([&](Entity& e, Label& l) {
+        seen.push_back(l.text);
+        if (seen.size() > 1) return;
+        labelled(30, "treinta, ganado en la pasada");
+        store->removeComponent<Label>(at(45));
+        store->removeComponent<Label>(e);
+        Entity& child = store->createEntity();
+        created = child.id;
+        store->addComponent<Label>(child, Label{"creada en la pasada"});
+    });
+    EXPECT_EQ(seen, (Seen{"veinte", "treinta, ganado en la pasada", "cuarenta", "cincuenta"}));
+    EXPECT_EQ(visit(), (Seen{"treinta, ganado en la pasada", "cuarenta", "cincuenta", "creada en la pasada"}));
+
+    // The last record removed: the pass must not reach its old position.
+    ASSERT_TRUE(store->removeEntityById(created));
+    EXPECT_EQ(visit(), (Seen{"treinta, ganado en la pasada", "cuarenta", "cincuenta"}));
+    // The record with the highest position that has a Label goes too; the last record moves into its place.
+    ASSERT_TRUE(store->removeEntityById(ids[50]));
+    EXPECT_EQ(visit(), (Seen{"treinta, ganado en la pasada", "cuarenta"}));
+
+    // A callback that throws leaves no half-done pass behind; passes nested deeper than the store
+    // tracks each still visit every match once.
+    EXPECT_THROW(store->foreach<TypeList<Label>>([](Entity&, Label&) { throw std::runtime_error{"fallo"}; }),
+                 std::runtime_error);
+    EXPECT_EQ(visit(), (Seen{"treinta, ganado en la pasada", "cuarenta"}));
+    std::function<int(int)> nested = [&](int depth) {
+        int visits = 0;
+        store->foreach<TypeList<Label>>([&](Entity&, Label&) { visits += 1 + (depth < 6 ? nested(depth + 1) : 0); });
+        return visits;
+    };
+    EXPECT_EQ(nested(0), 2 + 4 + 8 + 16 + 32 + 64 + 128);
+}
+
 TEST(EntityManager, RemovingAStaleCopyOfARecordTouchesNoOtherEntity) {
     auto store = makeStore();
     Entity& doomed = store->createEntity();
@@ -351,7 +484,7 @@ TEST(EntityManagerDeathTest, RefusesBrokenAccess) {
     const Entity staleCopy = e;
     store->removeEntity(e);
     store->addComponent<Position>(store->createEntity()); // the freed pool slot is reused
-    EXPECT_DEATH(store->getComponent<Position>(staleCopy), "std::forward<Self>\\(self\\)\\.is_valid\\(i\\)");
+    EXPECT_DEATH(store->getComponent<Position>(staleCopy), "entity [0-9]+ is no longer in the store");
 
     EXPECT_DEATH(store->foreach<TypeList<Position>>([&](Entity& visited, Position&) { store->removeEntity(visited); }),
                  "during a foreach pass would move records under the pass");

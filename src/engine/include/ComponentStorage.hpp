@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <tuple>
-#include "Slotmap.hpp"
+#include "ComponentPool.hpp"
 #include "TypeList.hpp"
 
 namespace vexil {
@@ -13,7 +13,7 @@ namespace vexil {
 template <typename CMPList, typename TAGList, typename SNGCMPList, std::size_t Capacity>
 struct ComponentStorage {
     template <typename CMP>
-    using Pool = Slotmap<CMP, Capacity, std::uint32_t>;
+    using Pool = ComponentPool<CMP, Capacity>;
 
     template <typename... CMPs>
     using PoolTuple = std::tuple<Pool<CMPs>...>;

@@ -1,82 +1,102 @@
 #pragma once
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace vexil {
 
-// Finds an entity's record position from its id in constant time: an open-addressing hash table
-// with linear probing, sized for the store's reserved records, so that lookups, insertions and
-// removals never allocate until the store grows beyond its reservation. Id 0 marks an empty cell
-// (no entity ever has it).
+// Finds an entity's record position from its id in constant time. Ids come from one counter that
+// only counts up, so the ids a store holds at any time lie in a narrow range: the index is a
+// table of pages of 1024 positions, indexed directly by the id. A lookup is two reads, and
+// consecutive ids (entities created one after another) fill the same page, which keeps creation
+// and lookup in cache. A page whose ids are all gone is kept for reuse, so a store that creates
+// and removes entities at a steady rate stops allocating once it has reached its size.
 class EntityIdIndex {
 public:
     static constexpr std::uint32_t NotFound = ~std::uint32_t{0};
 
-    // Makes room for `records` entries; rebuilds the table when it grows.
+    // Makes room for `records` ids given out one after another, so that inserting them does not
+    // allocate.
     void reserve(std::size_t records) {
-        std::size_t cells = 16;
-        while (cells < 2 * records) cells *= 2; // at most half full: short probe runs
-        if (cells <= cells_.size()) return;
-        std::vector<Cell> old = std::move(cells_);
-        cells_.assign(cells, Cell{});
-        shift_ = 64;
-        for (std::size_t c = cells; c > 1; c /= 2) --shift_;
-        for (const Cell& cell : old)
-            if (cell.id != 0) insert(cell.id, cell.position);
+        const std::size_t pages = records / PageSize + 2;
+        pages_.reserve(pages);
+        for (std::size_t held = pages_.size() + spare_.size(); held < pages; ++held)
+            spare_.push_back(std::make_unique<Page>());
     }
 
+    // `id` (not 0, not present) now stands at `position`.
     void insert(std::uint64_t id, std::uint32_t position) {
-        std::size_t c = home(id);
-        while (cells_[c].id != 0) c = next(c);
-        cells_[c] = {id, position};
+        Page& page = pageFor(id);
+        page.positions[id % PageSize] = position;
+        ++page.live;
     }
 
     std::uint32_t find(std::uint64_t id) const {
-        if (id == 0 || cells_.empty()) return NotFound;
-        for (std::size_t c = home(id);; c = next(c)) {
-            if (cells_[c].id == id) return cells_[c].position;
-            if (cells_[c].id == 0) return NotFound;
-        }
+        const std::uint64_t page = id / PageSize - firstPage_;
+        if (page >= pages_.size() || pages_[page] == nullptr) return NotFound;
+        return pages_[page]->positions[id % PageSize];
     }
 
     // The entity `id` (present) now stands at `position`.
-    void move(std::uint64_t id, std::uint32_t position) { cells_[cellOf(id)].position = position; }
+    void move(std::uint64_t id, std::uint32_t position) { pages_[id / PageSize - firstPage_]->positions[id % PageSize] = position; }
 
-    // Forgets `id` (present). Later entries of its probe run shift back into the gap, so no
-    // tombstones accumulate.
+    // Forgets `id` (present).
     void erase(std::uint64_t id) {
-        std::size_t gap = cellOf(id);
-        for (std::size_t c = next(gap);; c = next(c)) {
-            if (cells_[c].id == 0) break;
-            const std::size_t wanted = home(cells_[c].id);
-            // The entry may fill the gap unless its home lies cyclically in (gap, c].
-            const bool homeBetween = gap <= c ? (gap < wanted && wanted <= c) : (gap < wanted || wanted <= c);
-            if (!homeBetween) {
-                cells_[gap] = cells_[c];
-                gap = c;
-            }
+        const std::size_t index = id / PageSize - firstPage_;
+        Page& page = *pages_[index];
+        page.positions[id % PageSize] = NotFound;
+        if (--page.live != 0) return;
+        spare_.push_back(std::move(pages_[index]));
+        // Pages of ids older than every live one are dropped from the table, so that it spans
+        // only the ids still in use.
+        std::size_t empty = 0;
+        while (empty < pages_.size() && pages_[empty] == nullptr) ++empty;
+        if (empty == pages_.size()) {
+            pages_.clear();
+        } else if (empty > 0) {
+            pages_.erase(pages_.begin(), pages_.begin() + static_cast<std::ptrdiff_t>(empty));
+            firstPage_ += empty;
         }
-        cells_[gap] = Cell{};
     }
 
 private:
-    struct Cell {
-        std::uint64_t id{0};
-        std::uint32_t position{0};
+    static constexpr std::size_t PageSize = 1024;
+    struct Page {
+        std::array<std::uint32_t, PageSize> positions;
+        std::uint32_t live{0};
     };
 
-    // Fibonacci hashing spreads the consecutive ids the store hands out over the whole table.
-    std::size_t home(std::uint64_t id) const { return static_cast<std::size_t>((id * 0x9E3779B97F4A7C15ull) >> shift_); }
-    std::size_t next(std::size_t c) const { return (c + 1) & (cells_.size() - 1); }
-    std::size_t cellOf(std::uint64_t id) const {
-        std::size_t c = home(id);
-        while (cells_[c].id != id) c = next(c);
-        return c;
+    // The page holding `id`, taken from the spares (or made) when its range has none yet.
+    Page& pageFor(std::uint64_t id) {
+        const std::uint64_t wanted = id / PageSize;
+        if (pages_.empty()) firstPage_ = wanted;
+        if (wanted < firstPage_) { // an id older than every present one: rare, the table grows at its front
+            const auto added = static_cast<std::ptrdiff_t>(firstPage_ - wanted);
+            pages_.resize(pages_.size() + static_cast<std::size_t>(added));
+            std::move_backward(pages_.begin(), pages_.end() - added, pages_.end()); // leaves nulls in front
+            firstPage_ = wanted;
+        }
+        const std::size_t index = static_cast<std::size_t>(wanted - firstPage_);
+        if (index >= pages_.size()) pages_.resize(index + 1);
+        if (pages_[index] == nullptr) {
+            if (spare_.empty()) {
+                pages_[index] = std::make_unique<Page>();
+            } else {
+                pages_[index] = std::move(spare_.back());
+                spare_.pop_back();
+            }
+            pages_[index]->positions.fill(NotFound);
+            pages_[index]->live = 0;
+        }
+        return *pages_[index];
     }
 
-    std::vector<Cell> cells_;
-    unsigned shift_{64};
+    std::vector<std::unique_ptr<Page>> pages_; // pages_[i] holds ids (firstPage_ + i) * PageSize onwards
+    std::uint64_t firstPage_{0};
+    std::vector<std::unique_ptr<Page>> spare_;
 };
 
 } // namespace vexil
