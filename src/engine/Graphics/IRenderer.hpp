@@ -119,6 +119,11 @@ public:
                           const vexil::color& colour) const = 0;
     // The unit cube model scaled by width, height, depth at center (render space).
     virtual void drawCube(const vexil::vec3D<float>& center, float width, float height, float depth, const vexil::color& colour) const = 0;
+    // Between these two, drawSphere, drawCube and drawLine3D may be queued and drawn together at
+    // endShapeBatch, in the order given and with the same pixels; nothing else may be drawn in
+    // between. Backends without batching draw at once (the default).
+    virtual void beginShapeBatch() const {}
+    virtual void endShapeBatch() const {}
 
 protected:
     IRenderer() = default;

@@ -108,6 +108,7 @@ void OpenGLRenderer::closeWindow() const {
     const std::uint32_t vbos[] = {lineVBO, circleVBO, rectVBO, quadVBO, textVBO, polygonVBO};
     glDeleteVertexArrays(6, vaos);
     glDeleteBuffers(6, vbos);
+    shapeBatch.release();
     const std::vector<std::uint32_t> glyphTextures = glyphs.textureIds();
     glDeleteTextures(static_cast<GLsizei>(glyphTextures.size()), glyphTextures.data());
     auto& self = const_cast<OpenGLRenderer&>(*this);

@@ -16,6 +16,7 @@
 
 #include "Graphics/FramePacer.hpp"
 #include "Graphics/GlyphAtlas.hpp"
+#include "Graphics/OpenGLShapeBatch.hpp"
 #include "Graphics/IRenderer.hpp"
 
 struct GLFWwindow;
@@ -104,6 +105,9 @@ public:
     void drawSphereWires(const vexil::vec3D<float>& center, float radius, const vexil::color& colour) const override;
     void updateAnimations(vexil::Animator& animator, float speed) override;
     void drawCube(const vexil::vec3D<float>& center, float width, float height, float depth, const vexil::color& colour) const override;
+    // Queues spheres, cubes and 3D lines until endShapeBatch draws them instanced (OpenGLShapeBatch).
+    void beginShapeBatch() const override;
+    void endShapeBatch() const override;
     // One lit mesh with a model matrix (16 floats, column-major); program null = chosen by the mesh's textures.
     void drawMeshWithTransform(const vexil::MeshResource& mesh, const float* modelMatrix, const vexil::color& colour,
                                const vexil::ShaderResource* program) const;
@@ -193,6 +197,7 @@ public:
     mutable vexil::vec3D<float> cameraPosition{}; // eye of the last beginMode3D, the lighting's viewer
     mutable const vexil::ModelNew* sphereModel{nullptr}; // "assets/glb/sphere.glb", loaded on first drawSphere
     mutable const vexil::ModelNew* cubeModel{nullptr};   // "assets/glb/cube.glb", loaded on first drawCube
+    mutable vexil::OpenGLShapeBatch shapeBatch;         // the shapes queued between begin/endShapeBatch
 
     vexil::GlyphAtlas glyphs; // the font's glyphs 0..254 and the missing-glyph fallback (textures owned)
     mutable bool cursorCaptured{false}; // hideCursor captured the cursor

@@ -146,6 +146,7 @@ void OpenGLRenderer::updateAnimations(vexil::Animator& animator, float speed) {
 }
 
 void OpenGLRenderer::drawSphere(const vexil::vec3D<float>& center, float radius, const vexil::color& colour) const {
+    if (shapeBatch.active()) return shapeBatch.add(vexil::OpenGLShapeBatch::Shape::Sphere, center, {radius, radius, radius}, colour);
     const vexil::ModelNew* sphere = unitShape(vexil::ResourceManager::unitShapes[0]);
     if (sphere == nullptr) return;
     const glm::mat4 m = glm::scale(glm::translate(glm::mat4{1.0f}, toGlm(center)), glm::vec3{radius});
@@ -153,10 +154,30 @@ void OpenGLRenderer::drawSphere(const vexil::vec3D<float>& center, float radius,
 }
 
 void OpenGLRenderer::drawCube(const vexil::vec3D<float>& center, float width, float height, float depth, const vexil::color& colour) const {
+    if (shapeBatch.active()) return shapeBatch.add(vexil::OpenGLShapeBatch::Shape::Cube, center, {width, height, depth}, colour);
     const vexil::ModelNew* cube = unitShape(vexil::ResourceManager::unitShapes[1]);
     if (cube == nullptr) return;
     const glm::mat4 m = glm::scale(glm::translate(glm::mat4{1.0f}, toGlm(center)), glm::vec3{width, height, depth});
     for (const auto& mesh : cube->meshes) drawMeshWithTransform(*mesh, glm::value_ptr(m), colour, basicShader);
+}
+
+void OpenGLRenderer::beginShapeBatch() const { shapeBatch.begin(); }
+
+// The batch's shapes are the unit sphere and cube of one mesh each; a shape whose model is
+// missing is skipped, as drawSphere and drawCube skip it.
+void OpenGLRenderer::endShapeBatch() const {
+    const auto onlyMesh = [](std::string_view path) -> const vexil::MeshResource* {
+        const vexil::ModelNew* shape = unitShape(path);
+        return shape != nullptr && shape->meshes.size() == 1 ? shape->meshes.front().get() : nullptr;
+    };
+    vexil::OpenGLShapeBatch::Target target;
+    target.sphere = onlyMesh(vexil::ResourceManager::unitShapes[0]);
+    target.cube = onlyMesh(vexil::ResourceManager::unitShapes[1]);
+    target.program = vexil::ResourceManager::instance().getShader("shaders/shapeBatchVertex.glsl", "shaders/shapeBatchFragment.glsl");
+    target.projection = projection;
+    target.view = view;
+    shapeBatch.flush(target);
+    restoreDrawState();
 }
 
 void OpenGLRenderer::drawSphereWires(const vexil::vec3D<float>& center, float radius, const vexil::color& colour) const {
@@ -183,6 +204,7 @@ void OpenGLRenderer::drawLines3D(const std::vector<float>& vertices, std::uint32
 }
 
 void OpenGLRenderer::drawLine3D(const vexil::vec3D<float>& start, const vexil::vec3D<float>& end, const vexil::color& colour) const {
+    if (shapeBatch.active()) return shapeBatch.add(vexil::OpenGLShapeBatch::Shape::Line, start, end, colour);
     drawLines3D({start.x, start.y, start.z, end.x, end.y, end.z}, GL_LINES, colour);
 }
 

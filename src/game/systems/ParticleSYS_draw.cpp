@@ -121,8 +121,11 @@ void drawParticle(const IRenderer& r, ParticleType kind, const Look& l) {
 
 void ParticleSYS::draw(const vexil::EntityManager& em) const {
     const IRenderer& renderer = IRenderer::instance();
+    // Hundreds of small shapes a frame: the renderer may send them together.
+    renderer.beginShapeBatch();
     em.foreach<TypeList<ParticleCMP, TransformCMP>>([&](const Entity&, const ParticleCMP& emitter, const TransformCMP&) {
         for (const Particle& p : emitter.particles)
             if (p.alive) drawParticle(renderer, emitter.kind, lookOf(p));
     });
+    renderer.endShapeBatch();
 }

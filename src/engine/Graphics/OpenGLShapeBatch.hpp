@@ -1,0 +1,76 @@
+#pragma once
+// Spheres, cubes and 3D lines queued by the renderer between beginShapeBatch and endShapeBatch and
+// drawn at the end, in the order they were given: all instance data goes up in one upload, then
+// each run of the same shape is one instanced draw. The program computes every vertex exactly as
+// the one-by-one path does (same model matrix, same colour values, same state), so a batch
+// yields the same pixels as drawing the shapes one by one. Part of the OpenGL backend.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+
+#include "color.hpp"
+#include "vec3D.hpp"
+
+namespace vexil {
+
+class MeshResource;
+class ShaderResource;
+
+class OpenGLShapeBatch {
+public:
+    enum class Shape : std::uint8_t { Sphere, Cube, Line };
+
+    // Starts queueing; whatever an unfinished batch held is dropped.
+    void begin();
+    bool active() const { return active_; }
+    // Queues a unit sphere or cube scaled by `extent` at `origin`, or a line from `origin` to `extent`.
+    void add(Shape shape, const vec3D<float>& origin, const vec3D<float>& extent, const color& colour);
+    std::size_t size() const { return instances_.size(); }
+
+    // The single mesh of each unit shape (null: that shape is skipped, as the one-by-one path
+    // skips a shape that cannot be loaded), the program and the current camera matrices.
+    struct Target {
+        const MeshResource* sphere{nullptr};
+        const MeshResource* cube{nullptr};
+        const ShaderResource* program{nullptr};
+        glm::mat4 projection{1.0f};
+        glm::mat4 view{1.0f};
+    };
+    // Draws everything queued, in order, and ends the batch. Leaves the renderer's draw state to
+    // be restored by the caller.
+    void flush(const Target& target);
+    // Deletes the GL objects; call while the context is current (closing the window).
+    void release();
+
+private:
+    struct Instance {
+        float origin[3];
+        float extent[3];
+        float colour[4];
+    };
+    struct Run {
+        Shape shape;
+        std::size_t first;
+        std::size_t count;
+    };
+
+    void createObjects();
+    // Points the instance attributes of the bound vertex array at instance `first`.
+    void pointInstancesAt(std::size_t first) const;
+    // Binds a vertex array reading `mesh` (position only) and the instances from instance `first`.
+    void bindShape(const MeshResource& mesh, std::size_t first) const;
+    void bindLine(std::size_t first) const;
+
+    bool active_{false};
+    std::vector<Instance> instances_;
+    std::vector<Shape> shapes_; // the shape of each instance
+    std::vector<Run> runs_;     // consecutive instances of one shape
+    std::uint32_t vao_{0};
+    std::uint32_t instanceBuffer_{0};
+    std::uint32_t lineBuffer_{0}; // the segment (0, 0, 0) to (1, 0, 0)
+};
+
+} // namespace vexil
