@@ -1,0 +1,6 @@
+#include "systems/CameraConfig.hpp"
+
+CameraConfig& CameraConfig::instance() {
+    static CameraConfig config;
+    return config;
+}
