@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
 
 #include "HeadlessMatch.hpp"
@@ -14,13 +16,14 @@
 
 namespace {
 
+using Entity = vexil::EntityManager::EntityNew;
 constexpr float LEVEL = 2.0f;
 
 // A seeded offline match with barrels and items, in which the player also presses E twice a
-// second. To have every item used by both sides within one match, each knight that holds nothing
-// finds a barrel of the next item at its feet every two seconds (the spawner's own barrels keep
-// falling as well). Lock-on sees every knight at the screen's centre, so the player's targeted
-// items always have a target.
+// second. To have every item used by both sides within one match, once a second each knight that
+// holds nothing finds a barrel of its next item (1 to 11 in turn) at its feet, the spawner's own
+// barrels falling as well, and the player's knight is healed to full health every frame. Lock-on sees every
+// knight at the screen's centre, so the player's targeted items always have a target.
 TEST(HeadlessMatchItems, TheAIAndThePlayerUseEveryItemWithNoCrashOrNaN) {
     HeadlessServices services;
     RecordingRenderer renderer;
@@ -35,23 +38,23 @@ TEST(HeadlessMatchItems, TheAIAndThePlayerUseEveryItemWithNoCrashOrNaN) {
     HeadlessMatch match{0, seed, LEVEL};
     vexil::EntityManager& em = match.store();
     const ItemSYS::UseCounts usesBefore = ItemSYS::instance().useCounts();
-    int next = 0;
+    std::map<std::uint64_t, int> next;
     bool ended = false;
     std::uint64_t frame = 0;
     for (; frame < 60 * 240 && !ended; ++frame) {
-        if (frame % 120 == 0) {
-            std::vector<TransformCMP> feet;
-            em.foreach<vexil::TypeList<TransformCMP, KnightCMP>>([&](auto&, TransformCMP& t, KnightCMP& k) {
-                if (!k.dead && k.currentItem == ItemType::None && !k.rolling) feet.push_back(t);
+        if (frame % 60 == 0) {
+            std::vector<std::pair<std::uint64_t, TransformCMP>> feet;
+            em.foreach<vexil::TypeList<TransformCMP, KnightCMP>>([&](auto& e, TransformCMP& t, KnightCMP& k) {
+                if (!k.dead && k.currentItem == ItemType::None && !k.rolling) feet.emplace_back(e.id, t);
             });
-            for (const TransformCMP& t : feet) {
+            for (const auto& [id, t] : feet) {
                 ItemCMP item;
-                item.type = static_cast<ItemType>(next % itemCatalogue::ITEM_KINDS + 1);
+                item.type = static_cast<ItemType>(next[id]++ % itemCatalogue::ITEM_KINDS + 1);
                 item.name = std::string{itemCatalogue::displayName(item.type)};
-                ++next;
                 EntityFactory<PowerupTag>::create(em, t, item);
             }
         }
+        if (Entity* player = em.getEntityById(match.playerId())) em.getComponent<KnightCMP>(*player).health = 100;
         if (frame % 30 == 0) input.press(KEY_E);
         if (frame % 30 == 15) input.release(KEY_E);
         ended = match.step();
