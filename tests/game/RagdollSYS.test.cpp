@@ -62,6 +62,8 @@ TEST(RagdollSYS, LaunchSpeedAndSpinFollowTheImpulse) {
     EXPECT_EQ(f.ragdoll().velocity, (vexil::vec3D<float>{-3.0f, 4.0f, 4.0f}));
     RagdollSYS::instance().createRagdoll(*f.store, f.entity(), {0, 0, 0});
     EXPECT_EQ(f.ragdoll().velocity.z, 3.0f) << "never below 3 upwards";
+    RagdollSYS::instance().createRagdoll(*f.store, f.entity(), {std::nanf(""), INFINITY, -INFINITY});
+    EXPECT_EQ(f.ragdoll().velocity, (vexil::vec3D<float>{0.0f, 0.0f, 3.0f})) << "a broken impulse launches straight up";
     // In flight the spin keeps its value and the horizontal speed loses 2 % a frame.
     f.ragdoll().velocity = {1, 0, 10};
     f.ragdoll().spin = 3.0f;

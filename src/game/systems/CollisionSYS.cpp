@@ -6,26 +6,11 @@
 
 namespace {
 
-CollisionBox standardBody() {
-    CollisionBox box;
-    box.layer = CollisionLayer::Body;
-    box.sizeX = 1.0f;
-    box.height = 1.0f;
-    box.sizeY = 1.0f;
-    return box;
-}
-
-CollisionBox standardLance() {
-    CollisionBox box;
-    box.layer = CollisionLayer::Lance;
-    box.sizeX = 2.5f;
-    box.height = 0.4f;
-    box.sizeY = 0.4f;
-    box.offsetForward = 1.0f;
-    box.offsetZ = 0.8f;
-    box.offsetLateral = 0.5f;
-    return box;
-}
+// Fields: layer, sizeX (length), height, sizeY (width), offsetForward, offsetZ, offsetLateral, active.
+// The body: a 1 x 1 square from the feet up 1. The lance: a 2.5 bar centred 1 ahead and 0.5 to
+// the left, from 0.8 to 1.2 up.
+constexpr CollisionBox STANDARD_BODY{CollisionLayer::Body, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, true};
+constexpr CollisionBox STANDARD_LANCE{CollisionLayer::Lance, 2.5f, 0.4f, 0.4f, 1.0f, 0.8f, 0.5f, true};
 
 } // namespace
 
@@ -35,8 +20,8 @@ CollisionSYS& CollisionSYS::instance() {
 }
 
 void CollisionSYS::initEntity(CollisionCMP& collision) const {
-    addCollisionBox(collision, standardBody());
-    addCollisionBox(collision, standardLance());
+    addCollisionBox(collision, STANDARD_BODY);
+    addCollisionBox(collision, STANDARD_LANCE);
 }
 
 void CollisionSYS::addCollisionBox(CollisionCMP& collision, CollisionBox box) const {

@@ -23,6 +23,7 @@ float FightSYS::lanceDamage(float attackerSpeed) {
 
 void FightSYS::update(vexil::EntityManager& store, bool& playerDied, float dt) const {
     playerDied = false;
+    if (!std::isfinite(dt)) return;
     std::vector<std::uint64_t> toRemove;
     store.foreach<vexil::TypeList<CollisionCMP, KnightCMP, TransformCMP>>(
         [&](const Entity& entity, CollisionCMP& collision, KnightCMP& knight, TransformCMP& transform) {

@@ -1,5 +1,6 @@
 #include "systems/RagdollSYS.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -25,12 +26,16 @@ const RagdollSYS& RagdollSYS::instance() {
 void RagdollSYS::createRagdoll(vexil::EntityManager& store, vexil::EntityManager::EntityNew& knight,
                                const vexil::vec3D<float>& impulse) const {
     RagdollCMP& r = store.addComponent<RagdollCMP>(knight);
-    r.velocity = {LAUNCH_SCALE * impulse.x, LAUNCH_SCALE * impulse.y, std::fabs(impulse.z) + LAUNCH_LIFT};
+    // A broken impulse launches straight up rather than carrying a non-finite value into the position.
+    const auto usable = [](float v) { return std::isfinite(v) ? v : 0.0f; };
+    r.velocity = {LAUNCH_SCALE * usable(impulse.x), LAUNCH_SCALE * usable(impulse.y),
+                  std::fabs(usable(impulse.z)) + LAUNCH_LIFT};
     r.spin = (std::rand() % 2 != 0) ? -LAUNCH_SPIN : LAUNCH_SPIN;
     r.angle = 0.0f;
 }
 
 void RagdollSYS::update(vexil::EntityManager& store, float dt) const {
+    if (!std::isfinite(dt)) return;
     store.foreach<vexil::TypeList<RagdollCMP, TransformCMP, KnightCMP>>(
         [&](const vexil::EntityManager::EntityNew&, RagdollCMP& r, TransformCMP& t, KnightCMP& knight) {
             if (knight.hitShakeTimer > 0.0f) knight.hitShakeTimer = std::max(0.0f, knight.hitShakeTimer - dt);
