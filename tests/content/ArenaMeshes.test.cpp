@@ -227,12 +227,17 @@ TEST_P(ArenaMesh, ContainsKnightsOnlyWhereItIsWalledAndHasNoFloorBeyondItsWalls)
         }
         EXPECT_TRUE(low && high) << "no wall 6 high toward " << degrees << " degrees";
         // Past the containing wall (the one above any obstacle) there is nothing to land on.
-        if (high) EXPECT_TRUE(floorsOver(mesh, glm::vec2{d.x, d.z} * (*high + 0.5f)).empty()) << "floor behind the wall at " << degrees;
+        if (high) {
+            EXPECT_TRUE(floorsOver(mesh, glm::vec2{d.x, d.z} * (*high + 0.5f)).empty()) << "floor behind the wall at " << degrees;
+        }
     }
-    if (!GetParam().contained) EXPECT_GT(open, 0) << "no way out at knight height";
+    if (!GetParam().contained) {
+        EXPECT_GT(open, 0) << "no way out at knight height";
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryArena, ArenaMesh, testing::ValuesIn(kArenas), [](const auto& info) { return info.param.obj; });
+INSTANTIATE_TEST_SUITE_P(EveryArena, ArenaMesh, testing::ValuesIn(kArenas), 
+                         [](const testing::TestParamInfo<Arena>& arena) { return arena.param.obj; });
 
 // The drawn model and the collision mesh share one frame: same plan-view extent, floor at 0.
 TEST(ArenaMeshes, EachDrawnModelSpansItsCollisionMesh) {
@@ -280,7 +285,9 @@ TEST(ArenaMeshes, GardenHedgesAreJumpableAndLeaveFourPassagesEightWide) {
     for (const Triangle& t : mesh.triangles) {
         const bool inside = std::max({std::abs(t.a.x), std::abs(t.b.x), std::abs(t.c.x)}) < 50.0f &&
                             std::max({std::abs(t.a.z), std::abs(t.b.z), std::abs(t.c.z)}) < 50.0f;
-        if (inside) EXPECT_LE(t.top(), 2.0f) << "something taller than a hedge under the rain";
+        if (inside) {
+            EXPECT_LE(t.top(), 2.0f) << "something taller than a hedge under the rain";
+        }
     }
     // Each diagonal is hedged; along each axis a strip 8 wide runs from the centre to the edge.
     for (float degrees = 45.0f; degrees < 360.0f; degrees += 90.0f) EXPECT_TRUE(wallAlong(mesh, {0, 1, 0}, heading(degrees), 58.0f)) << degrees;

@@ -43,17 +43,20 @@ const ArenaGrid::Cell* ArenaGrid::find(int u, int v) const {
 }
 
 void ArenaGrid::addStep(ArenaShape& shape, const Side& a, const Side& b, glm::vec2 p0, glm::vec2 p1,
-                        const ArenaShape::WallMaterial& material) const {
+                        const StepMaterial& material) const {
     if (a.at0 == b.at0 && a.at1 == b.at1) return;
     if ((a.at0 - b.at0) * (a.at1 - b.at1) < 0.0f) throw std::runtime_error("arena grid: neighbouring cells cross each other's height");
     // The wall faces the lower cell, where knights run into it.
-    const glm::vec2 lowerCentre = a.at0 + a.at1 < b.at0 + b.at1 ? a.centre : b.centre;
-    const glm::vec2 toLower = lowerCentre - 0.5f * (p0 + p1);
+    const bool aIsLower = a.at0 + a.at1 < b.at0 + b.at1;
+    const Side& lower = aIsLower ? a : b;
+    const Side& higher = aIsLower ? b : a;
+    const glm::vec2 toLower = cellCentre(lower.u, lower.v) - 0.5f * (p0 + p1);
     shape.addWall({p0.x, std::min(a.at0, b.at0), p0.y}, {p1.x, std::min(a.at1, b.at1), p1.y}, {p0.x, std::max(a.at0, b.at0), p0.y},
-                  {p1.x, std::max(a.at1, b.at1), p1.y}, {toLower.x, 0.0f, toLower.y}, material);
+                  {p1.x, std::max(a.at1, b.at1), p1.y}, {toLower.x, 0.0f, toLower.y},
+                  [&](int, int row) { return material(higher.u, wrap(higher.v), row); });
 }
 
-void ArenaGrid::build(ArenaShape& shape, const ArenaShape::WallMaterial& stepMaterial) const {
+void ArenaGrid::build(ArenaShape& shape, const StepMaterial& stepMaterial) const {
     const glm::vec3 up{0.0f, 1.0f, 0.0f};
     for (int u = 0; u < rows_; ++u)
         for (int v = 0; v < columns_; ++v) {
@@ -68,13 +71,13 @@ void ArenaGrid::build(ArenaShape& shape, const ArenaShape::WallMaterial& stepMat
             if (c == nullptr) continue;
             // The edge shared with the next cell outward: nodes (u + 1, v) and (u + 1, v + 1).
             if (const Cell* next = find(u + 1, v))
-                addStep(shape, {c->height[1], c->height[2], cellCentre(u, v)}, {next->height[0], next->height[3], cellCentre(u + 1, v)},
+                addStep(shape, {c->height[1], c->height[2], u, v}, {next->height[0], next->height[3], u + 1, v},
                         node_(u + 1, wrap(v)), node_(u + 1, wrap(v + 1)), stepMaterial);
             // The edge shared with the next cell along: nodes (u, v + 1) and (u + 1, v + 1).
             const glm::vec2 p0 = node_(u, wrap(v + 1)), p1 = node_(u + 1, wrap(v + 1));
             if (glm::length(p1 - p0) < 1e-4f) continue;
             if (const Cell* next = find(u, v + 1))
-                addStep(shape, {c->height[3], c->height[2], cellCentre(u, v)}, {next->height[0], next->height[1], cellCentre(u, v + 1)},
+                addStep(shape, {c->height[3], c->height[2], u, v}, {next->height[0], next->height[1], u, v + 1},
                         p0, p1, stepMaterial);
         }
 }

@@ -37,8 +37,10 @@ public:
     // Raises the cells u0..u1-1, v0..v1-1 to a flat top.
     void raise(int u0, int u1, int v0, int v1, float height, int material);
 
+    // Picks a step's material from the raised cell (u, v) and the wall piece's row, from 0 upward.
+    using StepMaterial = std::function<int(int u, int v, int row)>;
     // Adds every present cell as floor and every step between neighbours as wall.
-    void build(ArenaShape& shape, const ArenaShape::WallMaterial& stepMaterial) const;
+    void build(ArenaShape& shape, const StepMaterial& stepMaterial) const;
 
 private:
     int wrap(int v) const { return wraps_ ? ((v % columns_) + columns_) % columns_ : v; }
@@ -46,10 +48,9 @@ private:
     // One cell's side of a shared edge p0 -> p1: its heights at both ends and its centre.
     struct Side {
         float at0, at1;
-        glm::vec2 centre;
+        int u, v;
     };
-    void addStep(ArenaShape& shape, const Side& a, const Side& b, glm::vec2 p0, glm::vec2 p1,
-                 const ArenaShape::WallMaterial& material) const;
+    void addStep(ArenaShape& shape, const Side& a, const Side& b, glm::vec2 p0, glm::vec2 p1, const StepMaterial& material) const;
 
     int rows_;
     int columns_;

@@ -67,7 +67,7 @@ void writeSpace(const ArenaFiles& files) {
             grid.cell(u, v).material = material;
         }
     ArenaShape shape;
-    grid.build(shape, [&](int, int) { return tileDark; });
+    grid.build(shape, [&](int, int, int) { return tileDark; });
 
     MeshBuilder& below = shape.drawnOnly();
     below.setMaterial(edge);
@@ -104,7 +104,7 @@ void writeColiseum(const ArenaFiles& files) {
         for (int v = 0; v < kSectors; ++v)
             grid.cell(u, v).material = u == 2 ? (v / 4 % 2 == 0 ? emblem : sandLight) : ((u + v / 2) % 2 == 0 ? sandLight : sandDark);
     ArenaShape shape;
-    grid.build(shape, [&](int, int) { return stoneDark; });
+    grid.build(shape, [&](int, int, int) { return stoneDark; });
 
     // The stands climb 14 over 12 outward: steeper than 45 degrees, so they are wall, never floor,
     // and a knight thrown over the wall falls out instead of sitting in the crowd.
@@ -139,6 +139,7 @@ void writeGarden(const ArenaFiles& files) {
     const int flowers = writer.addMaterial("Flowers", {0.95f, 0.55f, 0.75f, 1.0f});
     const int hedgeTop = writer.addMaterial("HedgeTop", {0.25f, 0.52f, 0.22f, 1.0f});
     const int hedgeSide = writer.addMaterial("HedgeSide", {0.16f, 0.40f, 0.17f, 1.0f});
+    const int hedgeSideLight = writer.addMaterial("HedgeSideLight", {0.22f, 0.48f, 0.20f, 1.0f});
     const int soil = writer.addMaterial("Soil", {0.45f, 0.33f, 0.24f, 1.0f});
 
     constexpr int kSectors = 96;
@@ -157,7 +158,7 @@ void writeGarden(const ArenaFiles& files) {
     // Four arcs centred on the diagonals; the gaps of 6 sectors (about 11 wide) face the axes.
     for (int arc = 0; arc < 4; ++arc) grid.raise(hedge, hedge + 1, 24 * arc + 3, 24 * arc + 21, kHedgeHeight, hedgeTop);
     ArenaShape shape;
-    grid.build(shape, [&](int, int) { return hedgeSide; });
+    grid.build(shape, [&](int, int v, int) { return v % 2 == 0 ? hedgeSide : hedgeSideLight; });
 
     addEarthUnderside(shape, soil, kSectors);
     files.write(writer, shape, "garden", "garden");
@@ -199,7 +200,7 @@ void writePark(const ArenaFiles& files) {
     // A low step, under 1 high, so knights walk up it.
     grid.raise(inner, ringOf(radii, 30.0f), 51, 57, 0.6f, brick);
     ArenaShape shape;
-    grid.build(shape, [&](int, int row) { return row % 2 == 0 ? side : slabDark; });
+    grid.build(shape, [&](int u, int v, int) { return (u + v) % 2 == 0 ? side : slabDark; });
 
     addEarthUnderside(shape, soil, kSectors);
     files.write(writer, shape, "park", "park");
@@ -231,7 +232,7 @@ void writeHouse(const ArenaFiles& files) {
     grid.raise(20, 21, 20, 21, 3.0f, crateTop);
     grid.raise(9, 10, 9, 10, 3.0f, crateTop);
     ArenaShape shape;
-    grid.build(shape, [&](int, int) { return crateSide; });
+    grid.build(shape, [&](int, int, int) { return crateSide; });
 
     // The four walls, one panel per floor cell, facing in.
     const glm::vec3 up{0.0f, kWallHeight, 0.0f};
