@@ -3,6 +3,10 @@
 //   ParticleTick1000: one tick (move, age, removal check) of 1,000 live particles, headless.
 //   ParticleDraw1000: drawing them on the real OpenGL renderer, the game thread's CPU time.
 //     Needs a display: run under xvfb-run -a -s "-screen 0 1280x720x24".
+//     With Mesa's software renderer the vertex stage and triangle set-up of every sphere run on
+//     the thread that draws, so draw_cpu_ms holds that software GPU work as well as the game's;
+//     with mesa_glthread=true in the environment the driver works on a thread of its own and
+//     draw_cpu_ms is what the game thread itself spends (submitting the batch).
 #include <benchmark/benchmark.h>
 
 #include <ctime>

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "Graphics/ResourceManager.hpp"
 #include "ServiceSeam.hpp"
 #include "components/Components.hpp"
 #include "support/GlTestWindow.hpp"
@@ -91,6 +92,10 @@ TEST(ParticleDrawGL, ABatchDrawsTheSamePixelsAsShapesOneByOne) {
     const auto calls = recorder.calls();
     ASSERT_GT(calls.size(), 300u);
 
+    // The unit shapes are loaded before either picture, so that both are taken alike: in a test
+    // program whose window has just opened, a first load in the middle of a frame changes that
+    // frame, whichever path draws it.
+    for (const auto path : vexil::ResourceManager::unitShapes) vexil::ResourceManager::instance().getModel(path);
     r.clearBackground(background);
     r.beginMode3D(camera);
     replay(r, calls);

@@ -15,6 +15,7 @@ namespace vexil {
 namespace {
 
 constexpr GLuint POSITION = 0;
+constexpr GLuint LINE_FLAG = 1; // left disabled for the shapes: the generic value 0 reads "not a line"
 constexpr GLuint INSTANCE_ORIGIN = 5;
 constexpr GLuint INSTANCE_EXTENT = 6;
 constexpr GLuint INSTANCE_COLOUR = 7;
@@ -23,6 +24,8 @@ const void* byteOffset(std::size_t bytes) { return reinterpret_cast<const void*>
 
 // The same division the one-by-one path's colour uniform makes.
 float channel(std::uint8_t value) { return static_cast<float>(value) / 255.0f; }
+
+std::size_t indexOf(OpenGLShapeBatch::Shape shape) { return static_cast<std::size_t>(shape); }
 
 } // namespace
 
@@ -39,22 +42,38 @@ void OpenGLShapeBatch::add(Shape shape, const vec3D<float>& origin, const vec3D<
     shapes_.push_back(shape);
 }
 
-void OpenGLShapeBatch::createObjects() {
-    if (vao_ != 0) return;
-    glGenVertexArrays(1, &vao_);
+void OpenGLShapeBatch::createBuffers() {
+    if (instanceBuffer_ != 0) return;
     glGenBuffers(1, &instanceBuffer_);
     glGenBuffers(1, &lineBuffer_);
-    const float segment[] = {0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f};
+    const float segment[] = {0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f}; // x, y, z, line flag
     glBindBuffer(GL_ARRAY_BUFFER, lineBuffer_);
     glBufferData(GL_ARRAY_BUFFER, sizeof(segment), segment, GL_STATIC_DRAW);
-    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+void OpenGLShapeBatch::prepare(ShapeArray& array, std::uint32_t vertexBuffer, std::uint32_t indexBuffer, bool line) {
+    if (array.vao != 0 && array.vertexBuffer == vertexBuffer && array.indexBuffer == indexBuffer) return;
+    if (array.vao == 0) glGenVertexArrays(1, &array.vao);
+    array.vertexBuffer = vertexBuffer;
+    array.indexBuffer = indexBuffer;
+    glBindVertexArray(array.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    glEnableVertexAttribArray(POSITION);
+    if (line) {
+        glVertexAttribPointer(POSITION, 3, GL_FLOAT, GL_FALSE, 4 * sizeof(float), byteOffset(0));
+        glEnableVertexAttribArray(LINE_FLAG);
+        glVertexAttribPointer(LINE_FLAG, 1, GL_FLOAT, GL_FALSE, 4 * sizeof(float), byteOffset(3 * sizeof(float)));
+    } else {
+        glVertexAttribPointer(POSITION, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), byteOffset(offsetof(Vertex, position)));
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+    }
     for (const GLuint location : {INSTANCE_ORIGIN, INSTANCE_EXTENT, INSTANCE_COLOUR}) {
         glEnableVertexAttribArray(location);
         glVertexAttribDivisor(location, 1);
     }
-    glEnableVertexAttribArray(POSITION);
+    pointInstancesAt(0);
     glBindVertexArray(0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
 void OpenGLShapeBatch::pointInstancesAt(std::size_t first) const {
@@ -65,23 +84,24 @@ void OpenGLShapeBatch::pointInstancesAt(std::size_t first) const {
     glVertexAttribPointer(INSTANCE_COLOUR, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), byteOffset(base + offsetof(Instance, colour)));
 }
 
-void OpenGLShapeBatch::bindShape(const MeshResource& mesh, std::size_t first) const {
-    glBindBuffer(GL_ARRAY_BUFFER, mesh.VBO);
-    glVertexAttribPointer(POSITION, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), byteOffset(offsetof(Vertex, position)));
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.EBO);
-    pointInstancesAt(first);
-}
-
-void OpenGLShapeBatch::bindLine(std::size_t first) const {
-    glBindBuffer(GL_ARRAY_BUFFER, lineBuffer_);
-    glVertexAttribPointer(POSITION, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), byteOffset(0));
-    pointInstancesAt(first);
+void OpenGLShapeBatch::bindRun(const ShapeArray& array, std::size_t first, bool baseInstance) const {
+    glBindVertexArray(array.vao);
+    if (!baseInstance) pointInstancesAt(first);
 }
 
 void OpenGLShapeBatch::flush(const Target& target) {
     active_ = false;
     if (instances_.empty() || target.program == nullptr) return;
-    createObjects();
+    createBuffers();
+
+    const MeshResource* meshes[2] = {target.sphere, target.cube};
+    bool drawable[3] = {false, false, true};
+    for (std::size_t i = 0; i < 2; ++i) {
+        const MeshResource* mesh = meshes[i];
+        drawable[i] = mesh != nullptr && mesh->isOnGPU() && !mesh->indices.empty();
+        if (drawable[i]) prepare(arrays_[i], mesh->VBO, mesh->EBO, false);
+    }
+    prepare(arrays_[indexOf(Shape::Line)], lineBuffer_, 0, true);
 
     runs_.clear();
     for (std::size_t i = 0; i < shapes_.size(); ++i) {
@@ -94,36 +114,45 @@ void OpenGLShapeBatch::flush(const Target& target) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)), instances_.data(), GL_STREAM_DRAW);
 
     const GLuint program = target.program->programId;
+    if (program != program_) {
+        program_ = program;
+        projectionLocation_ = glGetUniformLocation(program, "projection");
+        viewLocation_ = glGetUniformLocation(program, "view");
+    }
     glUseProgram(program);
-    glUniformMatrix4fv(glGetUniformLocation(program, "projection"), 1, GL_FALSE, glm::value_ptr(target.projection));
-    glUniformMatrix4fv(glGetUniformLocation(program, "view"), 1, GL_FALSE, glm::value_ptr(target.view));
-    const GLint linesLocation = glGetUniformLocation(program, "lines");
-    glBindVertexArray(vao_);
+    glUniformMatrix4fv(projectionLocation_, 1, GL_FALSE, glm::value_ptr(target.projection));
+    glUniformMatrix4fv(viewLocation_, 1, GL_FALSE, glm::value_ptr(target.view));
 
+    const bool baseInstance = GLAD_GL_VERSION_4_2 != 0;
     for (const Run& run : runs_) {
+        const std::size_t shape = indexOf(run.shape);
+        if (!drawable[shape]) continue;
+        bindRun(arrays_[shape], run.first, baseInstance);
         const auto count = static_cast<GLsizei>(run.count);
+        const auto first = static_cast<GLuint>(baseInstance ? run.first : 0);
         if (run.shape == Shape::Line) {
-            glUniform1i(linesLocation, 1);
-            bindLine(run.first);
-            glDrawArraysInstanced(GL_LINES, 0, 2, count);
+            if (baseInstance) glDrawArraysInstancedBaseInstance(GL_LINES, 0, 2, count, first);
+            else glDrawArraysInstanced(GL_LINES, 0, 2, count);
             continue;
         }
-        const MeshResource* mesh = run.shape == Shape::Sphere ? target.sphere : target.cube;
-        if (mesh == nullptr || !mesh->isOnGPU() || mesh->indices.empty()) continue;
-        glUniform1i(linesLocation, 0);
-        bindShape(*mesh, run.first);
-        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh->indices.size()), GL_UNSIGNED_INT, nullptr, count);
+        const auto indices = static_cast<GLsizei>(meshes[shape]->indices.size());
+        if (baseInstance) glDrawElementsInstancedBaseInstance(GL_TRIANGLES, indices, GL_UNSIGNED_INT, nullptr, count, first);
+        else glDrawElementsInstanced(GL_TRIANGLES, indices, GL_UNSIGNED_INT, nullptr, count);
     }
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
 void OpenGLShapeBatch::release() {
-    if (vao_ == 0) return;
-    glDeleteVertexArrays(1, &vao_);
+    for (ShapeArray& array : arrays_) {
+        if (array.vao != 0) glDeleteVertexArrays(1, &array.vao);
+        array = ShapeArray{};
+    }
+    if (instanceBuffer_ == 0) return;
     const GLuint buffers[] = {instanceBuffer_, lineBuffer_};
     glDeleteBuffers(2, buffers);
-    vao_ = instanceBuffer_ = lineBuffer_ = 0;
+    instanceBuffer_ = lineBuffer_ = 0;
+    program_ = 0;
 }
 
 } // namespace vexil

@@ -57,20 +57,32 @@ private:
         std::size_t count;
     };
 
-    void createObjects();
+    // A vertex array per shape reading its mesh's positions (or the line segment) and the
+    // instances; rebuilt when a shape's mesh buffers change (the cache reloaded it).
+    struct ShapeArray {
+        std::uint32_t vao{0};
+        std::uint32_t vertexBuffer{0}; // the mesh buffers it was built for
+        std::uint32_t indexBuffer{0};
+    };
+
+    void createBuffers();
+    void prepare(ShapeArray& array, std::uint32_t vertexBuffer, std::uint32_t indexBuffer, bool line);
     // Points the instance attributes of the bound vertex array at instance `first`.
     void pointInstancesAt(std::size_t first) const;
-    // Binds a vertex array reading `mesh` (position only) and the instances from instance `first`.
-    void bindShape(const MeshResource& mesh, std::size_t first) const;
-    void bindLine(std::size_t first) const;
+    // Binds the run's vertex array and makes its instances start at the run's first (by the base
+    // instance where GL 4.2 offers it, else by moving the attribute pointers).
+    void bindRun(const ShapeArray& array, std::size_t first, bool baseInstance) const;
 
     bool active_{false};
     std::vector<Instance> instances_;
     std::vector<Shape> shapes_; // the shape of each instance
     std::vector<Run> runs_;     // consecutive instances of one shape
-    std::uint32_t vao_{0};
+    ShapeArray arrays_[3];      // by Shape
     std::uint32_t instanceBuffer_{0};
-    std::uint32_t lineBuffer_{0}; // the segment (0, 0, 0) to (1, 0, 0)
+    std::uint32_t lineBuffer_{0}; // the segment (0, 0, 0) to (1, 0, 0), each end flagged as a line
+    std::uint32_t program_{0};    // the program whose uniform locations are kept
+    int projectionLocation_{-1};
+    int viewLocation_{-1};
 };
 
 } // namespace vexil

@@ -130,8 +130,9 @@ struct Burst {
     bool perChannel; // colour channels drawn one by one
 };
 
-void spawnBurst(vexil::EntityManager& em, const vec3& point, const Burst& burst, Use use) {
-    ParticleCMP* emitter = newEmitter(em, point, burst.kind, use);
+// Bursts mark events: they are one-off effects.
+void spawnBurst(vexil::EntityManager& em, const vec3& point, const Burst& burst) {
+    ParticleCMP* emitter = newEmitter(em, point, burst.kind, Use::OneOff);
     if (emitter == nullptr) return;
     for (int i = 0; i < burst.count; ++i) {
         const float life = burst.life();
@@ -209,53 +210,45 @@ void spawnBeam(vexil::EntityManager& em, const vec3& from, const vec3& to, const
 } // namespace
 
 void ParticleSYS::spawnHitEffect(vexil::EntityManager& em, const vec3& point) const {
-    spawnBurst(em, point, {ParticleType::Sparks, 16, {15, 100, 0.35f}, 0.0f, {30, 10, 2.5f}, {20, 10, 0.5f}, {12, 100, 0.1f}, HIT_COLORS, false},
-               Use::OneOff);
+    spawnBurst(em, point, {ParticleType::Sparks, 16, {15, 100, 0.35f}, 0.0f, {30, 10, 2.5f}, {20, 10, 0.5f}, {12, 100, 0.1f}, HIT_COLORS, false});
 }
 
 void ParticleSYS::spawnItemPickupEffect(vexil::EntityManager& em, const vec3& point) const {
     static constexpr std::array<vexil::color, 1> colour{ITEM_PICKUP_COLOR};
-    spawnBurst(em, point, {ParticleType::ItemPickup, 24, {25, 100, 0.5f}, 0.0f, {40, 10, 3.0f}, {50, 10, 5.0f}, {15, 100, 0.2f}, colour, false},
-               Use::OneOff);
+    spawnBurst(em, point, {ParticleType::ItemPickup, 24, {25, 100, 0.5f}, 0.0f, {40, 10, 3.0f}, {50, 10, 5.0f}, {15, 100, 0.2f}, colour, false});
 }
 
 void ParticleSYS::spawnDashBurst(vexil::EntityManager& em, const vec3& point) const {
     spawnBurst(em, point,
-               {ParticleType::DashBurst, 18, {15, 100, 0.25f}, 0.0f, {35, 10, 2.0f}, {15, 10, 0.2f}, {10, 100, 0.09f}, DASH_BURST_COLORS, false},
-               Use::OneOff);
+               {ParticleType::DashBurst, 18, {15, 100, 0.25f}, 0.0f, {35, 10, 2.0f}, {15, 10, 0.2f}, {10, 100, 0.09f}, DASH_BURST_COLORS, false});
 }
 
 void ParticleSYS::spawnPositionSwapBurst(vexil::EntityManager& em, const vec3& point) const {
     spawnBurst(em, point,
                {ParticleType::PositionSwapBurst, 18, {20, 100, 0.3f}, 0.0f, {30, 10, 2.5f}, {20, 10, 0.3f}, {10, 100, 0.1f},
-                POSITION_SWAP_COLORS, false},
-               Use::OneOff);
+                POSITION_SWAP_COLORS, false});
 }
 
 void ParticleSYS::spawnHitGivenEffect(vexil::EntityManager& em, const vec3& point) const {
     spawnBurst(em, point,
-               {ParticleType::HitGiven, 24, {20, 100, 0.4f}, 0.0f, {50, 10, 5.0f}, {40, 10, 2.0f}, {15, 100, 0.15f}, HIT_GIVEN_COLORS, true},
-               Use::OneOff);
+               {ParticleType::HitGiven, 24, {20, 100, 0.4f}, 0.0f, {50, 10, 5.0f}, {40, 10, 2.0f}, {15, 100, 0.15f}, HIT_GIVEN_COLORS, true});
 }
 
 void ParticleSYS::spawnHitReceivedEffect(vexil::EntityManager& em, const vec3& point) const {
     spawnBurst(em, point,
                {ParticleType::HitReceived, 24, {25, 100, 0.5f}, 0.0f, {40, 10, 4.0f}, {30, 10, 1.0f}, {20, 100, 0.18f}, HIT_RECEIVED_COLORS,
-                true},
-               Use::OneOff);
+                true});
 }
 
 void ParticleSYS::spawnSpringEffect(vexil::EntityManager& em, const vec3& point) const {
     spawnBurst(em, point,
-               {ParticleType::SpringEffect, 16, {20, 100, 0.4f}, 0.2f, {20, 10, 1.0f}, {40, 10, 3.0f}, {10, 100, 0.1f}, SPRING_COLORS, false},
-               Use::OneOff);
+               {ParticleType::SpringEffect, 16, {20, 100, 0.4f}, 0.2f, {20, 10, 1.0f}, {40, 10, 3.0f}, {10, 100, 0.1f}, SPRING_COLORS, false});
 }
 
 void ParticleSYS::spawnScarecrowExplosion(vexil::EntityManager& em, const vec3& point) const {
     spawnBurst(em, point,
                {ParticleType::ScarecrowExplosion, 20, {30, 100, 0.5f}, 0.3f, {30, 10, 2.0f}, {40, 10, 1.5f}, {12, 100, 0.12f},
-                SCARECROW_COLORS, false},
-               Use::OneOff);
+                SCARECROW_COLORS, false});
 }
 
 void ParticleSYS::spawnKnockbackAura(vexil::EntityManager& em, const vec3& point) const {
