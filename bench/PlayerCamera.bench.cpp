@@ -19,7 +19,8 @@ namespace {
 void PlayerControlAndCameraFrame(benchmark::State& state) {
     auto store = std::make_unique<vexil::EntityManager>(64);
     auto& arena = store->createEntity();
-    store->addComponent<EnvironmentMeshCMP>(arena, mesh_fixtures::syntheticArena(static_cast<std::size_t>(state.range(0))));
+    const auto wanted = static_cast<std::size_t>(state.range(0));
+    store->addComponent<EnvironmentMeshCMP>(arena, mesh_fixtures::syntheticArena(wanted));
     const std::size_t triangles = store->getComponent<EnvironmentMeshCMP>(arena).isWall.size();
 
     const std::uint64_t knightId = EntityFactory<PlayerTag>::create(*store).id;
@@ -46,7 +47,8 @@ void PlayerControlAndCameraFrame(benchmark::State& state) {
         auto& knight = *store->getEntityById(knightId);
         store->getComponent<TransformCMP>(knight) = {57.0f, 50.0f * std::sin(0.2f * t), 0.0f};
         // The orbit turns 1.5° a frame, much faster than the knight moves: every view direction comes by.
-        input.setMousePosition(400.0f + 5.0f * static_cast<float>(pulledIn + missed), 300.0f + 40.0f * std::sin(1.3f * t));
+        const float turned = 5.0f * static_cast<float>(pulledIn + missed);
+        input.setMousePosition(400.0f + turned, 300.0f + 40.0f * std::sin(1.3f * t));
         auto& view = *store->getEntityById(cameraId);
         control.update(*store, view, dt);
         follow.update(*store, view, dt);

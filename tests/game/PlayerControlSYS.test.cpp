@@ -425,7 +425,8 @@ TEST_F(PlayerControl, ReplayOfThePublishedInputsRebuildsTheSameKnight) {
 
     input.press(KEY_S); // what the device says now must not matter
     PlayerControlSYS replay;
-    for (const auto& [keys, yawDelta] : sent) replay.updateEntity(*store, *store->getEntityById(twinId), keys, yawDelta, dt);
+    for (const auto& [keys, yawDelta] : sent)
+        replay.updateEntity(*store, *store->getEntityById(twinId), keys, yawDelta, dt);
 
     const KnightCMP& live = rider();
     const KnightCMP& replayed = store->getComponent<KnightCMP>(*store->getEntityById(twinId));

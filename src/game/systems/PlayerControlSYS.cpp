@@ -1,9 +1,11 @@
 #include "systems/PlayerControlSYS.hpp"
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 #include <string>
 #include "input/IInputManager.hpp"
 #include "systems/AngleWrap.hpp"
+#include "systems/OneShotSound.hpp"
 #include "systems/SoundSYS.hpp"
 
 namespace {
@@ -136,8 +138,7 @@ void PlayerControlSYS::updateLance(vexil::EntityManager& store, const Entity& kn
         rider.chargeState = Charge::Lowering;
         rider.chargeStateTimer = LANCE_MOVE_TIME;
         rider.lanceStamina -= LOWER_COST;
-        SoundSYS::instance()->spawnSound(store, std::string{rider.chargeVoiceEvent},
-                                         positionOf(store.getComponent<TransformCMP>(knight)), true);
+        playOneShot(store, rider.chargeVoiceEvent, positionOf(store.getComponent<TransformCMP>(knight)), true);
     } else if (rider.chargeState == Charge::Couched) {
         rider.chargeState = Charge::Raising;
         rider.chargeStateTimer = LANCE_MOVE_TIME;
@@ -151,11 +152,16 @@ void PlayerControlSYS::updateJump(vexil::EntityManager& store, const Entity& kni
     --rider.jumpsLeft;
     rider.onGround = false;
     stopJumpSound(store, knight.id);
+    // Held until landing, so not a one-shot; but like one, a knight without the event is silent
+    // and a full sound pool drops the sound rather than the jump.
+    if (rider.jumpEvent.empty()) return;
     const vexil::vec3D<float> at = positionOf(store.getComponent<TransformCMP>(knight));
-    // Copy the id out before anything else can create entities: the record reference is short-lived.
-    const std::uint64_t soundId =
-        SoundSYS::instance()->spawnSound(store, std::string{rider.jumpEvent}, at, true, {}, false).id;
-    jumpSounds[knight.id] = soundId;
+    try {
+        jumpSounds[knight.id] =
+            SoundSYS::instance()->spawnSound(store, std::string{rider.jumpEvent}, at, true, {}, false).id;
+    } catch (const std::runtime_error&) {
+        // "No space left in the slotmap": the store is left as it was.
+    }
 }
 
 void PlayerControlSYS::steer(KnightCMP& rider, const std::vector<InputKey>& keys, float yawDelta) {
@@ -193,7 +199,7 @@ void PlayerControlSYS::playGallopSteps(vexil::EntityManager& store, KnightCMP& r
     rider.gallopSoundTimer -= dt;
     if (rider.gallopSoundTimer > 0.0f) return;
     rider.gallopSoundTimer = GALLOP_STEP_INTERVAL;
-    SoundSYS::instance()->spawnSound(store, std::string{rider.stepsEvent}, positionOf(at), true);
+    playOneShot(store, rider.stepsEvent, positionOf(at), true);
 }
 
 void PlayerControlSYS::stopJumpSound(vexil::EntityManager& store, std::uint64_t knightId) {
