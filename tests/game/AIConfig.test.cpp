@@ -173,7 +173,7 @@ TEST_F(AIConfigTest, AFileOfAnotherSizeOrWithNegativeCountsGivesTheDefaultsAndOn
     for (std::size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<unsigned char>(i * 37 + 11);
     const std::vector<std::pair<std::string, Bytes>> files{
         {"empty", {}},
-        {"short", Bytes(bytesOf(AIConfigData{}).begin(), bytesOf(AIConfigData{}).begin() + 20)},
+        {"short", [] { Bytes b = bytesOf(AIConfigData{}); b.resize(20); return b; }()},
         {"one byte long", [] { Bytes b = bytesOf(AIConfigData{}); b.push_back(0); return b; }()},
         {"garbage", garbage},
         {"negative games", negative},
