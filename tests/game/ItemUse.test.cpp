@@ -10,6 +10,7 @@
 #include "support/MeshFixtures.hpp"
 #include "systems/ItemCatalogue.hpp"
 #include "systems/ItemSYS.hpp"
+#include "systems/ParticleSYS.hpp"
 
 namespace {
 
@@ -32,8 +33,9 @@ struct ItemUseTest : ::testing::Test {
     }
 };
 
-// One row per item: what its use does to the user or the world, the sound it makes at the user
-// and the effect it spawns at once.
+// One row per item: what its use does to the user or the world, the sound it makes at the user,
+// and the particle effect that shows it: spawned by the use itself (the beams) or by the particle
+// ticks that follow from the flags and entities the use left (three ticks run every kind of pass).
 TEST_F(ItemUseTest, EachItemHasItsEffectSoundAndParticles) {
     struct Row {
         ItemType item;
@@ -42,19 +44,19 @@ TEST_F(ItemUseTest, EachItemHasItsEffectSoundAndParticles) {
         std::function<void(ItemWorld&, std::uint64_t user, std::uint64_t target)> check;
     };
     const Row rows[] = {
-        {ItemType::SpeedBoost, AudioConfig::Events::OBJ_VELOCIDAD, std::nullopt,
+        {ItemType::SpeedBoost, AudioConfig::Events::OBJ_VELOCIDAD, ParticleType::BoostSpeedPulse,
          [](ItemWorld& w, std::uint64_t u, std::uint64_t) {
              EXPECT_TRUE(w.knight(u).speedBoost);
              EXPECT_FLOAT_EQ(w.knight(u).speedBoostTimer, 10.0f);
              EXPECT_FLOAT_EQ(w.knight(u).speed, -40.0f) << "riding backwards multiplies the negative speed";
          }},
-        {ItemType::HealthRegen, AudioConfig::Events::OBJ_CURACION, std::nullopt,
+        {ItemType::HealthRegen, AudioConfig::Events::OBJ_CURACION, ParticleType::HealthRegenAura,
          [](ItemWorld& w, std::uint64_t u, std::uint64_t) {
              EXPECT_TRUE(w.knight(u).regen);
              EXPECT_FLOAT_EQ(w.knight(u).regenTimer, 5.0f);
              EXPECT_FLOAT_EQ(w.knight(u).regenTick, 0.0f);
          }},
-        {ItemType::LanceProjectile, AudioConfig::Events::OBJ_LANZA, std::nullopt,
+        {ItemType::LanceProjectile, AudioConfig::Events::OBJ_LANZA, ParticleType::LanceTrail,
          [](ItemWorld& w, std::uint64_t u, std::uint64_t) {
              ASSERT_EQ(w.tagged<ProjectileTag>(), 1);
              w.store().foreach<vexil::TypeList<TransformCMP, ProjectileCMP, CollisionCMP>>(
@@ -72,12 +74,12 @@ TEST_F(ItemUseTest, EachItemHasItsEffectSoundAndParticles) {
                      EXPECT_FLOAT_EQ(c.rotation, 0.5f);
                  });
          }},
-        {ItemType::Shield, AudioConfig::Events::OBJ_ESCUDO, std::nullopt,
+        {ItemType::Shield, AudioConfig::Events::OBJ_ESCUDO, ParticleType::ShieldAura,
          [](ItemWorld& w, std::uint64_t u, std::uint64_t) {
              EXPECT_TRUE(w.knight(u).shieldUp);
              EXPECT_FLOAT_EQ(w.knight(u).shieldTimer, 10.0f);
          }},
-        {ItemType::Spring, AudioConfig::Events::OBJ_MUELLE, std::nullopt,
+        {ItemType::Spring, AudioConfig::Events::OBJ_MUELLE, ParticleType::SpringEffect,
          [](ItemWorld& w, std::uint64_t u, std::uint64_t) {
              EXPECT_FALSE(w.knight(u).onGround);
              EXPECT_FLOAT_EQ(w.knight(u).velocityZ, 10.0f);
@@ -98,12 +100,12 @@ TEST_F(ItemUseTest, EachItemHasItsEffectSoundAndParticles) {
                      EXPECT_FLOAT_EQ(m.rotation, 0.5f);
                  });
          }},
-        {ItemType::KnockbackBoost, AudioConfig::Events::KNOCKBACK, std::nullopt,
+        {ItemType::KnockbackBoost, AudioConfig::Events::KNOCKBACK, ParticleType::KnockbackAura,
          [](ItemWorld& w, std::uint64_t u, std::uint64_t) {
              EXPECT_TRUE(w.knight(u).knockbackBoost);
              EXPECT_FLOAT_EQ(w.knight(u).knockbackTimer, 8.0f);
          }},
-        {ItemType::Dash, AudioConfig::Events::DASH, std::nullopt,
+        {ItemType::Dash, AudioConfig::Events::DASH, ParticleType::DashBurst,
          [](ItemWorld& w, std::uint64_t u, std::uint64_t) {
              EXPECT_NEAR(w.at(u).x, 10.0f + 20.0f * std::cos(0.5f), 1e-4f) << "open space: exactly 20";
              EXPECT_NEAR(w.at(u).y, 20.0f + 20.0f * std::sin(0.5f), 1e-4f);
@@ -144,6 +146,7 @@ TEST_F(ItemUseTest, EachItemHasItsEffectSoundAndParticles) {
         EXPECT_EQ(w.knight(user).currentItem, ItemType::None);
         EXPECT_EQ(w.knight(user).currentItemName, "None");
         EXPECT_EQ(w.soundsFollowing(row.sound, user), 1);
+        for (int tick = 0; tick < 3; ++tick) ParticleSYS::instance().tick(w.store(), 0.0f);
         if (row.effect) {
             EXPECT_GE(w.emitters(*row.effect), 1);
         }
