@@ -166,15 +166,16 @@ TEST_F(AIConfigTest, ARecordRoundTripsThroughItsFileByteForByte) {
 }
 
 TEST_F(AIConfigTest, AFileOfAnotherSizeOrWithNegativeCountsGivesTheDefaultsAndOneMessage) {
-    Bytes negative = bytesOf(AIConfigData{});
+    const Bytes whole = bytesOf(AIConfigData{});
+    Bytes negative = whole;
     const std::int32_t minusOne = -1;
     std::memcpy(negative.data() + 120, &minusOne, 4);
     Bytes garbage(4096);
     for (std::size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<unsigned char>(i * 37 + 11);
     const std::vector<std::pair<std::string, Bytes>> files{
         {"empty", {}},
-        {"short", [] { Bytes b = bytesOf(AIConfigData{}); b.resize(20); return b; }()},
-        {"one byte long", [] { Bytes b = bytesOf(AIConfigData{}); b.push_back(0); return b; }()},
+        {"short", Bytes(whole.begin(), whole.begin() + 20)},
+        {"one byte long", [&] { Bytes b = whole; b.push_back(0); return b; }()},
         {"garbage", garbage},
         {"negative games", negative},
     };
