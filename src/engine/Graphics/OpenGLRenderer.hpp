@@ -16,8 +16,8 @@
 
 #include "Graphics/FramePacer.hpp"
 #include "Graphics/GlyphAtlas.hpp"
-#include "Graphics/OpenGLShapeBatch.hpp"
 #include "Graphics/IRenderer.hpp"
+#include "Graphics/OpenGLShapeBatch.hpp"
 
 struct GLFWwindow;
 
