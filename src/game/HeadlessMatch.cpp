@@ -63,7 +63,12 @@ HeadlessMatch::HeadlessMatch(int arena, std::uint32_t seed, float level)
     build(arena);
 }
 
-HeadlessMatch::~HeadlessMatch() { SpawnSYS::instance().reset(); }
+HeadlessMatch::~HeadlessMatch() {
+    SpawnSYS::instance().reset();
+    // The models belong to the caller's resource cache, which may not outlive the match.
+    ItemSYS::instance().lanceModel = nullptr;
+    ItemSYS::instance().scarecrowModel = nullptr;
+}
 
 void HeadlessMatch::build(int arena) {
     vexil::EntityManager& em = *store_;
