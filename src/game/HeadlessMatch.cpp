@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "Check.hpp"
@@ -13,10 +14,15 @@
 #include "systems/CollisionSYS.hpp"
 #include "systems/EnvironmentSYS.hpp"
 #include "systems/FightSYS.hpp"
+#include "systems/ItemCatalogue.hpp"
+#include "systems/ItemSpawnSYS.hpp"
 #include "systems/OpponentSkins.hpp"
 #include "systems/PhysicsSYS.hpp"
 #include "systems/PreRenderSYS.hpp"
+#include "systems/ProjectileSYS.hpp"
 #include "systems/SpawnSYS.hpp"
+#include "systems/TargetingSYS.hpp"
+#include "systems/TrapSYS.hpp"
 
 namespace {
 
@@ -27,6 +33,9 @@ constexpr const char* COLLISION_MESHES[HeadlessMatch::ARENAS] = {
     "./assets/collisions/garden_collisions.obj", "./assets/collisions/park_collisions.obj",
     "./assets/collisions/house_collisions.obj"};
 constexpr std::size_t RESERVED_RECORDS = 1000;
+constexpr float CAMERA_BEHIND = 12.0f; // the lock-on camera's distance behind the player's knight
+constexpr float CAMERA_ABOVE = 5.0f;
+constexpr float CAMERA_FOV = 60.0f;
 
 bool finite(float value) { return std::isfinite(value); }
 
@@ -43,10 +52,23 @@ HeadlessMatch::HeadlessMatch(int arena, std::uint32_t seed, float level)
     g_config.setTuningFromLevel(AIConfigData::steerableLevel(level));
     isConfigLoaded = true;
     AI_SYS::instance().resetDebugParams();
+    ItemSpawnSYS& barrels = ItemSpawnSYS::instance();
+    barrels.seed(seed);
+    barrels.reset();
+    barrels.init();
+    ItemSYS& items = ItemSYS::instance();
+    items.serverTargets = false;
+    usesAtStart_ = items.useCounts();
+    playerUsesAtStart_ = items.playerUseCounts();
     build(arena);
 }
 
-HeadlessMatch::~HeadlessMatch() { SpawnSYS::instance().reset(); }
+HeadlessMatch::~HeadlessMatch() {
+    SpawnSYS::instance().reset();
+    // The models belong to the caller's resource cache, which may not outlive the match.
+    ItemSYS::instance().lanceModel = nullptr;
+    ItemSYS::instance().scarecrowModel = nullptr;
+}
 
 void HeadlessMatch::build(int arena) {
     vexil::EntityManager& em = *store_;
@@ -65,6 +87,11 @@ void HeadlessMatch::build(int arena) {
     OpponentVoices::CABALLERO.applyTo(knight);
     AI_SYS::instance().initEntity(em.addComponent<AI_CMP>(player));
     em.getSingletonComponent<PlayerSharedCMP>().playerEntity = playerId_;
+
+    // As the match's set-up does: the models the item system gives thrown lances and traps.
+    ItemSYS& items = ItemSYS::instance();
+    items.lanceModel = vexil::ResourceManager::instance().getModel("./assets/glb/lanza.glb");
+    items.scarecrowModel = vexil::ResourceManager::instance().getModel("./assets/glb/scarecrow.glb");
 
     Entity& arenaEntity = em.createEntity();
     em.addComponent<TransformCMP>(arenaEntity);
@@ -100,12 +127,17 @@ HeadlessMatch::Result HeadlessMatch::play(float maxSeconds) {
     } else if (ended) {
         result.winner = "Nadie";
     }
+    const ItemSYS& items = ItemSYS::instance();
+    for (std::size_t i = 0; i < result.itemUses.size(); ++i) {
+        result.itemUses[i] = items.useCounts()[i] - usesAtStart_[i];
+        result.playerItemUses[i] = items.playerUseCounts()[i] - playerUsesAtStart_[i];
+    }
     return result;
 }
 
 // The offline frame of the match with the player's control replaced by the AI: physics and
-// wall probes, the death pass, the end check, the AI and the fight, box collision and the
-// pre-render step. Sounds and particle effects are dropped as they are asked for: nothing plays
+// wall probes, the death pass, the end check, the AI and the fight, the items (item pass,
+// lock-on, thrown lances), box collision, barrel spawns, traps and the pre-render step. Sounds and particle effects are dropped as they are asked for: nothing plays
 // or draws them, and the effects' own dice and run-long counters would otherwise make a match
 // depend on the matches played before it in the same process.
 bool HeadlessMatch::step() {
@@ -126,7 +158,13 @@ bool HeadlessMatch::step() {
     FightSYS::instance().update(em, playerDied, FRAME_TIME);
     if (playerDied) em.getComponent<KnightCMP>(*em.getEntityById(playerId_)).dead = true;
 
+    ItemSYS::instance().update(em, FRAME_TIME);
+    followPlayer();
+    TargetingSYS::instance().update(em, camera_);
+    ProjectileSYS::instance().update(em, FRAME_TIME);
     CollisionSYS::instance().update(em);
+    ItemSpawnSYS::instance().update(em, FRAME_TIME);
+    TrapSYS::instance().update(em, FRAME_TIME);
     PreRenderSYS::instance().update(em);
     dropSoundsAndEffects();
     if (!allFinite()) nonFinite_ = true;
@@ -171,4 +209,27 @@ void HeadlessMatch::dropSoundsAndEffects() {
     store_->foreach<vexil::TypeList<SoundCMP>>([&](Entity& e, SoundCMP&) { unseen.push_back(e.id); });
     store_->foreach<vexil::TypeList<ParticleCMP>>([&](Entity& e, ParticleCMP&) { unseen.push_back(e.id); });
     for (std::uint64_t id : unseen) store_->removeEntityById(id);
+}
+
+void HeadlessMatch::followPlayer() {
+    const Entity* player = store_->getEntityById(playerId_);
+    if (player == nullptr) return;
+    const TransformCMP& t = store_->getComponent<TransformCMP>(*player);
+    const float h = store_->getComponent<KnightCMP>(*player).heading;
+    // Render coordinates: y up.
+    camera_.position = {t.x - CAMERA_BEHIND * std::cos(h), t.z + CAMERA_ABOVE, t.y - CAMERA_BEHIND * std::sin(h)};
+    camera_.target = {t.x, t.z + 1.0f, t.y};
+    camera_.up = {0.0f, 1.0f, 0.0f};
+    camera_.fovy = CAMERA_FOV;
+}
+
+std::string HeadlessMatch::describeItemUses(const ItemSYS::UseCounts& uses) {
+    std::string text;
+    for (int i = 1; i <= itemCatalogue::ITEM_KINDS; ++i) {
+        if (!text.empty()) text += ' ';
+        text += itemCatalogue::displayName(static_cast<ItemType>(i));
+        text += '=';
+        text += std::to_string(uses[static_cast<std::size_t>(i)]);
+    }
+    return text;
 }

@@ -1,5 +1,6 @@
 // torvane-sim: plays headless matches of six AI knights (the player's knight driven by the AI
-// too) and prints one line per match and a summary. For balancing and testing the game.
+// too), with powerup barrels and items, and prints one line per match and a summary, each with how
+// many times each item was used. For balancing and testing the game.
 //
 //   torvane-sim [--arena 0-4] [--seed N] [--matches K] [--max-seconds T] [--level 1-3]
 //
@@ -93,6 +94,7 @@ int main(int argc, char** argv) {
         bool failed = false;
         double seconds = 0.0;
         std::uint64_t frames = 0;
+        ItemSYS::UseCounts itemUses{};
         for (int k = 0; k < options->matches; ++k) {
             const std::uint32_t seed = options->seed + static_cast<std::uint32_t>(k);
             vexil::SeededRandom random{seed};
@@ -101,16 +103,19 @@ int main(int argc, char** argv) {
             const HeadlessMatch::Result result = match.play(options->maxSeconds);
             std::string winner = "none (not ended)";
             if (result.ended) winner = result.winnerRole.empty() ? result.winner : result.winner + " (" + result.winnerRole + ")";
-            std::printf("arena %d seed %u winner %s seconds %.2f frames %llu%s\n", options->arena, seed, winner.c_str(),
-                        static_cast<double>(result.seconds), static_cast<unsigned long long>(result.frames),
-                        result.nonFinite ? " NaN" : "");
+            std::printf("arena %d seed %u winner %s seconds %.2f frames %llu%s items %s\n", options->arena, seed,
+                        winner.c_str(), static_cast<double>(result.seconds),
+                        static_cast<unsigned long long>(result.frames), result.nonFinite ? " NaN" : "",
+                        HeadlessMatch::describeItemUses(result.itemUses).c_str());
+            for (std::size_t i = 0; i < itemUses.size(); ++i) itemUses[i] += result.itemUses[i];
             ended += result.ended ? 1 : 0;
             failed = failed || !result.ended || result.nonFinite;
             seconds += result.seconds;
             frames += result.frames;
         }
-        std::printf("matches %d ended %d seconds %.2f frames %llu %s\n", options->matches, ended, seconds,
-                    static_cast<unsigned long long>(frames), failed ? "FAILED" : "OK");
+        std::printf("matches %d ended %d seconds %.2f frames %llu items %s %s\n", options->matches, ended, seconds,
+                    static_cast<unsigned long long>(frames), HeadlessMatch::describeItemUses(itemUses).c_str(),
+                    failed ? "FAILED" : "OK");
         return failed ? 1 : 0;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "torvane-sim: %s\n", error.what());

@@ -1,21 +1,11 @@
 #include "systems/IItemSYS.hpp"
 
 #include "ServiceSeam.hpp"
+#include "systems/ItemSYS.hpp"
 
 IItemSYS& IItemSYS::instance() { return vexil::ServiceSeam<IItemSYS>::get(); }
 
-namespace {
-
-// Until the item system exists, a held item stays held: knights cannot pick items up yet either.
-class NoItemSYS final : public IItemSYS {
-public:
-    void forceUseItem(vexil::EntityManager&, vexil::EntityManager::EntityNew&, TransformCMP&, KnightCMP&) override {}
-};
-
-} // namespace
-
 template <>
 IItemSYS& vexil::ServiceSeam<IItemSYS>::fallback() {
-    static NoItemSYS none;
-    return none;
+    return ItemSYS::instance();
 }

@@ -1,0 +1,107 @@
+// One frame of every item system (item pass, lock-on, thrown lances, barrel spawner, traps) in a
+// busy match: 6 knights, 10 landed barrels, 10 flying lances and 5 armed traps, nobody in reach of
+// anything, the player holding a targeted item so that the lock-on searches every frame through a
+// real perspective projection. The barrels' sparks are removed each frame inside the timing, as the
+// particle tick would. Target: at most 20 us.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "Camera.hpp"
+#include "Graphics/NullRenderer.hpp"
+#include "Graphics/Primitives3D.hpp"
+#include "ServiceSeam.hpp"
+#include "components/EntityFactory.hpp"
+#include "support/ScriptedInput.hpp"
+#include "systems/ItemSYS.hpp"
+#include "systems/ItemSpawnSYS.hpp"
+#include "systems/ProjectileSYS.hpp"
+#include "systems/TargetingSYS.hpp"
+#include "systems/TrapSYS.hpp"
+
+namespace {
+
+using Store = vexil::EntityManager;
+constexpr float FRAME = 1.0f / 60.0f;
+
+// A renderer that draws nothing but projects as the OpenGL renderer does.
+class ProjectingRenderer final : public NullRenderer {
+public:
+    vexil::vec2D<float> getWorldToScreen(const vexil::vec3D<float>& point, const vexil::Camera& camera) const override {
+        namespace p3d = vexil::primitives3D;
+        const float w = 1280.0f;
+        const float h = 720.0f;
+        return p3d::worldToScreen(point, p3d::cameraProjection(camera.fovy, w / h, p3d::projectionPi),
+                                  p3d::lookAt(camera.position, camera.target, camera.up), w, h);
+    }
+};
+
+std::unique_ptr<Store> busyMatch(std::uint64_t& player) {
+    auto em = std::make_unique<Store>(1000);
+    for (int i = 0; i < 6; ++i) {
+        const float a = static_cast<float>(i) * 1.047f;
+        KnightCMP knight;
+        knight.heading = a + 3.14159f;
+        const TransformCMP at{40.0f * std::cos(a), 40.0f * std::sin(a), 0.0f};
+        auto& e = i == 0 ? EntityFactory<PlayerTag>::create(*em, at, knight) : EntityFactory<AITag>::create(*em, at, knight);
+        if (i == 0) {
+            player = e.id;
+            em->getComponent<KnightCMP>(e).currentItem = ItemType::ControlLoss;
+        } else {
+            em->addComponent<TargetingCMP>(e);
+        }
+    }
+    for (int i = 0; i < 10; ++i) {
+        ItemCMP item;
+        item.type = ItemType::Shield;
+        EntityFactory<PowerupTag>::create(*em, TransformCMP{-20.0f + 4.0f * static_cast<float>(i), 10.0f, 1.5f}, item);
+    }
+    for (int i = 0; i < 10; ++i) {
+        ProjectileCMP lance;
+        lance.speed = 0.0f; // hovering over an empty spot: it flies every frame but never leaves or hits
+        lance.lifetime = 1e9f;
+        EntityFactory<ProjectileTag>::create(*em, TransformCMP{-20.0f + 4.0f * static_cast<float>(i), -10.0f, 1.0f},
+                                             lance);
+    }
+    for (int i = 0; i < 5; ++i) {
+        TrapCMP trap;
+        trap.radius = 2.0f;
+        trap.lifetime = 1e9f;
+        EntityFactory<TrapTag>::create(*em, TransformCMP{-10.0f + 5.0f * static_cast<float>(i), 0.0f, 0.0f}, trap);
+    }
+    return em;
+}
+
+void ItemSystemsFrame(benchmark::State& state) {
+    ProjectingRenderer renderer;
+    vexil::ScopedService<IRenderer> rendererSeam{renderer};
+    ScriptedInput input;
+    vexil::ScopedService<IInputManager> inputSeam{input};
+    std::uint64_t player = 0;
+    auto em = busyMatch(player);
+    ItemSpawnSYS::instance().spawnInterval = 1e9f;
+
+    vexil::Camera camera;
+    camera.up = {0.0f, 1.0f, 0.0f};
+    camera.fovy = 60.0f;
+    std::vector<std::uint64_t> sparks;
+    for (auto _ : state) {
+        const TransformCMP& at = em->getComponent<TransformCMP>(*em->getEntityById(player));
+        camera.position = {at.x * 1.3f, 6.0f, at.y * 1.3f};
+        camera.target = {at.x, 1.0f, at.y};
+        ItemSYS::instance().update(*em, FRAME);
+        TargetingSYS::instance().update(*em, camera);
+        ProjectileSYS::instance().update(*em, FRAME);
+        ItemSpawnSYS::instance().update(*em, FRAME);
+        TrapSYS::instance().update(*em, FRAME);
+        sparks.clear();
+        em->foreach<vexil::TypeList<ParticleCMP>>([&](Store::EntityNew& e, ParticleCMP&) { sparks.push_back(e.id); });
+        for (std::uint64_t id : sparks) em->removeEntityById(id);
+    }
+    state.counters["locked"] = em->getComponent<TargetingCMP>(*em->getEntityById(player)).hasTarget ? 1 : 0;
+}
+BENCHMARK(ItemSystemsFrame)->Unit(benchmark::kMicrosecond);
+
+} // namespace
