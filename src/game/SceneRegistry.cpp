@@ -4,6 +4,7 @@
 
 #include "scenes/MainMenuScene.hpp"
 #include "scenes/MenuScene.hpp"
+#include "scenes/SettingsScene.hpp"
 #include "scenes/SplashScene.hpp"
 
 namespace {
@@ -24,7 +25,7 @@ constexpr std::array<SceneRow, 16> registry{{
     {GAME,               nullptr,               false, Match, "the offline match"},
     {GAME_ONLINE_LOCAL,  nullptr,               false, Match, "the network client"},
     {GAME_ONLINE_REMOTE, nullptr,               false, Match, "the network client"},
-    {SETTINGS,           nullptr,               true,  Menu,  "the settings screen"},
+    {SETTINGS,           &build<SettingsScene>, true,  Menu,  {}},
     {PAUSE,              nullptr,               true,  Match, "the match"},
     {CREDITS,            nullptr,               false, None,  "the credits screen"},
     {DEAD,               nullptr,               true,  Match, "the match"},
