@@ -2,8 +2,10 @@
 
 #include <array>
 
+#include "scenes/DeadScene.hpp"
 #include "scenes/MainMenuScene.hpp"
 #include "scenes/MenuScene.hpp"
+#include "scenes/PauseScene.hpp"
 #include "scenes/SettingsScene.hpp"
 #include "scenes/SplashScene.hpp"
 
@@ -26,9 +28,9 @@ constexpr std::array<SceneRow, 16> registry{{
     {GAME_ONLINE_LOCAL,  nullptr,               false, Match, "the network client"},
     {GAME_ONLINE_REMOTE, nullptr,               false, Match, "the network client"},
     {SETTINGS,           &build<SettingsScene>, true,  Menu,  {}},
-    {PAUSE,              nullptr,               true,  Match, "the match"},
+    {PAUSE,              &build<PauseScene>,    true,  Match, {}},
     {CREDITS,            nullptr,               false, None,  "the credits screen"},
-    {DEAD,               nullptr,               true,  Match, "the match"},
+    {DEAD,               &build<DeadScene>,     true,  Match, {}},
     {SHOP,               nullptr,               false, Menu,  "the shop"},
     {GAME_SELECT,        nullptr,               false, Menu,  "the game select screen"},
     {LEVEL,              nullptr,               false, Match, "the level select screen"},
