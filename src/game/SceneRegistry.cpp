@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "scenes/CreditsScene.hpp"
 #include "scenes/DeadScene.hpp"
 #include "scenes/MainMenuScene.hpp"
 #include "scenes/MenuScene.hpp"
@@ -29,7 +30,7 @@ constexpr std::array<SceneRow, 16> registry{{
     {GAME_ONLINE_REMOTE, nullptr,               false, Match, "the network client"},
     {SETTINGS,           &build<SettingsScene>, true,  Menu,  {}},
     {PAUSE,              &build<PauseScene>,    true,  Match, {}},
-    {CREDITS,            nullptr,               false, None,  "the credits screen"},
+    {CREDITS,            &build<CreditsScene>,  false, None,  {}},
     {DEAD,               &build<DeadScene>,     true,  Match, {}},
     {SHOP,               nullptr,               false, Menu,  "the shop"},
     {GAME_SELECT,        nullptr,               false, Menu,  "the game select screen"},
