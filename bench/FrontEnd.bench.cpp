@@ -96,6 +96,14 @@ BENCHMARK_CAPTURE(ScreenFrame, Settings, std::vector<SceneType>{SceneType::MAIN_
 // 400 frames of credits (they end after 641 without a licence, and far later with it).
 BENCHMARK_CAPTURE(ScreenFrame, Credits, std::vector<SceneType>{SceneType::CREDITS})->Iterations(400)->Unit(benchmark::kMillisecond);
 
+// The overlays of a match on their own (over the main menu, no match yet): their own cost.
+BENCHMARK_CAPTURE(ScreenFrame, PauseAlone, std::vector<SceneType>{SceneType::MAIN_MENU, SceneType::PAUSE})
+    ->Iterations(400)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ScreenFrame, DeathScreenAlone, std::vector<SceneType>{SceneType::MAIN_MENU, SceneType::DEAD})
+    ->Iterations(400)
+    ->Unit(benchmark::kMillisecond);
+
 void EndOfGame(benchmark::State& state) {
     for (auto _ : state) {
         if (game()) {
