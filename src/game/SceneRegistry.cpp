@@ -4,6 +4,7 @@
 
 #include "scenes/MainMenuScene.hpp"
 #include "scenes/MenuScene.hpp"
+#include "scenes/ShopScene.hpp"
 #include "scenes/SplashScene.hpp"
 
 namespace {
@@ -28,7 +29,7 @@ constexpr std::array<SceneRow, 16> registry{{
     {PAUSE,              nullptr,               true,  Match, "the match"},
     {CREDITS,            nullptr,               false, None,  "the credits screen"},
     {DEAD,               nullptr,               true,  Match, "the match"},
-    {SHOP,               nullptr,               false, Menu,  "the shop"},
+    {SHOP,               &build<ShopScene>,     false, Menu,  {}},
     {GAME_SELECT,        nullptr,               false, Menu,  "the game select screen"},
     {LEVEL,              nullptr,               false, Match, "the level select screen"},
     {TUTORIAL,           nullptr,               false, Match, "the tutorial"},

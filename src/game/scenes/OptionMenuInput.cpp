@@ -20,8 +20,13 @@ void OptionMenuInput::moveHighlight(int step, Frame& frame) {
         frame.cursor = Cursor::Hide;
     }
     const int count = rules_.optionCount;
+    if (count <= 0) { // nothing to highlight: the key is still heard where the screen wants it
+        if (rules_.soundAtEdge)
+            ++frame.highlightMoves;
+        return;
+    }
     const int next = rules_.wrap ? (selectedIndex_ + step + count) % count : std::clamp(selectedIndex_ + step, 0, count - 1);
-    if (rules_.wrap || next != selectedIndex_)
+    if (rules_.wrap || rules_.soundAtEdge || next != selectedIndex_)
         ++frame.highlightMoves;
     selectedIndex_ = next;
 }
@@ -59,12 +64,23 @@ OptionMenuInput::Frame OptionMenuInput::handle(const IInputManager& input, std::
 
     if (!confirmPressed_) {
         const bool vertical = rules_.axis == Axis::Vertical;
-        if (vertical ? input.isKeyPressed(KEY_UP) || input.isKeyPressed(KEY_W)
-                     : input.isKeyPressed(KEY_LEFT) || input.isKeyPressed(KEY_A))
-            moveHighlight(-1, frame);
-        if (vertical ? input.isKeyPressed(KEY_DOWN) || input.isKeyPressed(KEY_S)
-                     : input.isKeyPressed(KEY_RIGHT) || input.isKeyPressed(KEY_D))
-            moveHighlight(+1, frame);
+        if (rules_.axis == Axis::Grid) {
+            if (input.isKeyPressed(KEY_RIGHT) || input.isKeyPressed(KEY_D))
+                moveHighlight(+1, frame);
+            if (input.isKeyPressed(KEY_LEFT) || input.isKeyPressed(KEY_A))
+                moveHighlight(-1, frame);
+            if (input.isKeyPressed(KEY_DOWN) || input.isKeyPressed(KEY_S))
+                moveHighlight(+rules_.columns, frame);
+            if (input.isKeyPressed(KEY_UP) || input.isKeyPressed(KEY_W))
+                moveHighlight(-rules_.columns, frame);
+        } else {
+            if (vertical ? input.isKeyPressed(KEY_UP) || input.isKeyPressed(KEY_W)
+                         : input.isKeyPressed(KEY_LEFT) || input.isKeyPressed(KEY_A))
+                moveHighlight(-1, frame);
+            if (vertical ? input.isKeyPressed(KEY_DOWN) || input.isKeyPressed(KEY_S)
+                         : input.isKeyPressed(KEY_RIGHT) || input.isKeyPressed(KEY_D))
+                moveHighlight(+1, frame);
+        }
         if (extraStep)
             extraStep(input, frame);
         if (input.isKeyPressed(KEY_ESCAPE)) {

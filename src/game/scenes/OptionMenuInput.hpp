@@ -27,6 +27,7 @@ public:
     enum class Axis {
         Vertical,   // UP/W and DOWN/S
         Horizontal, // LEFT/A and RIGHT/D
+        Grid,       // rows of `columns` options: RIGHT/D and LEFT/A step by one, DOWN/S and UP/W by a row
     };
 
     // What varies between the option screens.
@@ -36,6 +37,8 @@ public:
         bool wrap{true};                 // past the last option comes the first; else the highlight stops
         bool actOnPress{false};          // the option acts when its confirm goes down; else on release
         bool resetPointerOnEntry{false}; // entering forgets the pointer mode: the pointer leads again
+        int columns{1};                  // options per row of a grid
+        bool soundAtEdge{false};         // a key that cannot move the stopped highlight still sounds
     };
 
     // What one frame of input asks of the screen.
