@@ -6,6 +6,7 @@
 #include "scenes/MenuScene.hpp"
 #include "scenes/ShopScene.hpp"
 #include "scenes/SplashScene.hpp"
+#include "scenes/VictoryScene.hpp"
 
 namespace {
 
@@ -33,7 +34,7 @@ constexpr std::array<SceneRow, 16> registry{{
     {GAME_SELECT,        nullptr,               false, Menu,  "the game select screen"},
     {LEVEL,              nullptr,               false, Match, "the level select screen"},
     {TUTORIAL,           nullptr,               false, Match, "the tutorial"},
-    {VICTORY,            nullptr,               true,  Match, "the match"},
+    {VICTORY,            &build<VictoryScene>,  true,  Match, {}},
     {EXIT,               nullptr,               false, None,  "nothing: asking for it ends the program"},
 }};
 
