@@ -2,9 +2,9 @@
 // Needs a display: run under xvfb-run -a -s "-screen 0 1280x720x24" from anywhere.
 //
 //   StartUpToFirstSplashFrame: window, sound, resource cache, first scene, first drawn frame.
-//   TitleScreenFrame: one whole frame of the title (sound tick, update, input, draw, swap)
-//   with frame pacing off; reports the first frame apart, then the median, 99th percentile and
-//   worst of the rest.
+//   TitleScreenFrame, ShopScreenFrame, VictoryScreenFrame: one whole frame of the screen (sound
+//   tick, update, input, draw, swap) with frame pacing off; reports the first frame apart, then
+//   the median, 99th percentile and worst of the rest.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -17,6 +17,8 @@
 
 #include "Game.hpp"
 #include "Graphics/IRenderer.hpp"
+#include "ServiceSeam.hpp"
+#include "support/MemorySaveStore.hpp"
 
 namespace {
 
@@ -59,12 +61,9 @@ void StartUpToFirstSplashFrame(benchmark::State& state) {
 }
 BENCHMARK(StartUpToFirstSplashFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void TitleScreenFrame(benchmark::State& state) {
-    if (!game()) {
-        state.SkipWithError("the start-up benchmark must run first");
-        return;
-    }
-    game()->getSceneManager().changeScene(SceneType::MENU);
+// Whole frames of the current scene with frame pacing off: the first one apart (the software
+// renderer compiles its programs then), then the spread of the rest, wall and game-thread CPU.
+void measureFrames(benchmark::State& state) {
     IRenderer::instance().setTargetFPS(1.0e6f); // pacing off: measure the frame, not the sleep
     std::vector<double> frames;
     std::vector<double> cpu;
@@ -77,15 +76,50 @@ void TitleScreenFrame(benchmark::State& state) {
         cpu.push_back(threadCpuMilliseconds() - cpuStart);
         frames.push_back(millisecondsSince(start));
     }
-    // The first frame draws with programs the software renderer has not compiled yet: one-off.
     state.counters["first_ms"] = frames.front();
     frames.erase(frames.begin());
     cpu.erase(cpu.begin());
     reportSpread(state, "", frames);
     reportSpread(state, "cpu_", cpu);
+}
+
+void TitleScreenFrame(benchmark::State& state) {
+    if (!game()) {
+        state.SkipWithError("the start-up benchmark must run first");
+        return;
+    }
+    game()->getSceneManager().changeScene(SceneType::MENU);
+    measureFrames(state);
+}
+BENCHMARK(TitleScreenFrame)->Iterations(400)->Unit(benchmark::kMillisecond);
+
+// The shop with its turning 3D preview.
+void ShopScreenFrame(benchmark::State& state) {
+    if (!game()) {
+        state.SkipWithError("the start-up benchmark must run first");
+        return;
+    }
+    MemorySaveStore saves; // the run directory's save stays as it was
+    vexil::ScopedService<ISaveStore> savesSeam{saves};
+    game()->getSceneManager().changeScene(SceneType::SHOP);
+    measureFrames(state);
+}
+BENCHMARK(ShopScreenFrame)->Iterations(400)->Unit(benchmark::kMillisecond);
+
+// The victory overlay with all its confetti falling (over the title: no match to draw below).
+void VictoryScreenFrame(benchmark::State& state) {
+    if (!game()) {
+        state.SkipWithError("the start-up benchmark must run first");
+        return;
+    }
+    MemorySaveStore saves;
+    vexil::ScopedService<ISaveStore> savesSeam{saves};
+    game()->getSceneManager().changeScene(SceneType::MENU);
+    game()->getSceneManager().changeScene(SceneType::VICTORY);
+    measureFrames(state);
     game()->cleanup(); // as the game ends: scenes first, then the sound
     game().reset();
 }
-BENCHMARK(TitleScreenFrame)->Iterations(400)->Unit(benchmark::kMillisecond);
+BENCHMARK(VictoryScreenFrame)->Iterations(120)->Unit(benchmark::kMillisecond);
 
 } // namespace
