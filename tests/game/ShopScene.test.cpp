@@ -79,6 +79,7 @@ TEST_F(ShopTest, EntersOnTheDefaultRecordWithOnlyTheFirstSkinOwnedAndEquipped) {
     EXPECT_EQ(shop->getItems()[0].name, "Default");
     EXPECT_EQ(shop->getItems()[7].name, "???");
     EXPECT_EQ(services.saves.writes, 0) << "entering writes nothing";
+    EXPECT_EQ(services.sound.music, MUSIC_SHOP);
 }
 
 TEST_F(ShopTest, BuyingTableSpendsCoinsOwnsTheSkinWritesAtOnceAndNeverEquips) {

@@ -101,18 +101,31 @@ TEST_F(VictoryTest, RewardAddsToTheStoredCoinsAndSaturates) {
 }
 
 TEST_F(VictoryTest, DifficultyLineSaysWhenTheTopIsReached) {
-    endMatch("Tu", knightVoice, true);
     for (const auto& [level, line] : {std::pair{1.1f, "Dificultad IA: 1.1x (+0.1x)"},
                                       std::pair{3.0f, "Dificultad IA: 3.0x (Maximo alcanzado)"}}) {
+        endMatch("Tu", knightVoice, true);
         g_config.level = level;
         open();
         EXPECT_TRUE(services.renderer.drewText(line)) << line;
     }
 }
 
+TEST_F(VictoryTest, ThePlayersWinIsTakenOnceAndNeverInheritedByALaterResult) {
+    endMatch("Tu", knightVoice, true);
+    open();
+    EXPECT_EQ(coins(), 1350);
+    EXPECT_FALSE(VictoryScene::winnerIsPlayer) << "taken by the screen";
+    VictoryScene::winnerName = "Tu"; // a later match won by a computer knight named like the player
+    open();
+    EXPECT_EQ(coins(), 1350);
+    EXPECT_FALSE(services.renderer.drewText("Dificultad IA"));
+}
+
 TEST_F(VictoryTest, PlaysTheWinnersVoiceOnceAndStopsTheMusic) {
     endMatch("Sir Pato", "event:/Voces/Personaje/Pato/Victoria", false);
+    services.sound.music = MUSIC_BATTLE;
     open();
+    EXPECT_EQ(services.sound.music, MUSIC_NONE);
     for (int index = 0; index < 10; ++index)
         services.frame(*victory);
     EXPECT_EQ(services.started("event:/Voces/Personaje/Pato/Victoria"), 1);
@@ -148,7 +161,8 @@ TEST_F(VictoryTest, EscSpaceOrALeftClickReturnToTheTitle) {
 }
 
 TEST_F(VictoryTest, ConfettiFallsFadesAndIsGoneForGood) {
-    open();
+    victory.emplace();
+    victory->enter();
     for (const Confetti& piece : victory->getConfetti()) {
         EXPECT_TRUE(piece.active);
         EXPECT_LE(piece.y, 0.0f) << "every piece starts at or above the top";

@@ -37,9 +37,11 @@ void VictoryScene::loadSaveData() { saveData = ISaveStore::instance().read(); }
 
 void VictoryScene::saveSaveData() { ISaveStore::instance().write(saveData); }
 
-bool VictoryScene::noKnightLeft() const { return !winnerIsPlayer && winnerName == NOBODY; }
+bool VictoryScene::noKnightLeft() const { return !playerWon && winnerName == NOBODY; }
 
 void VictoryScene::onEnter() {
+    playerWon = winnerIsPlayer;
+    winnerIsPlayer = false;
     IRenderer::instance().showCursor();
     SoundSYS::instance()->playMusic(MUSIC_NONE);
     if (!winnerVoice.empty())
@@ -48,7 +50,7 @@ void VictoryScene::onEnter() {
     loadSaveData();
     if (isMultiplayerMatch)
         return;
-    if (winnerIsPlayer) {
+    if (playerWon) {
         saveData.addCoins(WIN_REWARD);
         saveSaveData();
     }
@@ -125,7 +127,7 @@ void VictoryScene::draw() const {
     drawConfetti();
     centred("GANASTE", 180, 80, vexil::Yellow);
     centred(winnerName, 300, 50, vexil::White);
-    if (winnerIsPlayer && !isMultiplayerMatch) {
+    if (playerWon && !isMultiplayerMatch) {
         const float level = AI_SYS::instance().getCurrentDifficulty();
         char line[64];
         std::snprintf(line, sizeof line,

@@ -23,8 +23,9 @@ public:
     // Written by the match at the end of a match.
     static std::string winnerName;  // the last knight's name, or "Nadie" when none was left
     static std::string winnerVoice; // its victory voice event; empty when none was left
-    // True when the last knight is the local player's own, known by the entity and not the name
-    // (a computer knight may carry the player's name). Cleared when a match starts.
+    // Set by the match when the last knight is the local player's own, known by the entity and
+    // not by the name (a computer knight may carry the player's name). The screen takes it on
+    // entry and clears it, so a later match's result never inherits it.
     static bool winnerIsPlayer;
     // An online match pays nothing and shows no difficulty (the computer's level does not move online).
     static bool isMultiplayerMatch;
@@ -51,6 +52,7 @@ public:
 private:
     bool noKnightLeft() const;
 
+    bool playerWon{false}; // winnerIsPlayer as the screen found it on entry
     std::array<Confetti, CONFETTI_COUNT> confetti{};
     SaveData saveData{};
     vexil::EntityManager entityManager{100};
