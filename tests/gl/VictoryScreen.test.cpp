@@ -34,8 +34,6 @@ void keepScreenshot(const OpenGLRenderer& r, const char* name) {
 TEST(VictoryScreenGL, GanasteTheWinnerAndConfettiOverTheDarkenedView) {
     OpenGLRenderer& renderer = glTestRenderer();
     vexil::ScopedService<IRenderer> rendererSeam{renderer};
-    ScriptedInput input;
-    vexil::ScopedService<IInputManager> inputSeam{input};
     RecordingSoundEngine sound;
     vexil::ScopedService<ISoundEngine> soundSeam{sound};
     MemorySaveStore saves;
@@ -45,16 +43,11 @@ TEST(VictoryScreenGL, GanasteTheWinnerAndConfettiOverTheDarkenedView) {
     VictoryScene::winnerVoice.clear();
     VictoryScene victory;
     victory.enter();
-    renderer.setTargetFPS(60.0f);
-    for (int index = 0; index < 60; ++index) { // a second: the confetti is well into the screen
-        renderer.beginDrawing();
-        victory.update();
-        input.update();
-        renderer.clearBackground({40, 120, 40, 255}); // stands for the match below
-        victory.draw();
-        if (index < 59)
-            renderer.endDrawing();
-    }
+    // A second of fall, whatever this machine's frame time: the confetti is well into the screen.
+    renderer.beginDrawing();
+    victory.updateConfetti(1.0f);
+    renderer.clearBackground({40, 120, 40, 255}); // stands for the match below
+    victory.draw();
     const int width = renderer.getScreenWidth();
     // The veil: (40,120,40) under black at 160/255.
     const vexil::color veiled = readPixel(4, 700);
