@@ -2,9 +2,12 @@
 
 #include <array>
 
+#include "scenes/GameSelectScene.hpp"
+#include "scenes/LevelScene.hpp"
 #include "scenes/MainMenuScene.hpp"
 #include "scenes/MenuScene.hpp"
 #include "scenes/SplashScene.hpp"
+#include "scenes/TutorialScene.hpp"
 
 namespace {
 
@@ -29,9 +32,9 @@ constexpr std::array<SceneRow, 16> registry{{
     {CREDITS,            nullptr,               false, None,  "the credits screen"},
     {DEAD,               nullptr,               true,  Match, "the match"},
     {SHOP,               nullptr,               false, Menu,  "the shop"},
-    {GAME_SELECT,        nullptr,               false, Menu,  "the game select screen"},
-    {LEVEL,              nullptr,               false, Match, "the level select screen"},
-    {TUTORIAL,           nullptr,               false, Match, "the tutorial"},
+    {GAME_SELECT,        &build<GameSelectScene>, false, Menu, {}},
+    {LEVEL,              &build<LevelScene>,    false, Match, {}},
+    {TUTORIAL,           &build<TutorialScene>, false, Match, {}},
     {VICTORY,            nullptr,               true,  Match, "the match"},
     {EXIT,               nullptr,               false, None,  "nothing: asking for it ends the program"},
 }};
