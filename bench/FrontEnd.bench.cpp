@@ -2,9 +2,9 @@
 // Needs a display: run under xvfb-run -a -s "-screen 0 1280x720x24" from anywhere.
 //
 //   StartUpToFirstSplashFrame: window, sound, resource cache, first scene, first drawn frame.
-//   TitleScreenFrame: one whole frame of the title (sound tick, update, input, draw, swap)
-//   with frame pacing off; reports the first frame apart, then the median, 99th percentile and
-//   worst of the rest.
+//   TitleScreenFrame, GameSelectFrame, LevelSelectFrame, TutorialFrame: one whole frame of that
+//   screen (sound tick, update, input, draw, swap) with frame pacing off; reports the first
+//   frame apart, then the median, 99th percentile and worst of the rest.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -59,12 +59,14 @@ void StartUpToFirstSplashFrame(benchmark::State& state) {
 }
 BENCHMARK(StartUpToFirstSplashFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void TitleScreenFrame(benchmark::State& state) {
+// One whole frame of `screen` (sound tick, update, input, draw, swap) with frame pacing off;
+// reports the first frame apart, then the median, 99th percentile and worst of the rest.
+void measureScreenFrames(benchmark::State& state, SceneType screen) {
     if (!game()) {
         state.SkipWithError("the start-up benchmark must run first");
         return;
     }
-    game()->getSceneManager().changeScene(SceneType::MENU);
+    game()->getSceneManager().changeScene(screen);
     IRenderer::instance().setTargetFPS(1.0e6f); // pacing off: measure the frame, not the sleep
     std::vector<double> frames;
     std::vector<double> cpu;
@@ -77,15 +79,38 @@ void TitleScreenFrame(benchmark::State& state) {
         cpu.push_back(threadCpuMilliseconds() - cpuStart);
         frames.push_back(millisecondsSince(start));
     }
+    if (game()->getSceneManager().getCurrentSceneType() != screen)
+        state.SkipWithError("the screen left itself while measured");
     // The first frame draws with programs the software renderer has not compiled yet: one-off.
     state.counters["first_ms"] = frames.front();
     frames.erase(frames.begin());
     cpu.erase(cpu.begin());
     reportSpread(state, "", frames);
     reportSpread(state, "cpu_", cpu);
-    game()->cleanup(); // as the game ends: scenes first, then the sound
-    game().reset();
 }
+
+void TitleScreenFrame(benchmark::State& state) { measureScreenFrames(state, SceneType::MENU); }
 BENCHMARK(TitleScreenFrame)->Iterations(400)->Unit(benchmark::kMillisecond);
+
+void GameSelectFrame(benchmark::State& state) { measureScreenFrames(state, SceneType::GAME_SELECT); }
+BENCHMARK(GameSelectFrame)->Iterations(400)->Unit(benchmark::kMillisecond);
+
+void LevelSelectFrame(benchmark::State& state) { measureScreenFrames(state, SceneType::LEVEL); }
+BENCHMARK(LevelSelectFrame)->Iterations(400)->Unit(benchmark::kMillisecond);
+
+// 400 frames are well inside the tutorial's scroll (about 1265 frames to the end).
+void TutorialFrame(benchmark::State& state) { measureScreenFrames(state, SceneType::TUTORIAL); }
+BENCHMARK(TutorialFrame)->Iterations(400)->Unit(benchmark::kMillisecond);
+
+// Last: the game ends as it does for a player, scenes first, then the sound.
+void ShutDown(benchmark::State& state) {
+    for (auto _ : state) {
+        if (game()) {
+            game()->cleanup();
+            game().reset();
+        }
+    }
+}
+BENCHMARK(ShutDown)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
