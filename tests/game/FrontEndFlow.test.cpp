@@ -90,6 +90,36 @@ TEST_F(FrontEndFlow, AnOptionWhoseSceneIsNotBuiltYetKeepsTheMainMenu) {
     EXPECT_EQ(errors.find('\n'), errors.size() - 1) << "logged once, not every frame: " << errors;
 }
 
+TEST_F(FrontEndFlow, PlayLeadsToTheGameSelectTheTutorialAndTheLevelSelect) {
+    manager.init();
+    tap(KEY_SPACE);
+    tap(KEY_SPACE);
+    ASSERT_EQ(manager.getCurrentSceneType(), SceneType::MAIN_MENU);
+    frame();
+    auto confirm = [this] {
+        services.input.press(KEY_ENTER);
+        frame();
+        services.input.release(KEY_ENTER);
+        frame();
+        frame(); // the new screen's first frame
+    };
+    confirm(); // "Jugar"
+    ASSERT_EQ(manager.getCurrentSceneType(), SceneType::GAME_SELECT);
+    tap(KEY_DOWN);
+    confirm();
+    ASSERT_EQ(manager.getCurrentSceneType(), SceneType::TUTORIAL);
+    tap(KEY_ESCAPE);
+    ASSERT_EQ(manager.getCurrentSceneType(), SceneType::MAIN_MENU) << "the tutorial returns to the main menu";
+    frame();
+    confirm();
+    ASSERT_EQ(manager.getCurrentSceneType(), SceneType::GAME_SELECT);
+    confirm(); // against the computer
+    ASSERT_EQ(manager.getCurrentSceneType(), SceneType::LEVEL);
+    EXPECT_EQ(SoundSYS::instance()->loadedSceneType(), SceneType::LEVEL);
+    tap(KEY_ESCAPE);
+    EXPECT_EQ(manager.getCurrentSceneType(), SceneType::MAIN_MENU);
+}
+
 TEST_F(FrontEndFlow, CleanupEndsTheCurrentSceneAndLeavesNothingRunning) {
     manager.init();
     tap(KEY_SPACE);
