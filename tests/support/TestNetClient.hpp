@@ -19,6 +19,7 @@ struct TestNetClient {
     std::vector<DataServerToClient> snapshots{};
     std::vector<std::string> refused{};   // why each packet the reader refused was refused
     std::size_t emptyPackets{0};
+    std::vector<std::size_t> alternatives{}; // of every packet the reader took, in arrival order
     std::uint64_t nextInput{1};
 
     void connect(std::uint16_t port) { server = transport.connect("127.0.0.1", port, 2, 0); }
@@ -36,8 +37,12 @@ struct TestNetClient {
             }
             WireError error;
             std::optional<NetMessage> message = decodeNetMessage(event.data, error);
-            if (!message) refused.push_back(error.describe());
-            else if (message->index() == 0) answer = std::get<0>(*message);
+            if (!message) {
+                refused.push_back(error.describe());
+                continue;
+            }
+            alternatives.push_back(message->index());
+            if (message->index() == 0) answer = std::get<0>(*message);
             else if (message->index() == 1) snapshots.push_back(std::get<1>(std::move(*message)));
         }
     }

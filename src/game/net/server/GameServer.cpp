@@ -87,7 +87,8 @@ void GameServer::run(const std::atomic<bool>& stop) {
 void GameServer::shutdown() {
     if (!started_) return;
     for (auto& [peer, session] : sessions_) transport_.disconnect(peer);
-    const auto deadline = Clock::now() + std::chrono::milliseconds(500);
+    const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                             std::chrono::duration<float>(options_.farewellSeconds));
     while (!sessions_.empty() && Clock::now() < deadline) {
         if (!transport_.poll(event_, 10)) continue;
         if (event_.type == NetEventType::Disconnect) sessions_.erase(event_.peer);

@@ -49,7 +49,7 @@ public:
     void pump(std::uint32_t waitMs);
     // pump() until `stop` is set; then disconnects everyone.
     void run(const std::atomic<bool>& stop);
-    // Says goodbye to every client (waits at most half a second for their acknowledgements).
+    // Says goodbye to every client (waits ServerOptions::farewellSeconds at most for their answers).
     void shutdown();
 
     std::uint16_t port() const { return transport_.port(); }

@@ -28,6 +28,8 @@ struct ServerOptions {
     float joinTimeout{10.0f};
     // Seconds a player in a room may go without sending anything before it is taken as gone.
     float silenceTimeout{300.0f};
+    // Seconds shutdown() waits for the clients to acknowledge their disconnection.
+    float farewellSeconds{0.5f};
 
     RoomSimulation simulation{RoomSimulation::Full};
     ServerFault fault{ServerFault::None};
