@@ -10,6 +10,7 @@
 namespace {
 
 constexpr std::size_t MOST_STEPS_PER_PUMP = 10;   // a room late by more gives up the rest of its debt
+constexpr std::size_t MOST_EVENTS_PER_PUMP = 1024;
 constexpr float CLOSING_GRACE = 3.0f;             // seconds a kicked client has to acknowledge
 constexpr std::uint32_t WRONG_PLAYER_ID = 9;
 constexpr std::uint8_t BAD_ALTERNATIVE = 7;
@@ -63,13 +64,15 @@ const ServerRoom* GameServer::room(std::uint64_t number) const {
 void GameServer::pump(std::uint32_t waitMs) {
     if (!started_) return;
     const auto until = Clock::now() + std::chrono::milliseconds(waitMs);
-    // At least one look at the network even with no time to wait; then until the time is up.
+    // Waits while there is time left, then takes what has already arrived without waiting; a
+    // flood of packets gets a bounded share so that the rooms still step.
     std::uint32_t wait = waitMs;
-    while (transport_.poll(event_, wait)) {
+    for (std::size_t handled = 0; handled < MOST_EVENTS_PER_PUMP && transport_.poll(event_, wait); ++handled) {
         handle(event_);
         const auto now = Clock::now();
-        if (now >= until) break;
-        wait = static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count());
+        wait = now >= until ? 0
+                            : static_cast<std::uint32_t>(
+                                  std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count());
     }
     const auto now = Clock::now();
     const float elapsed = secondsBetween(lastAdvance_, now);
