@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "Check.hpp"
 #include "components/EntityFactory.hpp"
 #include "net/server/ArenaMeshes.hpp"
 #include "systems/CollisionSYS.hpp"
@@ -270,7 +271,10 @@ void ServerRoom::fillPlayer(std::uint32_t id, PlayerData& out) const {
         out = player.record;
     } else {
         vexil::EntityManager& em = *store_;
-        const Entity& knight = *em.getEntityById(player.knight);
+        const Entity* found = em.getEntityById(player.knight);
+        VEXIL_CHECK(found != nullptr, "player " + std::to_string(id) + " of room " + std::to_string(number_) +
+                                          " has lost its knight: only its leaving may remove it");
+        const Entity& knight = *found;
         out.transform = em.getComponent<TransformCMP>(knight);
         out.knight = em.getComponent<KnightCMP>(knight);
         out.collision = em.getComponent<CollisionCMP>(knight);
