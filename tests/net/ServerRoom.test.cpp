@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "net/server/ArenaMeshes.hpp"
 #include "net/server/ServerRoom.hpp"
+#include "net/server/ServerServices.hpp"
 
 namespace {
 
@@ -79,4 +85,70 @@ TEST(ServerRoom, WhenTheCreatorLeavesTheNextPlayerChoosesAndStarts) {
     EXPECT_EQ(snapshot.players[1].id, 2u);
     EXPECT_EQ(snapshot.players[1].name, "Jugador 3");
     EXPECT_EQ(snapshot.matchStarted, 1);
+}
+
+namespace {
+
+// A room whose match runs with the game's systems on arena 0, all five players in.
+struct FullRoom {
+    ServerServices services;
+    ArenaMeshes arenas;
+    std::unique_ptr<ServerRoom> room;
+    std::uint64_t nextInput{1};
+
+    FullRoom() {
+        std::string error;
+        EXPECT_TRUE(arenas.load(error)) << error;
+        room = std::make_unique<ServerRoom>(1, RoomSimulation::Full, &arenas, 4, 120);
+        for (int p = 0; p < 5; ++p) room->addPlayer();
+        room->queueInput(0, input(nextInput++, 1, 0));
+        room->step(STEP);
+    }
+    // Every player sends `keys` for one step.
+    void step(std::vector<InputKey> keys = {}) {
+        for (std::uint32_t p = 0; p < 5; ++p) {
+            DataClientToServer message = input(nextInput);
+            message.inputs = keys;
+            room->queueInput(p, std::move(message));
+        }
+        ++nextInput;
+        room->step(STEP);
+    }
+    KnightCMP& knight(std::uint32_t id) {
+        return room->store()->getComponent<KnightCMP>(*room->store()->getEntityById(room->knightOf(id)));
+    }
+};
+
+} // namespace
+
+TEST(ServerRoom, AFullMatchListsEveryBarrelAndFlyingLanceAndUsesAnItemOncePerPress) {
+    FullRoom match;
+    ASSERT_TRUE(match.room->started());
+
+    // The item key held over several inputs is one press: held on, it throws no second lance.
+    const auto lances = [&] {
+        DataServerToClient snapshot;
+        match.room->snapshot(snapshot);
+        return snapshot.projectiles;
+    };
+    match.knight(0).currentItem = ItemType::LanceProjectile;
+    match.step({KEY_E});
+    EXPECT_EQ(lances().size(), 1u);
+    EXPECT_EQ(match.knight(0).currentItem, ItemType::None) << "the item is spent";
+    match.knight(0).currentItem = ItemType::LanceProjectile;
+    match.step({KEY_E});
+    match.step({KEY_E});
+    EXPECT_EQ(lances().size(), 1u) << "still the same press";
+    match.step();
+    match.step({KEY_E});
+    ASSERT_EQ(lances().size(), 2u) << "a new press";
+    for (const ProjectileData& lance : lances()) EXPECT_EQ(lance.projectile.ownerId, match.room->knightOf(0));
+
+    // Barrels fall every 5 to 10 seconds of match, in every room on its own timer.
+    for (int frame = 0; frame < 11 * 60; ++frame) match.step();
+    DataServerToClient snapshot;
+    match.room->snapshot(snapshot);
+    EXPECT_GE(snapshot.powerups.size(), 1u);
+    for (const PowerupData& barrel : snapshot.powerups) EXPECT_NE(barrel.item.type, ItemType::None);
+    for (const PlayerData& player : snapshot.players) EXPECT_EQ(player.collision.other, nullptr);
 }

@@ -64,6 +64,9 @@ public:
     // The last applied input of a player (0: none yet).
     std::uint64_t lastInputId(std::uint32_t id) const;
     std::size_t queuedInputs(std::uint32_t id) const;
+    // The match's entities (Full simulation; null for a scripted room), and a player's knight in it.
+    vexil::EntityManager* store() { return store_.get(); }
+    std::uint64_t knightOf(std::uint32_t id) const { return hasPlayer(id) ? players_[id]->knight : 0; }
 
 private:
     struct Player {
