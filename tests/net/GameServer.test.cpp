@@ -5,12 +5,14 @@
 #include <functional>
 #include <list>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "net/enet/EnetTransport.hpp"
 #include "net/server/GameServer.hpp"
 #include "net/server/ServerServices.hpp"
+#include "net/server/ServerThread.hpp"
 #include "support/TestNetClient.hpp"
 
 namespace {
@@ -305,3 +307,30 @@ TEST_F(GameServerTest, AConnectionThatNeverJoinsIsClosed) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GameServerTest, ARoomThatFailsIsClosedAloneAndTheOthersGoOn) {
+    options.editSnapshot = [](std::uint64_t room, DataServerToClient&) {
+        if (room == 13) throw std::runtime_error("the match broke");
+    };
+    startServer();
+    TestNetClient& unlucky = joined(13);
+    TestNetClient& lucky = joined(14);
+    ASSERT_TRUE(until([&] { return unlucky.disconnected; }));
+    EXPECT_TRUE(logged("room 13 failed and is closed: the match broke"));
+    EXPECT_EQ(server->room(13), nullptr);
+    const std::size_t heard = lucky.snapshots.size();
+    EXPECT_TRUE(until([&] { return lucky.snapshots.size() >= heard + 3; }));
+    EXPECT_FALSE(lucky.disconnected);
+}
+
+} // namespace
+
+TEST(GameServerDeathTest, AThreadOfItsOwnServesScriptedRoomsOnly) {
+    EnetTransport transport;
+    ServerOptions options;
+    options.simulation = RoomSimulation::Full;
+    EXPECT_DEATH(ServerThread(transport, options), "a server on its own thread runs scripted rooms only");
+    EXPECT_DEATH(ServerRoom(1, RoomSimulation::Full, nullptr, 4, 8), "a room that runs its match needs the arenas");
+}

@@ -36,7 +36,9 @@ struct ServerOptions {
     std::size_t faultAfterSnapshots{0}; // good snapshots each client gets before the fault starts
 
     // Called with each room's snapshot before it is sent (room number, snapshot); may change it.
+    // An exception from it fails that room alone, as a failure of its match would.
     std::function<void(std::uint64_t, DataServerToClient&)> editSnapshot{};
-    // Receives each log line (joins, room starts, leaves, refusals). Default: standard output.
+    // Receives each log line (joins, room starts, leaves, refusals), on the server's thread.
+    // Default: standard output.
     std::function<void(std::string_view)> log{};
 };
