@@ -152,3 +152,22 @@ TEST(ServerRoom, AFullMatchListsEveryBarrelAndFlyingLanceAndUsesAnItemOncePerPre
     for (const PowerupData& barrel : snapshot.powerups) EXPECT_NE(barrel.item.type, ItemType::None);
     for (const PlayerData& player : snapshot.players) EXPECT_EQ(player.collision.other, nullptr);
 }
+
+TEST(ServerRoom, ATargetedItemLocksTheKnightInTheCamerasLineOfSightAndActsOnIt) {
+    FullRoom match;
+    vexil::EntityManager& store = *match.room->store();
+    // Player 0 starts on the east of the ring facing west; player 1 faces it from the west.
+    match.knight(0).currentItem = ItemType::ControlLoss;
+    match.step();
+    const auto target = [&] {
+        return store.getComponent<TargetingCMP>(*store.getEntityById(match.room->knightOf(0))).target;
+    };
+    ASSERT_TRUE(target().has_value());
+    EXPECT_EQ(*target(), match.room->knightOf(1));
+
+    match.step({KEY_E});
+    EXPECT_EQ(match.knight(0).currentItem, ItemType::None);
+    EXPECT_TRUE(store.getEntityById(match.room->knightOf(1))->hasComponent<ControlLossCMP>());
+    match.step();
+    EXPECT_FALSE(target().has_value()) << "no targeted item held: no lock";
+}

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <utility>
 #include <vector>
 
 #include "Check.hpp"
 #include "components/EntityFactory.hpp"
 #include "net/server/ArenaMeshes.hpp"
+#include "systems/AngleWrap.hpp"
 #include "systems/CollisionSYS.hpp"
 #include "systems/EnvironmentSYS.hpp"
 #include "systems/FightSYS.hpp"
@@ -49,11 +49,6 @@ TransformCMP spawnPoint(std::uint32_t id) { return SpawnSYS::SPAWN_POINTS[SPAWN_
 
 // Facing the arena's centre.
 float spawnHeading(const TransformCMP& at) { return std::atan2(-at.y, -at.x); }
-
-float wrapAngle(float angle) {
-    angle = std::remainder(angle, 2.0f * std::numbers::pi_v<float>);
-    return angle;
-}
 
 } // namespace
 
@@ -246,7 +241,7 @@ void ServerRoom::aimTargets() {
                     if (other.id == self->id || otherKnight.dead) return;
                     const float dx = there.x - at.x, dy = there.y - at.y;
                     if (std::hypot(dx, dy) > AIM_RANGE) return;
-                    const float off = std::fabs(wrapAngle(std::atan2(dy, dx) - yaw));
+                    const float off = std::fabs(angles::wrapRadians(std::atan2(dy, dx) - yaw));
                     if (off > bestAngle) return;
                     bestAngle = off;
                     best = other.id;
