@@ -1,6 +1,7 @@
 #include "support/ScriptedServer.hpp"
 
 #include <algorithm>
+#include <string>
 
 #include "net/WireCodec.hpp"
 
@@ -76,16 +77,19 @@ void ScriptedServer::run() {
                 break;
             case NetEventType::Disconnect:
                 std::erase(peers_, event.peer);
+                seats_.erase(event.peer);
                 ++disconnects_;
                 break;
             case NetEventType::Receive:
                 if (!decodeNetMessage(event.data, message, error)) break;
                 if (const auto* room = std::get_if<RoomNumber>(&message)) {
                     rooms_.push_back(room->room);
+                    if (roomInterval_.count() > 0) seat(event.peer);
                     for (const Packet& answer : joinAnswer_)
                         transport_->send(event.peer, 1, answer, NetDelivery::Reliable);
                 } else if (const auto* input = std::get_if<DataClientToServer>(&message)) {
                     inputs_.push_back(*input);
+                    if (roomInterval_.count() > 0) play(event.peer, *input);
                 }
                 break;
             }
@@ -94,9 +98,59 @@ void ScriptedServer::run() {
         for (const Packet& packet : outbox_)
             for (NetPeerId peer : peers_) transport_->send(peer, 0, packet, NetDelivery::Reliable);
         outbox_.clear();
+        if (roomInterval_.count() > 0 && std::chrono::steady_clock::now() >= nextSnapshot_) {
+            sendRoomSnapshot();
+            nextSnapshot_ = std::chrono::steady_clock::now() + roomInterval_;
+        }
         if (disconnectAll_) {
             for (NetPeerId peer : peers_) transport_->disconnect(peer);
             disconnectAll_ = false;
         }
     }
+}
+
+void ScriptedServer::playRoom(std::chrono::milliseconds interval) {
+    std::lock_guard guard{lock_};
+    roomInterval_ = interval;
+}
+
+std::map<std::uint32_t, TransformCMP> ScriptedServer::roomPlaces() const {
+    std::lock_guard guard{lock_};
+    std::map<std::uint32_t, TransformCMP> places;
+    for (const auto& [peer, seated] : seats_) places[seated.id] = seated.at;
+    return places;
+}
+
+void ScriptedServer::seat(NetPeerId peer) {
+    Seat& seated = seats_[peer];
+    seated.id = nextSeat_++;
+    seated.at = {0.0f, 5.0f * static_cast<float>(seated.id), 0.0f};
+    const auto creator = static_cast<std::uint8_t>(seated.id == 0 ? 1 : 0);
+    transport_->send(peer, 1, encode(ConnectionResponse{seated.id, creator, 0}), NetDelivery::Reliable);
+}
+
+void ScriptedServer::play(NetPeerId peer, const DataClientToServer& input) {
+    const auto found = seats_.find(peer);
+    if (found == seats_.end() || input.id <= found->second.lastInput) return;
+    Seat& seated = found->second;
+    seated.lastInput = input.id;
+    for (InputKey key : input.inputs) {
+        if (key == KEY_W) seated.at.x += STEP;
+        if (key == KEY_S) seated.at.x -= STEP;
+    }
+}
+
+void ScriptedServer::sendRoomSnapshot() {
+    DataServerToClient snapshot;
+    snapshot.matchStarted = 1;
+    for (const auto& [peer, seated] : seats_) {
+        PlayerData record;
+        record.id = seated.id;
+        record.transform = seated.at;
+        record.name = "Jugador " + std::to_string(seated.id);
+        snapshot.players.push_back(record);
+        if (seated.id < snapshot.lastInputId.size()) snapshot.lastInputId[seated.id] = seated.lastInput;
+    }
+    const Packet packet = encode(snapshot);
+    for (const auto& [peer, seated] : seats_) transport_->send(peer, 0, packet, NetDelivery::Reliable);
 }

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -42,6 +43,14 @@ public:
     // Goes away without a word: the thread stops and the host is destroyed.
     void vanish();
 
+    // From now on the server plays a room itself: each join gets the next player id (the first
+    // creates the room), W and S in a player's inputs move that player 0.05 along x (forward,
+    // back) in input order, and every `interval` each player gets a snapshot of the whole room.
+    static constexpr float STEP = 0.05f;
+    void playRoom(std::chrono::milliseconds interval);
+    // Where the room has each player now.
+    std::map<std::uint32_t, TransformCMP> roomPlaces() const;
+
     std::vector<std::uint64_t> rooms() const;
     std::vector<DataClientToServer> inputs() const;
     int connections() const;  // clients connected now
@@ -67,4 +76,17 @@ private:
     std::vector<std::uint64_t> rooms_;
     std::vector<DataClientToServer> inputs_;
     int disconnects_{0};
+
+    struct Seat {
+        std::uint32_t id{0};
+        TransformCMP at{};
+        std::uint64_t lastInput{0};
+    };
+    void seat(NetPeerId peer);
+    void play(NetPeerId peer, const DataClientToServer& input);
+    void sendRoomSnapshot();
+    std::chrono::milliseconds roomInterval_{0};
+    std::chrono::steady_clock::time_point nextSnapshot_{};
+    std::map<NetPeerId, Seat> seats_;
+    std::uint32_t nextSeat_{0};
 };
