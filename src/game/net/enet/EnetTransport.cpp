@@ -3,17 +3,22 @@
 #include <enet/enet.h>
 
 #include <cstdint>
+#include <mutex>
 
 namespace {
 
-// ENet's global set-up is process-wide; transports may come and go in any order.
+// ENet's global set-up is process-wide; transports may come and go in any order, on any thread
+// (a test's client and an in-process server each own one).
+std::mutex g_enetSetUp;
 int g_liveTransports = 0;
 
 void acquireEnet() {
+    const std::lock_guard lock{g_enetSetUp};
     if (g_liveTransports++ == 0) enet_initialize();
 }
 
 void releaseEnet() {
+    const std::lock_guard lock{g_enetSetUp};
     if (--g_liveTransports == 0) enet_deinitialize();
 }
 
