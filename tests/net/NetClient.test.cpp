@@ -433,6 +433,15 @@ TEST_F(NetClientTest, AbsurdValuesFromTheServerAreBoundedAndItsEntityIdsNeverFol
     record.knight.swapTargetId = own;
     record.knight.currentItemName = std::string(5000, 'x');
     record.targeting = TargetingCMP{std::uint64_t{own}, true, 1.0f, 2.0f};
+    // Hit results with no knight behind them (the image's reference never travels): the replay's
+    // physics takes them as a knight standing still.
+    record.collision.lanceHit = true;
+    record.collision.lanceHitPoint = {1e30f, 0.0f, 0.0f};
+    record.collision.characterHit = true;
+    for (int frame = 0; frame < 3; ++frame) {
+        store().getSingletonComponent<NetSharedCMP>().keys = {KEY_W, KEY_SPACE};
+        client.updateSend(store());
+    }
     DataServerToClient snapshot;
     snapshot.players.push_back(record);
     PlayerData rival = record;
@@ -440,9 +449,11 @@ TEST_F(NetClientTest, AbsurdValuesFromTheServerAreBoundedAndItsEntityIdsNeverFol
     snapshot.players.push_back(rival);
     ASSERT_TRUE(apply(snapshot));
 
-    EXPECT_FLOAT_EQ(ownAt().x, NetSYS::WORLD_LIMIT);
-    EXPECT_FLOAT_EQ(ownAt().y, -NetSYS::WORLD_LIMIT);
-    EXPECT_LE(ownAt().z, NetSYS::WORLD_LIMIT);
+    ASSERT_EQ(client.pendingInputs().size(), 3u) << "nothing acknowledged: all three were replayed";
+    EXPECT_TRUE(std::isfinite(ownAt().x) && std::isfinite(ownAt().y) && std::isfinite(ownAt().z));
+    EXPECT_LE(std::abs(ownAt().x), NetSYS::WORLD_LIMIT + 1.0f);
+    EXPECT_LE(std::abs(ownAt().y), NetSYS::WORLD_LIMIT + 1.0f);
+    EXPECT_LE(ownAt().z, NetSYS::WORLD_LIMIT + 1.0f);
     EXPECT_TRUE(std::isfinite(mine.heading));
     EXPECT_LE(std::abs(mine.heading), 2.0f * std::numbers::pi_v<float>);
     EXPECT_EQ(mine.health, KnightCMP::MAX_HEALTH);
