@@ -26,8 +26,13 @@ public:
     // client created the room (the player picks the arena next), 2 when it joined an existing
     // room (GameScene::selectedLevelIndex then holds the room's arena).
     virtual int init(std::string_view host, std::uint16_t port) = 0;
-    // Connected to a server: the match plays online only then.
+    // Connected to a server: the match plays online only then. Turns false by itself when the
+    // server is lost during a match (it dropped the connection or went silent): the match then
+    // tears itself down and returns to the menus.
     virtual bool connected() const = 0;
+    // The last connection ended because the server was lost, not because the game left it.
+    // Cleared by the next init.
+    virtual bool connectionLost() const { return false; }
     // 1 when the last join created the room, 0 otherwise.
     virtual std::uint8_t hostFlag() const = 0;
     // The server's match-started flag of the last snapshot.
