@@ -2,8 +2,12 @@
 
 #include <array>
 
+#include "scenes/CreditsScene.hpp"
+#include "scenes/DeadScene.hpp"
 #include "scenes/MainMenuScene.hpp"
 #include "scenes/MenuScene.hpp"
+#include "scenes/PauseScene.hpp"
+#include "scenes/SettingsScene.hpp"
 #include "scenes/ShopScene.hpp"
 #include "scenes/SplashScene.hpp"
 #include "scenes/VictoryScene.hpp"
@@ -26,10 +30,10 @@ constexpr std::array<SceneRow, 16> registry{{
     {GAME,               nullptr,               false, Match, "the offline match"},
     {GAME_ONLINE_LOCAL,  nullptr,               false, Match, "the network client"},
     {GAME_ONLINE_REMOTE, nullptr,               false, Match, "the network client"},
-    {SETTINGS,           nullptr,               true,  Menu,  "the settings screen"},
-    {PAUSE,              nullptr,               true,  Match, "the match"},
-    {CREDITS,            nullptr,               false, None,  "the credits screen"},
-    {DEAD,               nullptr,               true,  Match, "the match"},
+    {SETTINGS,           &build<SettingsScene>, true,  Menu,  {}},
+    {PAUSE,              &build<PauseScene>,    true,  Match, {}},
+    {CREDITS,            &build<CreditsScene>,  false, None,  {}},
+    {DEAD,               &build<DeadScene>,     true,  Match, {}},
     {SHOP,               &build<ShopScene>,     false, Menu,  {}},
     {GAME_SELECT,        nullptr,               false, Menu,  "the game select screen"},
     {LEVEL,              nullptr,               false, Match, "the level select screen"},
