@@ -2,9 +2,9 @@
 // Needs a display: run under xvfb-run -a -s "-screen 0 1280x720x24" from anywhere.
 //
 //   StartUpToFirstSplashFrame: window, sound, resource cache, first scene, first drawn frame.
-//   ScreenFrame/<screen>: one whole frame of the title, the settings, the credits, the shop or the
-//   victory overlay (sound tick, update, input, draw, swap) with frame pacing off; reports the
-//   first frame apart, then the median, 99th percentile and worst of the rest.
+//   ScreenFrame/<screen>: one whole frame of the title, the settings, the credits, the overlays,
+//   the shop or the victory screen (sound tick, update, input, draw, swap) with frame pacing off;
+//   reports the first frame apart, then the median, 99th percentile and worst of the rest.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Game.hpp"
@@ -21,10 +22,6 @@
 #include "support/MemorySaveStore.hpp"
 
 namespace {
-
-// The screens buy, equip and pay rewards: the run directory's save stays as it was.
-MemorySaveStore benchSaves;
-vexil::ScopedService<ISaveStore> benchSavesSeam{benchSaves};
 
 using Clock = std::chrono::steady_clock;
 
@@ -110,10 +107,17 @@ BENCHMARK_CAPTURE(ScreenFrame, DeathScreenAlone, std::vector<SceneType>{SceneTyp
     ->Iterations(400)
     ->Unit(benchmark::kMillisecond);
 
-// The shop with its turning 3D preview, and the victory overlay with all its confetti falling
-// (over the title: no match to draw below).
-BENCHMARK_CAPTURE(ScreenFrame, Shop, std::vector<SceneType>{SceneType::SHOP})->Iterations(400)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ScreenFrame, Victory, std::vector<SceneType>{SceneType::MENU, SceneType::VICTORY})
+// The screens that read or pay into the save record, with a save held in memory: the run
+// directory's save stays as it was.
+void SavedScreenFrame(benchmark::State& state, std::vector<SceneType> path) {
+    MemorySaveStore saves;
+    vexil::ScopedService<ISaveStore> savesSeam{saves};
+    ScreenFrame(state, std::move(path));
+}
+// The shop with its turning 3D preview.
+BENCHMARK_CAPTURE(SavedScreenFrame, Shop, std::vector<SceneType>{SceneType::SHOP})->Iterations(400)->Unit(benchmark::kMillisecond);
+// The victory overlay with all its confetti falling (over the title: no match to draw below).
+BENCHMARK_CAPTURE(SavedScreenFrame, Victory, std::vector<SceneType>{SceneType::MENU, SceneType::VICTORY})
     ->Iterations(120)
     ->Unit(benchmark::kMillisecond);
 

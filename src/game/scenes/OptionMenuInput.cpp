@@ -95,13 +95,13 @@ OptionMenuInput::Frame OptionMenuInput::handle(const IInputManager& input, std::
         const auto active = [&input, held](InputKey key) { return held ? input.isKeyDown(key) : input.isKeyPressed(key); };
         const bool vertical = rules_.axis == Axis::Vertical;
         if (rules_.axis == Axis::Grid) {
-            if (input.isKeyPressed(KEY_RIGHT) || input.isKeyPressed(KEY_D))
+            if (active(KEY_RIGHT) || active(KEY_D))
                 moveHighlight(+1, frame);
-            if (input.isKeyPressed(KEY_LEFT) || input.isKeyPressed(KEY_A))
+            if (active(KEY_LEFT) || active(KEY_A))
                 moveHighlight(-1, frame);
-            if (input.isKeyPressed(KEY_DOWN) || input.isKeyPressed(KEY_S))
+            if (active(KEY_DOWN) || active(KEY_S))
                 moveHighlight(+rules_.columns, frame);
-            if (input.isKeyPressed(KEY_UP) || input.isKeyPressed(KEY_W))
+            if (active(KEY_UP) || active(KEY_W))
                 moveHighlight(-rules_.columns, frame);
         } else {
             const bool previous = vertical ? active(KEY_UP) || active(KEY_W) : active(KEY_LEFT) || active(KEY_A);

@@ -44,7 +44,7 @@ public:
         // the highlight again each time this many seconds have passed (see tickRepeat).
         float repeatSeconds{0.0f};
         bool hoverNeedsMovement{false};  // the pointer takes the highlight only in a frame it moved
-        int columns{1};                  // options per row of a grid (a grid steps on presses only, no repeat)
+        int columns{1};                  // options per row of a grid
         bool soundAtEdge{false};         // a key that cannot move the stopped highlight still sounds
     };
 
