@@ -6,8 +6,8 @@
 #include <span>
 
 #include "Camera.hpp"
-#include "scenes/DamageNumber.hpp"
-#include "scenes/MatchState.hpp"
+#include "match/DamageNumber.hpp"
+#include "match/MatchState.hpp"
 
 struct MatchHudState {
     int loadingWarmup{5};          // frames since the match was entered; the loading screen shows while <= 4

@@ -366,3 +366,27 @@ TEST_F(HudTest, ALongOpponentNameIsCutToTheBarWidthWithAnEllipsis) {
 }
 
 } // namespace
+
+namespace {
+
+// A remote knight's name and item name come from the network as any bytes at all.
+TEST_F(NameTagTest, ARemoteKnightsNameFromTheNetworkIsDrawnCleanedAndBounded) {
+    using namespace std::string_literals;
+    const auto remote = world.addKnight<OnlinePlayerTag>(10, 0, 0, "Ruy\0\xFF\xFE tail after the terminator"s);
+    draw();
+    EXPECT_EQ(tags().size(), 1u);
+
+    world.knight(remote).name = "Sol\xC3\n" + std::string(5000, 'x');
+    draw();
+    const auto texts = recorder.drawnTexts();
+    const auto tag = std::find_if(texts.begin(), texts.end(), [](const std::string& t) { return t.rfind("Sol", 0) == 0; });
+    ASSERT_NE(tag, texts.end());
+    EXPECT_EQ(*tag, "Sol??" + std::string(19, 'x') + "..."); // 24 characters in all
+
+    world.knight(world.player).currentItemName = "Shield\0junk"s;
+    draw();
+    EXPECT_TRUE(recorder.drewText("Obj: Shield"));
+    EXPECT_FALSE(recorder.drewText("junk"));
+}
+
+} // namespace
