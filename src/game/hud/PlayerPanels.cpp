@@ -65,7 +65,7 @@ void PlayerPanels::drawPlayerStaminaBar(const HudFrame& frame, const KnightCMP& 
 void PlayerPanels::drawItemHUD(const HudFrame& frame, const KnightCMP& knight) const {
     const IRenderer& r = frame.renderer;
     const float s = frame.s;
-    const vexil::color slot = knight.currentItem != ItemType::None ? vexil::color{255, 215, 0, 255} : vexil::color{150, 150, 150, 255};
+    const vexil::color slot = knight.currentItem != ItemType::None ? hudColours::gold : vexil::color{150, 150, 150, 255};
 
     const std::string label = "Obj: " + hudText::displayable(knight.currentItemName);
     const int labelX = frame.W - frame.scaled(480), labelY = frame.scaled(50), size = frame.scaled(20);
