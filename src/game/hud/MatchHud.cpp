@@ -12,7 +12,7 @@ namespace {
 
 using hudColours::alphaOf;
 
-// The text of a damage number, its size factor, colour and growth after the hit.
+// How large a damage number has grown since the hit: it pops up past full size, then settles at 1.
 float popFactor(float progress) {
     if (progress < 0.1f) return progress / 0.1f * 1.5f;
     if (progress < 0.3f) return 1.5f - (progress - 0.1f) / 0.2f * 0.5f;
