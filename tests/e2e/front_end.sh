@@ -30,13 +30,9 @@ fail() {
     exit 1
 }
 
-exec 5>"$work/display"
-Xvfb -displayfd 5 -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
-server_pid=$!
-exec 5>&-
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(tr -d '\n' <"$work/display")"
+# shellcheck source=display.sh
+. "$(dirname "$0")/display.sh"
+start_display
 
 cd "$run_dir"
 ./torvane >"$work/stdout" 2>"$work/stderr" &

@@ -33,13 +33,9 @@ for entry in "$run_dir"/*; do
 done
 save="$game_dir/save/player_data.bin"
 
-exec 5>"$work/display"
-Xvfb -displayfd 5 -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
-server_pid=$!
-exec 5>&-
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(tr -d '\n' <"$work/display")"
+# shellcheck source=display.sh
+. "$(dirname "$0")/display.sh"
+start_display
 
 shoot() { import -window root "$work/screen.png"; }
 mean_of() { convert "$work/screen.png" -crop "$1" -format '%[fx:mean.r] %[fx:mean.g] %[fx:mean.b]' info:; }
