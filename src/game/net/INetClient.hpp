@@ -42,6 +42,9 @@ public:
     virtual void updateSend(vexil::EntityManager& store) = 0;
     // Leaves the server gracefully (bounded wait); afterwards connected() is false.
     virtual void disconnect() = 0;
+    // Moves the remote players' knights between the last two snapshots; a connected match runs
+    // it in place of the AI and the fight. Nothing to move without a server.
+    virtual void interpolate(vexil::EntityManager& /*store*/, float /*dt*/) {}
 
 protected:
     INetClient() = default;
