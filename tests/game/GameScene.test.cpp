@@ -570,6 +570,70 @@ TEST_F(MatchTest, AnOfflineMatchRunsThroughTheSceneManagerFromDeathToSpectatingT
     EXPECT_TRUE(services.sound.instances.empty()) << "nothing of the match plays on over the title";
 }
 
+TEST_F(MatchTest, LosingTheFinalDuelReportsOnceAndTheFallingKnightFallsOnThroughTheSlowDown) {
+    GameScene match;
+    match.enter();
+    startPlaying(match);
+    killOpponents(match, 1);
+    frames(match, 1);
+    ASSERT_EQ(opponents(match).size(), 1u);
+    const std::int32_t lossesBefore = g_config.losses;
+    playerKnight(match).health = 0;
+    frames(match, 2);
+    EXPECT_EQ(match.getMatchState(), ::MatchState::SLOWDOWN);
+    EXPECT_EQ(g_config.losses, lossesBefore + 1);
+    const RagdollCMP& ragdoll = match.store().getComponent<RagdollCMP>(player(match));
+    const float heightAtSlowdown = match.store().getComponent<TransformCMP>(player(match)).z;
+    const float ageAtSlowdown = ragdoll.age;
+    frames(match, 20);
+    EXPECT_GT(ragdoll.age, ageAtSlowdown);
+    EXPECT_NE(match.store().getComponent<TransformCMP>(player(match)).z, heightAtSlowdown);
+
+    int guard = 0;
+    while (!match.shouldChangeScene() && ++guard < 60 * 30) frames(match, 1);
+    EXPECT_EQ(match.getNextScene(), SceneType::VICTORY) << "the victory screen, not the death screen";
+    EXPECT_FALSE(VictoryScene::localPlayerWon);
+    EXPECT_EQ(g_config.losses, lossesBefore + 1);
+    EXPECT_EQ(g_config.wins, 0);
+}
+
+TEST_F(MatchTest, AKnightKilledWhileCouchingItsLancePlaysItsPainClipOnItsOwnSkin) {
+    GameScene match;
+    match.enter();
+    startPlaying(match);
+    Model3D_CMP& look = match.store().getComponent<Model3D_CMP>(player(match));
+    look.model = services.resources.getModel("./assets/glb/k_cuack.glb");
+    look.chargeClipStarted = 1; // "Charge" is playing, "Charging" would follow it
+    look.wasCharging = 1;
+    playerKnight(match).charging = true;
+    playerKnight(match).health = 0;
+    frames(match, 1);
+    const Model3D_CMP& pose = match.store().getComponent<Model3D_CMP>(player(match));
+    EXPECT_EQ(pose.model->name, "./assets/glb/nl_cuack.glb");
+    ASSERT_TRUE(pose.animator.hasClip());
+    // Late in the pain clip, where the lance clip would have ended, the 3D pass keeps it.
+    match.store().getComponent<Model3D_CMP>(player(match)).animator.currentTime =
+        static_cast<float>(pose.animator.getCurrentAnimation()->getDuration() * 0.9);
+    match.draw();
+    EXPECT_EQ(pose.animator.getCurrentAnimation()->getName(), "Dolor34");
+}
+
+TEST_F(MatchTest, TheAIEditorTakesTheKeysAndTheKnightStopsDrivingOnItsLastInputs) {
+    GameScene match;
+    match.enter();
+    startPlaying(match);
+    services.input.press(KEY_W);
+    frames(match, 3);
+    EXPECT_GT(playerKnight(match).throttle, 0.0f);
+    services.input.tap(KEY_TAB);
+    frames(match, 1);
+    EXPECT_TRUE(match.isAIEditorOpen());
+    frames(match, 1);
+    EXPECT_EQ(playerKnight(match).throttle, 0.0f);
+    EXPECT_EQ(playerKnight(match).steer, 0.0f);
+    services.input.release(KEY_W);
+}
+
 TEST(MatchTables, NoLanceModelsKeepTheKnightsOwnSkinAndUnknownModelsFallBackToTheDefault) {
     const std::pair<const char*, const char*> rows[] = {
         {"./assets/glb/k_dadu.glb", "./assets/glb/nl_dadu.glb"},

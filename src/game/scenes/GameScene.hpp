@@ -145,6 +145,7 @@ private:
 
     // end of the match and the death sequence (GameSceneEnd.cpp)
     bool checkGameOver(float dt);
+    void beginPlayerDeath();
     void startDeathSequence(Entity& player);
     bool deathSequenceOver(float dt);
     void endDeathSequence();

@@ -80,21 +80,23 @@ bool GameScene::checkGameOver(float dt) {
         playerDead = playerDead || playerDied;
     }
 
-    // Once per match: a pause taken while the knight is falling must not throw it again.
-    if (playerDead && !playerDying && !playerDeathStarted) {
-        player = playerEntity(); // the fight may have removed entities
-        if (player != nullptr) startDeathSequence(*player);
-        playerDying = true;
-        playerDeathStarted = true;
-        deathTimer = 0.0f;
-        deathLastFrame = 0.0f;
-    }
+    if (playerDead) beginPlayerDeath();
     if (!playerDying) return false;
 
     trace(MatchStep::DeathSequence);
     if (!deathSequenceOver(dt)) return false;
     endDeathSequence();
     return true;
+}
+
+// Once per match: a pause taken while the knight is falling must not throw it again.
+void GameScene::beginPlayerDeath() {
+    if (playerDying || playerDeathStarted) return;
+    if (Entity* player = playerEntity()) startDeathSequence(*player);
+    playerDying = true;
+    playerDeathStarted = true;
+    deathTimer = 0.0f;
+    deathLastFrame = 0.0f;
 }
 
 void GameScene::startDeathSequence(Entity& player) {
@@ -156,6 +158,10 @@ void GameScene::endDeathSequence() {
 // The match ended while the player's knight was still falling: it falls on through the
 // slow-down and the fade instead of freezing in the air.
 void GameScene::keepPlayerRagdollFalling(float dt) {
+    // A player knocked out in the very frame that ended the match is thrown all the same.
+    if (Entity* player = playerEntity();
+        player != nullptr && !playerDeathStarted && entityManager.getComponent<KnightCMP>(*player).health == 0)
+        beginPlayerDeath();
     if (!playerDying) return;
     trace(MatchStep::Ragdolls);
     RagdollSYS::instance().update(entityManager, dt);
