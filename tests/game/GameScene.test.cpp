@@ -337,9 +337,10 @@ TEST_F(MatchTest, OnlyTheLocalPlayersDeathVoiceReachesTheDeathScreenAndADeadOppo
     startPlaying(match);
     const auto ids = opponents(match);
     match.store().getComponent<KnightCMP>(*match.store().getEntityById(ids[0])).health = 0;
+    DeadScene::playerVoice = "event:/Voces/Personaje/Mono/Muerte"; // left by something before
     frames(match, 1);
     EXPECT_EQ(match.store().getEntityById(ids[0]), nullptr);
-    EXPECT_EQ(DeadScene::playerVoice, "");
+    EXPECT_EQ(DeadScene::playerVoice, "event:/Voces/Personaje/Mono/Muerte") << "an opponent's death leaves no voice";
     // Under the death screen and while spectating, a knight at 0 health is out just the same.
     match.store().getComponent<KnightCMP>(*match.store().getEntityById(ids[1])).health = 0;
     match.updateGameplayOnly();
@@ -348,7 +349,12 @@ TEST_F(MatchTest, OnlyTheLocalPlayersDeathVoiceReachesTheDeathScreenAndADeadOppo
     match.store().getComponent<KnightCMP>(*match.store().getEntityById(ids[2])).health = 0;
     frames(match, 1);
     EXPECT_EQ(match.store().getEntityById(ids[2]), nullptr);
-    EXPECT_EQ(DeadScene::playerVoice, "");
+    EXPECT_EQ(DeadScene::playerVoice, "event:/Voces/Personaje/Mono/Muerte");
+
+    // A new match puts the player's own voice in place before anything can die.
+    GameScene next;
+    next.enter();
+    EXPECT_EQ(DeadScene::playerVoice, "event:/Voces/Personaje/Caballero/Muerte");
 }
 
 TEST_F(MatchTest, DamageNumbersShowTheLossRiseAndAgeOnEveryPath) {

@@ -82,7 +82,11 @@ void GameScene::onEnter() {
     shoutTimer = 0.0f;
     // A death sequence or an end of match under way goes on after a pause: starting either
     // again would throw the knight a second time or replay the slow-down from the top.
-    if (countdown == 0.0f) startNewMatchBookkeeping();
+    if (countdown == 0.0f) {
+        startNewMatchBookkeeping();
+        if (Entity* player = playerEntity(); player != nullptr && player->hasComponent<KnightCMP>())
+            leaveDeathVoice(entityManager.getComponent<KnightCMP>(*player));
+    }
     entityManager.getSingletonComponent<PlayerSharedCMP>().matchEnded = matchState != MatchState::PLAYING;
 
     loadEquippedKnightIndex();
@@ -340,14 +344,19 @@ void GameScene::runDeathPass() {
         if (knight.dead || knight.health != 0) return;
         knight.dead = true;
         if (entity.hasTag<PlayerTag>()) {
-            // Only the local player's knight leaves its voice to the death screen.
-            DeadScene::playerVoice = knight.deathEvent.empty() ? std::string{DEFAULT_VOICE} : std::string{knight.deathEvent};
+            leaveDeathVoice(knight);
             return;
         }
         RagdollSYS::instance().createRagdoll(entityManager, entity, {0.0f, 0.0f, -1.0f});
         gone.push_back(entity.id);
     });
     for (const std::uint64_t id : gone) entityManager.removeEntityById(id);
+}
+
+// Only the local player's knight leaves its voice to the death screen: never an opponent's,
+// never one left from an earlier match.
+void GameScene::leaveDeathVoice(const KnightCMP& knight) {
+    DeadScene::playerVoice = knight.deathEvent.empty() ? std::string{DEFAULT_VOICE} : std::string{knight.deathEvent};
 }
 
 void GameScene::updatePlayerVoices(float dt) {

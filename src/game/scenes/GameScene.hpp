@@ -121,6 +121,7 @@ private:
     void updatePlayerControl(float dt);
     void updateDamageNumbers(float dt);
     void runDeathPass();
+    void leaveDeathVoice(const KnightCMP& knight);
     void updatePlayerVoices(float dt);
     void updateLocalSystems(float dt);
     void updateCamera();

@@ -103,6 +103,7 @@ void GameScene::startDeathSequence(Entity& player) {
     if (player.hasComponent<KnightCMP>()) {
         KnightCMP& knight = entityManager.getComponent<KnightCMP>(player);
         knight.dead = true;
+        leaveDeathVoice(knight);
         const float h = knight.heading;
         RagdollSYS::instance().createRagdoll(entityManager, player, {-std::cos(h), -std::sin(h), 1.0f});
     }
