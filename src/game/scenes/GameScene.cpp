@@ -206,8 +206,7 @@ void GameScene::update() {
     if (spectating) {
         updateSpectatorFrame(frameTime());
     } else {
-        handleInput();
-        if (sceneChangeRequested) return;
+        handleInput(); // a change asked for here is carried out after this whole frame
         updateGameplay();
     }
     updatePreRender();
