@@ -2,9 +2,9 @@
 // Needs a display: run under xvfb-run -a -s "-screen 0 1280x720x24" from anywhere.
 //
 //   StartUpToFirstSplashFrame: window, sound, resource cache, first scene, first drawn frame.
-//   TitleScreenFrame: one whole frame of the title (sound tick, update, input, draw, swap)
-//   with frame pacing off; reports the first frame apart, then the median, 99th percentile and
-//   worst of the rest.
+//   ScreenFrame/<screen>: one whole frame of the title, the settings or the credits (sound tick,
+//   update, input, draw, swap) with frame pacing off; reports the first frame apart, then the
+//   median, 99th percentile and worst of the rest.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -59,12 +59,15 @@ void StartUpToFirstSplashFrame(benchmark::State& state) {
 }
 BENCHMARK(StartUpToFirstSplashFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void TitleScreenFrame(benchmark::State& state) {
+// One whole frame of a front-end screen (sound tick, update, input, draw, swap) with frame
+// pacing off, reached by the scene changes of `path` (the settings lie over the main menu).
+void ScreenFrame(benchmark::State& state, std::vector<SceneType> path) {
     if (!game()) {
         state.SkipWithError("the start-up benchmark must run first");
         return;
     }
-    game()->getSceneManager().changeScene(SceneType::MENU);
+    for (SceneType type : path)
+        game()->getSceneManager().changeScene(type);
     IRenderer::instance().setTargetFPS(1.0e6f); // pacing off: measure the frame, not the sleep
     std::vector<double> frames;
     std::vector<double> cpu;
@@ -77,15 +80,38 @@ void TitleScreenFrame(benchmark::State& state) {
         cpu.push_back(threadCpuMilliseconds() - cpuStart);
         frames.push_back(millisecondsSince(start));
     }
+    if (game()->getSceneManager().getCurrentSceneType() != path.back())
+        state.SkipWithError("the screen left before the measurement ended");
     // The first frame draws with programs the software renderer has not compiled yet: one-off.
     state.counters["first_ms"] = frames.front();
     frames.erase(frames.begin());
     cpu.erase(cpu.begin());
     reportSpread(state, "", frames);
     reportSpread(state, "cpu_", cpu);
-    game()->cleanup(); // as the game ends: scenes first, then the sound
-    game().reset();
 }
-BENCHMARK(TitleScreenFrame)->Iterations(400)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ScreenFrame, Title, std::vector<SceneType>{SceneType::MENU})->Iterations(400)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ScreenFrame, Settings, std::vector<SceneType>{SceneType::MAIN_MENU, SceneType::SETTINGS})
+    ->Iterations(400)
+    ->Unit(benchmark::kMillisecond);
+// 400 frames of credits (they end after 641 without a licence, and far later with it).
+BENCHMARK_CAPTURE(ScreenFrame, Credits, std::vector<SceneType>{SceneType::CREDITS})->Iterations(400)->Unit(benchmark::kMillisecond);
+
+// The overlays of a match on their own (over the main menu, no match yet): their own cost.
+BENCHMARK_CAPTURE(ScreenFrame, PauseAlone, std::vector<SceneType>{SceneType::MAIN_MENU, SceneType::PAUSE})
+    ->Iterations(400)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ScreenFrame, DeathScreenAlone, std::vector<SceneType>{SceneType::MAIN_MENU, SceneType::DEAD})
+    ->Iterations(400)
+    ->Unit(benchmark::kMillisecond);
+
+void EndOfGame(benchmark::State& state) {
+    for (auto _ : state) {
+        if (game()) {
+            game()->cleanup(); // as the game ends: scenes first, then the sound
+            game().reset();
+        }
+    }
+}
+BENCHMARK(EndOfGame)->Iterations(1);
 
 } // namespace

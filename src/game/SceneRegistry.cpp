@@ -2,9 +2,13 @@
 
 #include <array>
 
+#include "scenes/CreditsScene.hpp"
+#include "scenes/DeadScene.hpp"
 #include "scenes/GameScene.hpp"
 #include "scenes/MainMenuScene.hpp"
 #include "scenes/MenuScene.hpp"
+#include "scenes/PauseScene.hpp"
+#include "scenes/SettingsScene.hpp"
 #include "scenes/SplashScene.hpp"
 
 namespace {
@@ -35,10 +39,10 @@ constexpr std::array<SceneRow, 16> registry{{
     {GAME,               &buildMatch<false, NO_HOST>,     false, Match, {}},
     {GAME_ONLINE_LOCAL,  &buildMatch<true, LOCAL_HOST>,   false, Match, {}},
     {GAME_ONLINE_REMOTE, &buildMatch<true, REMOTE_HOST>,  false, Match, {}},
-    {SETTINGS,           nullptr,               true,  Menu,  "the settings screen"},
-    {PAUSE,              nullptr,               true,  Match, "the match"},
-    {CREDITS,            nullptr,               false, None,  "the credits screen"},
-    {DEAD,               nullptr,               true,  Match, "the match"},
+    {SETTINGS,           &build<SettingsScene>, true,  Menu,  {}},
+    {PAUSE,              &build<PauseScene>,    true,  Match, {}},
+    {CREDITS,            &build<CreditsScene>,  false, None,  {}},
+    {DEAD,               &build<DeadScene>,     true,  Match, {}},
     {SHOP,               nullptr,               false, Menu,  "the shop"},
     {GAME_SELECT,        nullptr,               false, Menu,  "the game select screen"},
     {LEVEL,              nullptr,               false, Match, "the level select screen"},

@@ -3,9 +3,10 @@
 # test's window can take the keys), walks splash -> title -> main menu with xdotool, checks each
 # screen on a screenshot, then leaves and expects exit status 0 with nothing on the error stream.
 # It leaves by closing the window as a window manager would ("window"), or by choosing the main
-# menu's close option ("close-option").
+# menu's close option ("close-option"), or does the latter after a visit to the settings (a
+# volume changed) and to the credits ("settings-credits").
 #
-#   front_end.sh <run directory> <torvane_windowclose> window|close-option
+#   front_end.sh <run directory> <torvane_windowclose> window|close-option|settings-credits
 set -euo pipefail
 run_dir=$1
 window_close=$2
@@ -68,6 +69,27 @@ play_button_shown() { # the green play option at the top of the main menu
     awk -v r="$r" -v g="$g" -v b="$b" 'BEGIN { exit !(g > r + 0.1 && g > b + 0.1) }'
 }
 is_title() { shoot && has_backdrop && ! play_button_shown; }
+is_settings() { # black, with the red title at the top
+    shoot
+    read -r r g b <<<"$(mean_of 480x80+400+20)"
+    read -r cr cg cb <<<"$(mean_of 40x40+1240+0)"
+    awk -v r="$r" -v g="$g" -v cr="$cr" -v cg="$cg" -v cb="$cb" 'BEGIN { exit !(r > g + 0.05 && cr + cg + cb == 0) }'
+}
+volume_being_edited() { # the green "< n >" beside "Música"
+    shoot
+    read -r r g b <<<"$(mean_of 110x40+495+410)"
+    awk -v r="$r" -v g="$g" 'BEGIN { exit !(g > r + 0.03) }'
+}
+is_credits() { # plain dark blue, white text rising
+    shoot
+    read -r r g b <<<"$(mean_of 40x40+1240+0)"
+    awk -v r="$r" -v g="$g" -v b="$b" 'BEGIN { exit !(r < 0.05 && b > 0.6 && g > 0.25 && g < 0.4) }'
+}
+credits_text_shown() {
+    shoot
+    read -r r g b <<<"$(mean_of 900x200+190+0)"
+    awk -v r="$r" 'BEGIN { exit !(r > 0.05) }'
+}
 is_main_menu() { shoot && has_backdrop && play_button_shown; }
 wait_for() { # condition, what, seconds
     local tries=$(($3 * 4))
@@ -88,6 +110,26 @@ wait_for is_main_menu "main menu" 30
 
 case "$way_out" in
 window) "$window_close" "$window" ;;
+settings-credits)
+    xdotool mousemove 1279 200 # beside every option and above every settings row
+    for _ in 1 2 3; do xdotool key Down && sleep 0.3; done
+    xdotool key Return
+    wait_for is_settings "settings" 10
+    sleep 0.3
+    xdotool key Down && sleep 0.3 && xdotool key Return && sleep 0.3 # "Música", edited
+    xdotool key Right && sleep 0.3
+    wait_for volume_being_edited "volume being edited" 10
+    xdotool key Escape && sleep 0.3 && xdotool key Escape # the editing ends, then the settings
+    wait_for is_main_menu "main menu after the settings" 10
+    xdotool key Down && sleep 0.3 && xdotool key Down && sleep 0.3 && xdotool key Return
+    wait_for is_credits "credits" 10
+    wait_for credits_text_shown "credits text" 20
+    xdotool key Escape
+    wait_for is_main_menu "main menu after the credits" 10
+    xdotool key Up # from play to close, with wrap-around
+    sleep 0.3
+    xdotool key Return
+    ;;
 close-option)
     xdotool key Up # from play to close, with wrap-around
     sleep 0.3

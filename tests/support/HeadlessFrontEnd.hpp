@@ -23,6 +23,7 @@
 #include "support/RecordingRenderer.hpp"
 #include "support/RecordingSoundEngine.hpp"
 #include "support/ScriptedInput.hpp"
+#include "systems/IAIDifficulty.hpp"
 
 class FixedClock final : public IClock {
 public:
@@ -36,6 +37,18 @@ public:
     void exit(int status) override { statuses.push_back(status); }
 };
 
+// The AI difficulty without its file: remembers the level and every level set.
+class RecordingDifficulty final : public IAIDifficulty {
+public:
+    float level{1.0f};
+    std::vector<float> levelsSet;
+    float getCurrentDifficulty() override { return level; }
+    void setDifficultyLevel(float newLevel) override {
+        level = newLevel;
+        levelsSet.push_back(newLevel);
+    }
+};
+
 struct HeadlessFrontEnd {
     RecordingRenderer renderer;
     ScriptedInput input;
@@ -43,6 +56,7 @@ struct HeadlessFrontEnd {
     RecordingGpuUploader gpu;
     FixedClock clock;
     RecordingExit processExit;
+    RecordingDifficulty difficulty;
 
     vexil::ScopedService<IRenderer> rendererSeam{renderer};
     vexil::ScopedService<IInputManager> inputSeam{input};
@@ -50,6 +64,7 @@ struct HeadlessFrontEnd {
     vexil::ScopedService<vexil::IGpuUploader> gpuSeam{gpu};
     vexil::ScopedService<IClock> clockSeam{clock};
     vexil::ScopedService<IProcessExit> exitSeam{processExit};
+    vexil::ScopedService<IAIDifficulty> difficultySeam{difficulty};
     // Declared after the uploader's seam, so the cache releases its textures while it is installed.
     vexil::ResourceManager resources;
     vexil::ScopedService<vexil::ResourceManager> resourcesSeam{resources};
