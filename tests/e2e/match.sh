@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # End to end: the real game started straight into an offline match (TORVANE_DEV_MATCH) on an X
 # server of its own; the match shows the arena and the knights, the player rides forward for a
-# few seconds, Escape leaves for the title screen, and closing the window ends the game with
-# status 0 and nothing on the error stream.
+# few seconds, the pause opens and its "Menú Principal" leaves for the title screen, and closing
+# the window ends the game with status 0 and nothing on the error stream.
 #
 #   match.sh <run directory> <torvane_windowclose> [screenshot to keep]
 set -euo pipefail
@@ -78,7 +78,13 @@ sleep 2
 xdotool keyup w
 wait_for is_match "match after riding" 10
 [ -n "$keep" ] && cp "$work/screen.png" "$keep"
-xdotool key Escape
+xdotool key p
+sleep 1
+xdotool key Down
+sleep 0.3
+xdotool key Down
+sleep 0.3
+xdotool key Return
 wait_for is_title "title screen" 30
 
 "$window_close" "$window"
@@ -97,4 +103,4 @@ done
 [ -n "$status" ] || fail "the game did not end 30 s after its window was closed"
 [ "$status" -eq 0 ] || fail "the game ended with status $status"
 [ -s "$work/stderr" ] && fail "the game wrote to its error stream"
-echo "match reached and played, left for the title, window closed with status 0"
+echo "match reached and played, left through the pause for the title, window closed with status 0"

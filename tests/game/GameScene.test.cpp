@@ -639,6 +639,79 @@ TEST_F(MatchTest, TheAIEditorTakesTheKeysAndTheKnightStopsDrivingOnItsLastInputs
     services.input.release(KEY_W);
 }
 
+// The game's own scenes, built by the registry: a match with its pause and death screen.
+struct RegisteredScenesTest : MatchTest {
+    SceneManager manager; // the registry's builders, changes told to the sound service
+
+    void frame() {
+        manager.update();
+        services.input.update();
+        services.renderer.clear();
+        manager.draw();
+    }
+    void tapAndFrame(InputKey key) {
+        services.input.tap(key);
+        frame();
+        frame(); // a key is pressed again only after a frame without it
+    }
+    GameScene& startMatch() {
+        manager.changeScene(SceneType::GAME);
+        auto* match = dynamic_cast<GameScene*>(manager.getCurrentScene());
+        EXPECT_NE(match, nullptr);
+        while (match->isLoading() || match->getCountdown() > 0.0f) frame();
+        return *match;
+    }
+    int matchSoundsPlaying() const {
+        int playing = 0;
+        for (const auto& [number, instance] : services.sound.instances)
+            if (instance.eventPath.starts_with("event:/Ambientes/") || instance.eventPath == AudioConfig::Events::BAJA_VIDA)
+                ++playing;
+        return playing;
+    }
+};
+
+TEST_F(RegisteredScenesTest, PauseResumesTheSameMatchAndItsTitleOptionEndsItInSilence) {
+    GameScene& match = startMatch();
+    playerKnight(match).health = 40; // the low-health loop plays
+    frame();
+    EXPECT_GT(matchSoundsPlaying(), 1);
+    tapAndFrame(KEY_P);
+    ASSERT_EQ(manager.getCurrentSceneType(), SceneType::PAUSE);
+    tapAndFrame(KEY_P); // P again resumes
+    ASSERT_EQ(manager.getCurrentScene(), &match);
+    EXPECT_GT(matchSoundsPlaying(), 1);
+    while (match.isLoading()) frame(); // the match takes no keys while it shows its loading frames
+
+    tapAndFrame(KEY_P);
+    ASSERT_EQ(manager.getCurrentSceneType(), SceneType::PAUSE);
+    tapAndFrame(KEY_DOWN);
+    tapAndFrame(KEY_DOWN);
+    services.input.tap(KEY_ENTER); // "Menú Principal"
+    frame();
+    EXPECT_EQ(manager.getCurrentSceneType(), SceneType::MENU);
+    EXPECT_EQ(manager.pileSize(), 0u);
+    EXPECT_EQ(matchSoundsPlaying(), 0) << "no ambience nor low-health loop over the title";
+}
+
+TEST_F(RegisteredScenesTest, DeathScreenPlaysThePlayersVoiceAndSpectatingGoesOnUntilEscapeLeaves) {
+    GameScene& match = startMatch();
+    playerKnight(match).health = 0;
+    int guard = 0;
+    while (manager.getCurrentSceneType() != SceneType::DEAD && ++guard < 60 * 10) frame();
+    ASSERT_EQ(manager.getCurrentSceneType(), SceneType::DEAD);
+    frame();
+    EXPECT_EQ(services.started("event:/Voces/Personaje/Caballero/Muerte"), 1);
+    services.input.tap(KEY_ENTER); // "Espectar partida"
+    frame();
+    ASSERT_EQ(manager.getCurrentScene(), &match);
+    EXPECT_TRUE(match.isSpectating());
+    EXPECT_FALSE(player(match).hasComponent<Model3D_CMP>());
+    for (int i = 0; i < 30; ++i) frame();
+    tapAndFrame(KEY_ESCAPE);
+    EXPECT_EQ(manager.getCurrentSceneType(), SceneType::MENU);
+    EXPECT_EQ(matchSoundsPlaying(), 0);
+}
+
 TEST(MatchTables, NoLanceModelsKeepTheKnightsOwnSkinAndUnknownModelsFallBackToTheDefault) {
     const std::pair<const char*, const char*> rows[] = {
         {"./assets/glb/k_dadu.glb", "./assets/glb/nl_dadu.glb"},
