@@ -2,9 +2,9 @@
 // Needs a display: run under xvfb-run -a -s "-screen 0 1280x720x24" from anywhere.
 //
 //   StartUpToFirstSplashFrame: window, sound, resource cache, first scene, first drawn frame.
-//   ScreenFrame/<screen>: one whole frame of the title, the settings or the credits (sound tick,
-//   update, input, draw, swap) with frame pacing off; reports the first frame apart, then the
-//   median, 99th percentile and worst of the rest.
+//   ScreenFrame/<screen>: one whole frame of the title, the settings, the credits, the overlays,
+//   the shop or the victory screen (sound tick, update, input, draw, swap) with frame pacing off;
+//   reports the first frame apart, then the median, 99th percentile and worst of the rest.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,10 +13,13 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Game.hpp"
 #include "Graphics/IRenderer.hpp"
+#include "ServiceSeam.hpp"
+#include "support/MemorySaveStore.hpp"
 
 namespace {
 
@@ -102,6 +105,20 @@ BENCHMARK_CAPTURE(ScreenFrame, PauseAlone, std::vector<SceneType>{SceneType::MAI
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ScreenFrame, DeathScreenAlone, std::vector<SceneType>{SceneType::MAIN_MENU, SceneType::DEAD})
     ->Iterations(400)
+    ->Unit(benchmark::kMillisecond);
+
+// The screens that read or pay into the save record, with a save held in memory: the run
+// directory's save stays as it was.
+void SavedScreenFrame(benchmark::State& state, std::vector<SceneType> path) {
+    MemorySaveStore saves;
+    vexil::ScopedService<ISaveStore> savesSeam{saves};
+    ScreenFrame(state, std::move(path));
+}
+// The shop with its turning 3D preview.
+BENCHMARK_CAPTURE(SavedScreenFrame, Shop, std::vector<SceneType>{SceneType::SHOP})->Iterations(400)->Unit(benchmark::kMillisecond);
+// The victory overlay with all its confetti falling (over the title: no match to draw below).
+BENCHMARK_CAPTURE(SavedScreenFrame, Victory, std::vector<SceneType>{SceneType::MENU, SceneType::VICTORY})
+    ->Iterations(120)
     ->Unit(benchmark::kMillisecond);
 
 void EndOfGame(benchmark::State& state) {

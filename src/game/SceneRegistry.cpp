@@ -9,7 +9,9 @@
 #include "scenes/MenuScene.hpp"
 #include "scenes/PauseScene.hpp"
 #include "scenes/SettingsScene.hpp"
+#include "scenes/ShopScene.hpp"
 #include "scenes/SplashScene.hpp"
+#include "scenes/VictoryScene.hpp"
 
 namespace {
 
@@ -43,11 +45,11 @@ constexpr std::array<SceneRow, 16> registry{{
     {PAUSE,              &build<PauseScene>,    true,  Match, {}},
     {CREDITS,            &build<CreditsScene>,  false, None,  {}},
     {DEAD,               &build<DeadScene>,     true,  Match, {}},
-    {SHOP,               nullptr,               false, Menu,  "the shop"},
+    {SHOP,               &build<ShopScene>,     false, Menu,  {}},
     {GAME_SELECT,        nullptr,               false, Menu,  "the game select screen"},
     {LEVEL,              nullptr,               false, Match, "the level select screen"},
     {TUTORIAL,           nullptr,               false, Match, "the tutorial"},
-    {VICTORY,            nullptr,               true,  Match, "the match"},
+    {VICTORY,            &build<VictoryScene>,  true,  Match, {}},
     {EXIT,               nullptr,               false, None,  "nothing: asking for it ends the program"},
 }};
 

@@ -5,6 +5,7 @@
 #include "AudioConfig.hpp"
 #include "SceneManager.hpp"
 #include "scenes/MenuScene.hpp"
+#include "scenes/VictoryScene.hpp"
 #include "support/HeadlessFrontEnd.hpp"
 #include "systems/SoundSYS.hpp"
 
@@ -74,6 +75,45 @@ TEST_F(FrontEndFlow, AnOptionWhoseSceneIsNotBuiltYetKeepsTheMainMenu) {
     EXPECT_EQ(manager.getCurrentSceneType(), SceneType::MAIN_MENU);
     EXPECT_NE(errors.find("GAME_SELECT"), std::string::npos) << errors;
     EXPECT_EQ(errors.find('\n'), errors.size() - 1) << "logged once, not every frame: " << errors;
+}
+
+TEST_F(FrontEndFlow, MainMenuToTheShopBuyAndBackWithTheRecordSaved) {
+    manager.init();
+    tap(KEY_SPACE);
+    tap(KEY_SPACE);
+    ASSERT_EQ(manager.getCurrentSceneType(), SceneType::MAIN_MENU);
+    tap(KEY_DOWN); // play -> shop
+    services.input.press(KEY_ENTER);
+    frame();
+    services.input.release(KEY_ENTER);
+    frame();
+    ASSERT_EQ(manager.getCurrentSceneType(), SceneType::SHOP);
+    EXPECT_EQ(services.sound.music, MUSIC_SHOP);
+
+    tap(KEY_D);     // "Huevo", 150 coins
+    tap(KEY_ENTER); // buys it
+    tap(KEY_ENTER); // equips it
+    tap(KEY_ESCAPE);
+    EXPECT_EQ(manager.getCurrentSceneType(), SceneType::MAIN_MENU);
+    ASSERT_TRUE(services.saves.stored.has_value());
+    EXPECT_EQ(services.saves.stored->coins, 1100);
+    EXPECT_EQ(services.saves.stored->equippedKnight, 1);
+    EXPECT_EQ(services.started(AudioConfig::Events::COMPRA), 1);
+}
+
+TEST_F(FrontEndFlow, TheVictoryOverlayLeadsToTheTitleAndEmptiesThePile) {
+    manager.init();
+    tap(KEY_SPACE);
+    ASSERT_EQ(manager.getCurrentSceneType(), SceneType::MENU);
+    VictoryScene::winnerName = "Nadie";
+    VictoryScene::winnerVoice.clear();
+    manager.changeScene(SceneType::VICTORY);
+    ASSERT_EQ(manager.getCurrentSceneType(), SceneType::VICTORY);
+    EXPECT_EQ(manager.pileSize(), 1u) << "an overlay over the scene it covers";
+    EXPECT_EQ(services.saves.stored.value_or(SaveData{}).coins, 1300) << "no knight left: 50 coins";
+    tap(KEY_ESCAPE);
+    EXPECT_EQ(manager.getCurrentSceneType(), SceneType::MENU);
+    EXPECT_EQ(manager.pileSize(), 0u);
 }
 
 TEST_F(FrontEndFlow, CleanupEndsTheCurrentSceneAndLeavesNothingRunning) {

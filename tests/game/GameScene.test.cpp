@@ -12,6 +12,7 @@
 
 #include "AudioConfig.hpp"
 #include "PlayerIdentity.hpp"
+#include "SaveData.hpp"
 #include "SceneManager.hpp"
 #include "ServiceSeam.hpp"
 #include "components/EntityFactory.hpp"
@@ -59,7 +60,7 @@ struct MatchTest : ::testing::Test {
         g_PlayerName = "Tu";
         DeadScene::playerVoice.clear();
         VictoryScene::winnerName = "Nadie";
-        VictoryScene::localPlayerWon = false;
+        VictoryScene::winnerIsPlayer = false;
     }
 
     void frames(GameScene& match, int count) {
@@ -326,7 +327,7 @@ TEST_F(MatchTest, PlayerDeathPlaysThePainClipThenAsksForTheDeathScreenAndReports
     for (int i = 0; i < 60 * 12 && !(match.shouldChangeScene() && match.getNextScene() == SceneType::VICTORY); ++i)
         match.updateGameplayOnly();
     EXPECT_EQ(match.getNextScene(), SceneType::VICTORY);
-    EXPECT_FALSE(VictoryScene::localPlayerWon);
+    EXPECT_FALSE(VictoryScene::winnerIsPlayer);
     EXPECT_EQ(g_config.losses, lossesBefore + 1);
 }
 
@@ -446,7 +447,7 @@ TEST_F(MatchTest, LastKnightStandingSlowsDownFadesCelebratesAsItsOwnSkinAndAsksF
     EXPECT_EQ(match.getNextScene(), SceneType::VICTORY);
     EXPECT_EQ(VictoryScene::winnerName, "Tu");
     EXPECT_EQ(VictoryScene::winnerVoice, "event:/Voces/Personaje/Caballero/Victoria");
-    EXPECT_TRUE(VictoryScene::localPlayerWon);
+    EXPECT_TRUE(VictoryScene::winnerIsPlayer);
     EXPECT_EQ(g_config.wins, winsBefore + 1);
     EXPECT_FALSE(player(match).hasComponent<Model3D_CMP>()) << "the winner is drawn by its celebrating double";
     bool celebrates = false;
@@ -565,7 +566,7 @@ TEST_F(MatchTest, AnOfflineMatchRunsThroughTheSceneManagerFromDeathToSpectatingT
     while (manager.getCurrentSceneType() != SceneType::VICTORY && ++guard < 60 * 20) frame();
     ASSERT_EQ(manager.getCurrentSceneType(), SceneType::VICTORY);
     EXPECT_NE(VictoryScene::winnerName, "Nadie");
-    EXPECT_FALSE(VictoryScene::localPlayerWon);
+    EXPECT_FALSE(VictoryScene::winnerIsPlayer);
     EXPECT_EQ(g_config.gamesPlayed, 1) << "one result for the match";
     EXPECT_EQ(g_config.losses, 1);
 
@@ -597,7 +598,7 @@ TEST_F(MatchTest, LosingTheFinalDuelReportsOnceAndTheFallingKnightFallsOnThrough
     int guard = 0;
     while (!match.shouldChangeScene() && ++guard < 60 * 30) frames(match, 1);
     EXPECT_EQ(match.getNextScene(), SceneType::VICTORY) << "the victory screen, not the death screen";
-    EXPECT_FALSE(VictoryScene::localPlayerWon);
+    EXPECT_FALSE(VictoryScene::winnerIsPlayer);
     EXPECT_EQ(g_config.losses, lossesBefore + 1);
     EXPECT_EQ(g_config.wins, 0);
 }
@@ -712,6 +713,24 @@ TEST_F(RegisteredScenesTest, DeathScreenPlaysThePlayersVoiceAndSpectatingGoesOnU
     EXPECT_EQ(matchSoundsPlaying(), 0);
 }
 
+TEST_F(RegisteredScenesTest, TheLastKnightStandingIsThePlayerTheVictoryScreenPaysAndTheTitleFollows) {
+    GameScene& match = startMatch();
+    killOpponents(match);
+    int guard = 0;
+    while (manager.getCurrentSceneType() != SceneType::VICTORY && ++guard < 60 * 20) frame();
+    ASSERT_EQ(manager.getCurrentSceneType(), SceneType::VICTORY);
+    EXPECT_EQ(VictoryScene::winnerName, "Tu");
+    EXPECT_EQ(g_config.wins, 1);
+    ASSERT_TRUE(services.saves.stored.has_value());
+    EXPECT_EQ(services.saves.stored->coins, 1250 + VictoryScene::WIN_REWARD);
+    frame();
+    EXPECT_EQ(services.started("event:/Voces/Personaje/Caballero/Victoria"), 1);
+    tapAndFrame(KEY_ESCAPE);
+    EXPECT_EQ(manager.getCurrentSceneType(), SceneType::MENU);
+    EXPECT_EQ(manager.pileSize(), 0u);
+    EXPECT_EQ(matchSoundsPlaying(), 0);
+}
+
 TEST(MatchTables, NoLanceModelsKeepTheKnightsOwnSkinAndUnknownModelsFallBackToTheDefault) {
     const std::pair<const char*, const char*> rows[] = {
         {"./assets/glb/k_dadu.glb", "./assets/glb/nl_dadu.glb"},
@@ -729,23 +748,20 @@ TEST(MatchTables, NoLanceModelsKeepTheKnightsOwnSkinAndUnknownModelsFallBackToTh
     EXPECT_EQ(MatchTables::knightConfigs()[1].deathEvent, "event:/Voces/Personaje/Huevo/Muerte");
 }
 
-TEST(MatchSaveRecord, TheEquippedSkinComesFromBytesTwelveToFifteenAndAnythingOddGivesTheDefault) {
-    TemporaryWorkingDirectory directory;
-    auto write = [](const std::vector<unsigned char>& bytes) {
-        std::ofstream{"player_data.bin", std::ios::binary}.write(reinterpret_cast<const char*>(bytes.data()),
-                                                                static_cast<std::streamsize>(bytes.size()));
-    };
-    EXPECT_EQ(GameScene::readEquippedKnightIndex("player_data.bin"), 0u) << "missing";
-    write({0xE2, 0x04, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1, 7, 0, 0, 0});
-    EXPECT_EQ(GameScene::readEquippedKnightIndex("player_data.bin"), 7u);
-    write({0xE2, 0x04, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1, 8, 0, 0, 0});
-    EXPECT_EQ(GameScene::readEquippedKnightIndex("player_data.bin"), 0u) << "past the table";
-    write({0xE2, 0x04, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1, 0xFF, 0xFF, 0xFF, 0xFF});
-    EXPECT_EQ(GameScene::readEquippedKnightIndex("player_data.bin"), 0u) << "negative as signed";
-    write({0xE2, 0x04, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1, 3});
-    EXPECT_EQ(GameScene::readEquippedKnightIndex("player_data.bin"), 3u) << "short: the missing bytes stay zero";
-    std::filesystem::create_directory("folder");
-    EXPECT_EQ(GameScene::readEquippedKnightIndex("folder"), 0u);
+TEST_F(MatchTest, ThePlayerRidesTheEquippedSkinAndAnIndexPastTheTableGivesTheDefault) {
+    const std::pair<std::int32_t, const char*> rows[] = {
+        {7, "./assets/glb/k_dadu.glb"}, {4, "./assets/glb/k_secret.glb"}, {8, "./assets/glb/k_heliard.glb"},
+        {-1, "./assets/glb/k_heliard.glb"}, {0, "./assets/glb/k_heliard.glb"}};
+    for (const auto& [equipped, model] : rows) {
+        SCOPED_TRACE(equipped);
+        SaveData record;
+        record.equippedKnight = equipped;
+        services.saves.stored = record;
+        GameScene match;
+        match.enter();
+        EXPECT_EQ(match.store().getComponent<Model3D_CMP>(player(match)).model->name, model);
+        EXPECT_EQ(match.getEquippedKnightConfig().model, model);
+    }
 }
 
 } // namespace

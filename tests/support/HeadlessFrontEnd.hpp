@@ -1,9 +1,9 @@
 #pragma once
 // Every service a front-end scene reaches, replaced by a fake for one test's lifetime:
 // a recording renderer (1280 x 720), scripted input, a recording sound engine, a fresh resource
-// cache over a recording GPU uploader (content read from the run directory), a settable clock
-// and an exit hook that records instead of ending the test program, and the menus' shared
-// backdrop as a fresh run has it.
+// cache over a recording GPU uploader (content read from the run directory), a settable clock,
+// an exit hook that records instead of ending the test program, the menus' shared backdrop as a
+// fresh run has it, and a save record kept in memory.
 //
 //   HeadlessFrontEnd services;
 //   MainMenuScene menu;
@@ -19,6 +19,7 @@
 #include "ServiceSeam.hpp"
 #include "scenes/MenuScenery.hpp"
 #include "scenes/Scene.hpp"
+#include "support/MemorySaveStore.hpp"
 #include "support/RecordingGpuUploader.hpp"
 #include "support/RecordingRenderer.hpp"
 #include "support/RecordingSoundEngine.hpp"
@@ -70,6 +71,8 @@ struct HeadlessFrontEnd {
     vexil::ScopedService<vexil::ResourceManager> resourcesSeam{resources};
     MenuScenery scenery;
     vexil::ScopedService<MenuScenery> scenerySeam{scenery};
+    MemorySaveStore saves; // the shop's and the victory screen's record, never the run directory's
+    vexil::ScopedService<ISaveStore> savesSeam{saves};
 
     // What the frame loop does for one frame of a scene: its update, the input update, its draw
     // (the recording renderer is cleared first, so it holds that frame's calls).

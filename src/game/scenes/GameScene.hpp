@@ -49,8 +49,6 @@ public:
     static constexpr float RAIN_INTERVAL = 0.03f;
     static constexpr int WARMUP_FRAMES = 5;         // loading frames after each entry
     static constexpr std::size_t RESERVED_RECORDS = 1000;
-    static constexpr const char* SAVE_PATH = "./save/player_data.bin";
-    static constexpr const char* NO_WINNER = "Nadie";
     static constexpr std::string_view DEFAULT_VOICE = "event:/Voces/Personaje/Caballero/Victoria";
 
     // The arena row of the next match: the level select writes it on confirm, the network client
@@ -102,8 +100,8 @@ public:
     vexil::EntityManager& store() { return entityManager; }
     const vexil::EntityManager& store() const { return entityManager; }
 
-    // The save record's equipped skin, row 0 when the file is missing or the index is past the table.
-    static std::uint32_t readEquippedKnightIndex(const std::string& savePath = SAVE_PATH);
+    // The save record's equipped skin, row 0 when there is no record or the index is past the table.
+    static std::uint32_t readEquippedKnightIndex();
     KnightConfig getEquippedKnightConfig() const;
 
     // Every step the frames run is appended to `trace` (null stops recording). For tests.

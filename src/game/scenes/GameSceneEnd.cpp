@@ -221,14 +221,15 @@ void GameScene::beginEndOfMatch() {
         winnerId = last->id;
         VictoryScene::winnerName = knight.name;
         VictoryScene::winnerVoice = knight.victoryEvent.empty() ? std::string{DEFAULT_VOICE} : std::string{knight.victoryEvent};
-        VictoryScene::localPlayerWon = winnerId == playerId;
+        VictoryScene::winnerIsPlayer = winnerId == playerId;
         // The player lost the final duel: the death screen will not come to report it.
         if (winnerId != playerId) handleGameResult(false);
     } else {
-        VictoryScene::winnerName = NO_WINNER;
+        VictoryScene::winnerName = VictoryScene::NOBODY;
         VictoryScene::winnerVoice.clear();
-        VictoryScene::localPlayerWon = false;
+        VictoryScene::winnerIsPlayer = false;
     }
+    VictoryScene::isMultiplayerMatch = online;
     matchState = MatchState::SLOWDOWN;
     stateTimer = SLOWDOWN_SECONDS;
     entityManager.getSingletonComponent<PlayerSharedCMP>().matchEnded = true;

@@ -2,12 +2,11 @@
 // collision mesh and ambience, the clouds and, offline, the five computer opponents.
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
 
 #include "AudioConfig.hpp"
 #include "Graphics/ResourceManager.hpp"
 #include "PlayerIdentity.hpp"
+#include "ISaveStore.hpp"
 #include "components/EntityFactory.hpp"
 #include "match/ClipChoice.hpp"
 #include "scenes/GameScene.hpp"
@@ -29,19 +28,11 @@ constexpr float AMBIENCE_RADIUS = 50.0f;
 constexpr float AMBIENCE_HEIGHT = 5.0f;
 constexpr float ARENA_ROTATION = 1.5707964f;
 
-// The save record is 16 bytes: coins (4), owned skins (8), the equipped skin (4).
-constexpr std::size_t SAVE_RECORD_SIZE = 16;
-constexpr std::size_t EQUIPPED_OFFSET = 12;
-
 } // namespace
 
-std::uint32_t GameScene::readEquippedKnightIndex(const std::string& savePath) {
-    // Read over the defaults as the save record is: a short or missing file leaves skin 0.
-    unsigned char bytes[SAVE_RECORD_SIZE] = {};
-    if (std::ifstream file{savePath, std::ios::binary}) file.read(reinterpret_cast<char*>(bytes), SAVE_RECORD_SIZE);
-    std::uint32_t equipped = 0;
-    std::memcpy(&equipped, bytes + EQUIPPED_OFFSET, sizeof equipped);
-    return equipped < MatchTables::KNIGHTS ? equipped : 0;
+std::uint32_t GameScene::readEquippedKnightIndex() {
+    // A missing or unreadable save gives the default record, so the default skin.
+    return static_cast<std::uint32_t>(ISaveStore::instance().read().knightRow());
 }
 
 void GameScene::loadEquippedKnightIndex() { equippedKnightIndex = static_cast<int>(readEquippedKnightIndex()); }

@@ -51,8 +51,13 @@ void OptionMenuInput::moveHighlight(int step, Frame& frame) {
     keysTakeOver(frame);
     frame.keyMoved = true;
     const int count = rules_.optionCount;
+    if (count <= 0) { // nothing to highlight: the key is still heard where the screen wants it
+        if (rules_.soundAtEdge)
+            ++frame.highlightMoves;
+        return;
+    }
     const int next = rules_.wrap ? (selectedIndex_ + step + count) % count : std::clamp(selectedIndex_ + step, 0, count - 1);
-    if (rules_.wrap || next != selectedIndex_)
+    if (rules_.wrap || rules_.soundAtEdge || next != selectedIndex_)
         ++frame.highlightMoves;
     selectedIndex_ = next;
 }
@@ -89,17 +94,28 @@ OptionMenuInput::Frame OptionMenuInput::handle(const IInputManager& input, std::
         const bool held = rules_.repeatSeconds > 0.0f;
         const auto active = [&input, held](InputKey key) { return held ? input.isKeyDown(key) : input.isKeyPressed(key); };
         const bool vertical = rules_.axis == Axis::Vertical;
-        const bool previous = vertical ? active(KEY_UP) || active(KEY_W) : active(KEY_LEFT) || active(KEY_A);
-        const bool next = vertical ? active(KEY_DOWN) || active(KEY_S) : active(KEY_RIGHT) || active(KEY_D);
-        if (!held) {
-            if (previous)
-                moveHighlight(-1, frame);
-            if (next)
+        if (rules_.axis == Axis::Grid) {
+            if (active(KEY_RIGHT) || active(KEY_D))
                 moveHighlight(+1, frame);
-        } else if (repeatReady() && (previous || next)) {
-            // One step per repeat, the first direction first.
-            moveHighlight(previous ? -1 : +1, frame);
-            startRepeat(rules_.repeatSeconds);
+            if (active(KEY_LEFT) || active(KEY_A))
+                moveHighlight(-1, frame);
+            if (active(KEY_DOWN) || active(KEY_S))
+                moveHighlight(+rules_.columns, frame);
+            if (active(KEY_UP) || active(KEY_W))
+                moveHighlight(-rules_.columns, frame);
+        } else {
+            const bool previous = vertical ? active(KEY_UP) || active(KEY_W) : active(KEY_LEFT) || active(KEY_A);
+            const bool next = vertical ? active(KEY_DOWN) || active(KEY_S) : active(KEY_RIGHT) || active(KEY_D);
+            if (!held) {
+                if (previous)
+                    moveHighlight(-1, frame);
+                if (next)
+                    moveHighlight(+1, frame);
+            } else if (repeatReady() && (previous || next)) {
+                // One step per repeat, the first direction first.
+                moveHighlight(previous ? -1 : +1, frame);
+                startRepeat(rules_.repeatSeconds);
+            }
         }
         if (extraStep)
             extraStep(input, frame);

@@ -27,6 +27,7 @@ public:
     enum class Axis {
         Vertical,   // UP/W and DOWN/S
         Horizontal, // LEFT/A and RIGHT/D
+        Grid,       // rows of `columns` options: RIGHT/D and LEFT/A step by one, DOWN/S and UP/W by a row
     };
 
     // What varies between the option screens.
@@ -43,6 +44,8 @@ public:
         // the highlight again each time this many seconds have passed (see tickRepeat).
         float repeatSeconds{0.0f};
         bool hoverNeedsMovement{false};  // the pointer takes the highlight only in a frame it moved
+        int columns{1};                  // options per row of a grid
+        bool soundAtEdge{false};         // a key that cannot move the stopped highlight still sounds
     };
 
     // What one frame of input asks of the screen.

@@ -1,0 +1,3 @@
+#include "PlayerName.hpp"
+
+std::string g_PlayerName = "Tu";
