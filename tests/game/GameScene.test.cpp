@@ -713,6 +713,32 @@ TEST_F(RegisteredScenesTest, DeathScreenPlaysThePlayersVoiceAndSpectatingGoesOnU
     EXPECT_EQ(matchSoundsPlaying(), 0);
 }
 
+TEST_F(RegisteredScenesTest, AfterThePlayersDeathAnOpponentWinsWhileThePlayerWatchesAndNothingIsPaid) {
+    GameScene& match = startMatch();
+    playerKnight(match).health = 0;
+    int guard = 0;
+    while (manager.getCurrentSceneType() != SceneType::DEAD && ++guard < 60 * 10) frame();
+    ASSERT_EQ(manager.getCurrentSceneType(), SceneType::DEAD);
+    frame();
+    services.input.tap(KEY_ENTER); // "Espectar partida"
+    frame();
+    ASSERT_TRUE(match.isSpectating());
+    const std::string survivor = match.store().getComponent<KnightCMP>(*match.store().getEntityById(opponents(match)[0])).name;
+    killOpponents(match, 1);
+    guard = 0;
+    while (manager.getCurrentSceneType() != SceneType::VICTORY && ++guard < 60 * 20) frame();
+    ASSERT_EQ(manager.getCurrentSceneType(), SceneType::VICTORY);
+    EXPECT_EQ(VictoryScene::winnerName, survivor);
+    EXPECT_EQ(g_config.gamesPlayed, 1);
+    EXPECT_EQ(g_config.losses, 1);
+    EXPECT_EQ(services.saves.writes, 0) << "an opponent's win pays the player nothing";
+    frame();
+    tapAndFrame(KEY_ESCAPE);
+    EXPECT_EQ(manager.getCurrentSceneType(), SceneType::MENU);
+    EXPECT_EQ(manager.pileSize(), 0u);
+    EXPECT_EQ(matchSoundsPlaying(), 0);
+}
+
 TEST_F(RegisteredScenesTest, TheLastKnightStandingIsThePlayerTheVictoryScreenPaysAndTheTitleFollows) {
     GameScene& match = startMatch();
     killOpponents(match);
