@@ -3,7 +3,7 @@
 //
 //   StartUpToFirstSplashFrame: window, sound, resource cache, first scene, first drawn frame.
 //   ScreenFrame/<screen>: one whole frame of the title, the settings, the credits, the overlays,
-//   the shop or the victory screen (sound tick, update, input, draw, swap) with frame pacing off;
+//   the game and level selects, the tutorial, the shop or the victory screen (sound tick, update, input, draw, swap) with frame pacing off;
 //   reports the first frame apart, then the median, 99th percentile and worst of the rest.
 #include <benchmark/benchmark.h>
 
@@ -106,6 +106,11 @@ BENCHMARK_CAPTURE(ScreenFrame, PauseAlone, std::vector<SceneType>{SceneType::MAI
 BENCHMARK_CAPTURE(ScreenFrame, DeathScreenAlone, std::vector<SceneType>{SceneType::MAIN_MENU, SceneType::DEAD})
     ->Iterations(400)
     ->Unit(benchmark::kMillisecond);
+
+BENCHMARK_CAPTURE(ScreenFrame, GameSelect, std::vector<SceneType>{SceneType::GAME_SELECT})->Iterations(400)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ScreenFrame, LevelSelect, std::vector<SceneType>{SceneType::LEVEL})->Iterations(400)->Unit(benchmark::kMillisecond);
+// 400 frames are well inside the tutorial's scroll (about 1265 frames to the end).
+BENCHMARK_CAPTURE(ScreenFrame, Tutorial, std::vector<SceneType>{SceneType::TUTORIAL})->Iterations(400)->Unit(benchmark::kMillisecond);
 
 // The screens that read or pay into the save record, with a save held in memory: the run
 // directory's save stays as it was.

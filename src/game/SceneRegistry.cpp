@@ -5,12 +5,15 @@
 #include "scenes/CreditsScene.hpp"
 #include "scenes/DeadScene.hpp"
 #include "scenes/GameScene.hpp"
+#include "scenes/GameSelectScene.hpp"
+#include "scenes/LevelScene.hpp"
 #include "scenes/MainMenuScene.hpp"
 #include "scenes/MenuScene.hpp"
 #include "scenes/PauseScene.hpp"
 #include "scenes/SettingsScene.hpp"
 #include "scenes/ShopScene.hpp"
 #include "scenes/SplashScene.hpp"
+#include "scenes/TutorialScene.hpp"
 #include "scenes/VictoryScene.hpp"
 
 namespace {
@@ -46,9 +49,9 @@ constexpr std::array<SceneRow, 16> registry{{
     {CREDITS,            &build<CreditsScene>,  false, None,  {}},
     {DEAD,               &build<DeadScene>,     true,  Match, {}},
     {SHOP,               &build<ShopScene>,     false, Menu,  {}},
-    {GAME_SELECT,        nullptr,               false, Menu,  "the game select screen"},
-    {LEVEL,              nullptr,               false, Match, "the level select screen"},
-    {TUTORIAL,           nullptr,               false, Match, "the tutorial"},
+    {GAME_SELECT,        &build<GameSelectScene>, false, Menu, {}},
+    {LEVEL,              &build<LevelScene>,    false, Match, {}},
+    {TUTORIAL,           &build<TutorialScene>, false, Match, {}},
     {VICTORY,            &build<VictoryScene>,  true,  Match, {}},
     {EXIT,               nullptr,               false, None,  "nothing: asking for it ends the program"},
 }};

@@ -4,12 +4,16 @@
 
 #include "AudioConfig.hpp"
 #include "SceneManager.hpp"
+#include "SceneRegistry.hpp"
 #include "scenes/MenuScene.hpp"
 #include "scenes/VictoryScene.hpp"
 #include "support/HeadlessFrontEnd.hpp"
 #include "systems/SoundSYS.hpp"
 
 namespace {
+
+// Where the main menu's options lead, in option order.
+constexpr SceneType mainMenuTargets[] = {SceneType::GAME_SELECT, SceneType::SHOP, SceneType::CREDITS, SceneType::SETTINGS};
 
 class FrontEndFlow : public ::testing::Test {
 protected:
@@ -59,21 +63,31 @@ TEST_F(FrontEndFlow, SplashTitleMainMenuAndBackWithTheirBanksAndMusic) {
 }
 
 TEST_F(FrontEndFlow, AnOptionWhoseSceneIsNotBuiltYetKeepsTheMainMenu) {
+    // The first main-menu option whose screen has no builder yet, if any is left.
+    int option = 1;
+    for (; option < 4; ++option)
+        if (SceneRegistry::find(mainMenuTargets[option])->build == nullptr)
+            break;
+    if (option == 4)
+        GTEST_SKIP() << "every main-menu option has its screen";
+
     manager.init();
     tap(KEY_SPACE);
     tap(KEY_SPACE);
     ASSERT_EQ(manager.getCurrentSceneType(), SceneType::MAIN_MENU);
     frame(); // the main menu's wait for the confirm to be up
+    for (int move = 0; move < option; ++move)
+        tap(KEY_DOWN);
 
     testing::internal::CaptureStderr();
-    services.input.press(KEY_ENTER); // play: the game select
+    services.input.press(KEY_ENTER);
     frame();
     services.input.release(KEY_ENTER);
     for (int i = 0; i < 5; ++i)
         frame();
     const std::string errors = testing::internal::GetCapturedStderr();
     EXPECT_EQ(manager.getCurrentSceneType(), SceneType::MAIN_MENU);
-    EXPECT_NE(errors.find("GAME_SELECT"), std::string::npos) << errors;
+    EXPECT_NE(errors.find(std::string{sceneTypeName(mainMenuTargets[option])}), std::string::npos) << errors;
     EXPECT_EQ(errors.find('\n'), errors.size() - 1) << "logged once, not every frame: " << errors;
 }
 
@@ -114,6 +128,36 @@ TEST_F(FrontEndFlow, TheVictoryOverlayLeadsToTheTitleAndEmptiesThePile) {
     tap(KEY_ESCAPE);
     EXPECT_EQ(manager.getCurrentSceneType(), SceneType::MENU);
     EXPECT_EQ(manager.pileSize(), 0u);
+}
+
+TEST_F(FrontEndFlow, PlayLeadsToTheGameSelectTheTutorialAndTheLevelSelect) {
+    manager.init();
+    tap(KEY_SPACE);
+    tap(KEY_SPACE);
+    ASSERT_EQ(manager.getCurrentSceneType(), SceneType::MAIN_MENU);
+    frame();
+    auto confirm = [this] {
+        services.input.press(KEY_ENTER);
+        frame();
+        services.input.release(KEY_ENTER);
+        frame();
+        frame(); // the new screen's first frame
+    };
+    confirm(); // "Jugar"
+    ASSERT_EQ(manager.getCurrentSceneType(), SceneType::GAME_SELECT);
+    tap(KEY_DOWN);
+    confirm();
+    ASSERT_EQ(manager.getCurrentSceneType(), SceneType::TUTORIAL);
+    tap(KEY_ESCAPE);
+    ASSERT_EQ(manager.getCurrentSceneType(), SceneType::MAIN_MENU) << "the tutorial returns to the main menu";
+    frame();
+    confirm();
+    ASSERT_EQ(manager.getCurrentSceneType(), SceneType::GAME_SELECT);
+    confirm(); // against the computer
+    ASSERT_EQ(manager.getCurrentSceneType(), SceneType::LEVEL);
+    EXPECT_EQ(SoundSYS::instance()->loadedSceneType(), SceneType::LEVEL);
+    tap(KEY_ESCAPE);
+    EXPECT_EQ(manager.getCurrentSceneType(), SceneType::MAIN_MENU);
 }
 
 TEST_F(FrontEndFlow, CleanupEndsTheCurrentSceneAndLeavesNothingRunning) {

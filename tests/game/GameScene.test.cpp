@@ -34,7 +34,7 @@ class ScriptedNetClient final : public INetClient {
 public:
     bool isConnected{true};
     std::uint8_t started{0};
-    int updates{0}, sends{0}, startRequests{0}, disconnects{0}, interpolations{0};
+    int updates{0}, sends{0}, startRequests{0}, disconnects{0};
 
     int init(std::string_view, std::uint16_t) override { return 1; }
     bool connected() const override { return isConnected; }
@@ -48,7 +48,6 @@ public:
         ++disconnects;
         isConnected = false;
     }
-    void interpolate(vexil::EntityManager&, float) override { ++interpolations; }
 };
 
 struct MatchTest : ::testing::Test {
@@ -514,7 +513,6 @@ TEST_F(MatchTest, OnlineLobbyHoldsHealthSendsTheStartRequestAndCountsDownOnceThe
     EXPECT_EQ(match.getCountdown(), 6.0f);
     frames(match, 1);
     EXPECT_LT(match.getCountdown(), 6.0f);
-    EXPECT_EQ(net.interpolations, 2) << "from the frame that leaves the lobby on";
 
     services.input.tap(KEY_ESCAPE);
     frames(match, 1);
@@ -522,6 +520,23 @@ TEST_F(MatchTest, OnlineLobbyHoldsHealthSendsTheStartRequestAndCountsDownOnceThe
     EXPECT_EQ(net.disconnects, 1);
     match.teardown();
     EXPECT_EQ(net.disconnects, 1) << "a connection is closed once";
+}
+
+TEST_F(MatchTest, AnOnlineMatchWhoseServerIsLostLeavesForTheTitle) {
+    ScriptedNetClient net;
+    vexil::ScopedService<INetClient> seam{net};
+    GameScene match{true, "127.0.0.1"};
+    match.enter();
+    frames(match, 6);
+    EXPECT_FALSE(match.shouldChangeScene());
+    net.isConnected = false; // the client noticed the server went silent
+    frames(match, 1);
+    ASSERT_TRUE(match.shouldChangeScene());
+    EXPECT_EQ(match.getNextScene(), SceneType::MENU);
+    EXPECT_FALSE(match.isConnected());
+    match.onExit();
+    match.teardown();
+    EXPECT_EQ(net.disconnects, 0) << "nothing left to disconnect";
 }
 
 TEST_F(MatchTest, AnOfflineMatchRunsThroughTheSceneManagerFromDeathToSpectatingToVictoryToTheTitle) {

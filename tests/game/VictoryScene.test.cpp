@@ -5,7 +5,7 @@
 #include <string>
 
 #include "AudioConfig.hpp"
-#include "PlayerName.hpp"
+#include "PlayerIdentity.hpp"
 #include "support/HeadlessFrontEnd.hpp"
 #include "systems/AIConfigFile.hpp"
 

@@ -7,7 +7,6 @@
 #include <glad/gl.h>
 #include <stb_image_write.h>
 
-#include "PlayerName.hpp"
 #include "ServiceSeam.hpp"
 #include "scenes/VictoryScene.hpp"
 #include "support/GlTestWindow.hpp"

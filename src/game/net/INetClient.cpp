@@ -1,6 +1,7 @@
 #include "net/INetClient.hpp"
 
 #include "ServiceSeam.hpp"
+#include "net/NetSYS.hpp"
 #include "net/OfflineNetClient.hpp"
 
 INetClient& INetClient::instance() { return vexil::ServiceSeam<INetClient>::get(); }
@@ -10,8 +11,8 @@ OfflineNetClient& OfflineNetClient::instance() {
     return client;
 }
 
-// The real client replaces this fallback when online play is built in.
+// The game plays online through the ENet client; tests install their own.
 template <>
 INetClient& vexil::ServiceSeam<INetClient>::fallback() {
-    return OfflineNetClient::instance();
+    return NetSYS::instance();
 }

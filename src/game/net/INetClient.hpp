@@ -26,8 +26,13 @@ public:
     // client created the room (the player picks the arena next), 2 when it joined an existing
     // room (GameScene::selectedLevelIndex then holds the room's arena).
     virtual int init(std::string_view host, std::uint16_t port) = 0;
-    // Connected to a server: the match plays online only then.
+    // Connected to a server: the match plays online only then. Turns false by itself when the
+    // server is lost during a match (it dropped the connection or went silent): the match then
+    // tears itself down and returns to the menus.
     virtual bool connected() const = 0;
+    // The last connection ended because the server was lost, not because the game left it.
+    // Cleared by the next init.
+    virtual bool connectionLost() const { return false; }
     // 1 when the last join created the room, 0 otherwise.
     virtual std::uint8_t hostFlag() const = 0;
     // The server's match-started flag of the last snapshot.
@@ -42,9 +47,6 @@ public:
     virtual void updateSend(vexil::EntityManager& store) = 0;
     // Leaves the server gracefully (bounded wait); afterwards connected() is false.
     virtual void disconnect() = 0;
-    // Moves the remote players' knights between the last two snapshots; a connected match runs
-    // it in place of the AI and the fight. Nothing to move without a server.
-    virtual void interpolate(vexil::EntityManager& /*store*/, float /*dt*/) {}
 
 protected:
     INetClient() = default;

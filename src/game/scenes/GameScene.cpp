@@ -90,6 +90,7 @@ void GameScene::onEnter() {
     entityManager.getSingletonComponent<PlayerSharedCMP>().matchEnded = matchState != MatchState::PLAYING;
 
     loadEquippedKnightIndex();
+    hud.loadTextures();
     SoundSYS::instance()->playMusic(MUSIC_BATTLE);
     if (!spectating) IRenderer::instance().hideCursor();
     loadingWarmup = 0;
@@ -186,14 +187,28 @@ void GameScene::draw() const {
     Render3D_SYS::instance().update(entityManager, &getCamera());
 }
 
-// The heads-up display (bars, item panel, countdown, fade, loading screen) is drawn here once it
-// is built; until then the match shows only its 3D view, and a loading line while it warms up.
-void GameScene::drawHUD() const {
-    if (isLoading()) {
-        const IRenderer& renderer = IRenderer::instance();
-        renderer.drawText("Cargando...", 40, renderer.getScreenHeight() - 60, 30, vexil::White);
-    }
+MatchHudState GameScene::hudState() const {
+    MatchHudState state;
+    state.loadingWarmup = loadingWarmup;
+    state.selectedLevelIndex = selectedLevelIndex;
+    state.matchState = matchState;
+    state.stateTimer = stateTimer;
+    state.countdown = countdown;
+    state.spectating = spectating;
+    state.spectatorCameraActive = spectatorCameraActive;
+    state.alternateCameraHeld = alternateCameraHeld;
+    state.mainCamera = cameraOf(mainCamera);
+    state.alternateCamera = cameraOf(alternateCamera);
+    state.spectatorCamera = cameraOf(spectatorCamera);
+    state.waitingInLobby = waitingInLobby;
+    state.aiEditorOpen = aiEditorOpen;
+    state.online = online;
+    state.equippedKnightIndex = equippedKnightIndex;
+    state.damageNumbers = damageNumbers_;
+    return state;
 }
+
+void GameScene::drawHUD() const { hud.drawHUD(entityManager, hudState()); }
 
 // ---------------------------------------------------------------------------------------------
 // one frame
@@ -207,6 +222,7 @@ void GameScene::update() {
         updateSpectatorFrame(frameTime());
     } else {
         handleInput(); // a change asked for here is carried out after this whole frame
+        if (aiEditorOpen) hud.updateAIDebugMenu();
         updateGameplay();
     }
     updatePreRender();
@@ -235,6 +251,7 @@ void GameScene::updateGameplay() {
     if (online && connected) {
         trace(MatchStep::NetUpdate);
         INetClient::instance().update(entityManager, dt);
+        if (leaveWhenServerLost()) return;
         if (waitingInLobby) updateLobby();
         trace(MatchStep::NetSend);
         INetClient::instance().updateSend(entityManager);
@@ -276,6 +293,15 @@ void GameScene::updateCountdown(float dt) {
         SoundSYS::instance()->spawnSound(entityManager, *beat, {0.0f, 0.0f, 0.0f}, false);
         lastCountdownBeat = band;
     }
+}
+
+// The server dropped the match or went silent: nothing more will come, so the match leaves
+// for the title (its teardown there has no connection left to close).
+bool GameScene::leaveWhenServerLost() {
+    if (INetClient::instance().connected()) return false;
+    connected = false;
+    requestScene(SceneType::MENU);
+    return true;
 }
 
 void GameScene::updateLobby() {
@@ -441,6 +467,7 @@ void GameScene::updateGameplayOnly() {
     if (online && connected) {
         trace(MatchStep::NetUpdate);
         INetClient::instance().update(entityManager, dt);
+        if (leaveWhenServerLost()) return;
     }
     trace(MatchStep::Physics);
     PhysicsSYS::instance().update(entityManager, dt);

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "components/Components.hpp"
+#include "hud/MatchHud.hpp"
 #include "match/DamageNumber.hpp"
 #include "match/MatchState.hpp"
 #include "match/MatchStep.hpp"
@@ -127,6 +128,8 @@ private:
     void updateAudio();
     void updatePreRender();
     void stopAllSounds();
+    bool leaveWhenServerLost();
+    MatchHudState hudState() const;
     void disconnect();
     void trace(MatchStep step) const;
     Entity& cameraEntity(std::uint64_t id);
@@ -209,6 +212,8 @@ private:
     std::uint64_t spectatedTargetID{0};
     bool isSpectatingEntity{false};
     float orbitYaw{0.0f}, orbitPitch{15.0f};
+
+    MatchHud hud; // keeps the AI editor's row from one entry to the next
 
     std::vector<MatchStep>* frameTrace{nullptr};
 };

@@ -12,11 +12,11 @@
 #include "Graphics/Animation.hpp"
 #include "Graphics/ResourceManager.hpp"
 #include "match/ClipChoice.hpp"
-#include "net/INetClient.hpp"
 #include "scenes/GameScene.hpp"
 #include "scenes/VictoryScene.hpp"
 #include "systems/AI_SYS.hpp"
 #include "systems/FightSYS.hpp"
+#include "systems/InterpolationSYS.hpp"
 #include "systems/RagdollSYS.hpp"
 
 namespace {
@@ -70,7 +70,7 @@ bool GameScene::checkGameOver(float dt) {
     }
     if (online && connected) {
         trace(MatchStep::Interpolation);
-        INetClient::instance().interpolate(entityManager, dt);
+        InterpolationSYS::instance().update(entityManager, dt);
     } else if (countdown <= 1.0f) {
         trace(MatchStep::AI);
         AI_SYS::instance().update(entityManager, dt);

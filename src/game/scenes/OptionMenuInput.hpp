@@ -69,6 +69,10 @@ public:
     // reset them.
     void enter();
 
+    // Input is ignored again until ENTER, SPACE and the left button are all up: a key that ended
+    // something else (typing into a text box) must not go on to confirm an option.
+    void awaitRelease() { waitForRelease_ = true; }
+
     // One frame. `hitBoxes` has one entry per option; an option that is not drawn has none and
     // cannot be hovered, though the keys still count it.
     Frame handle(const IInputManager& input, std::span<const std::optional<HitBox>> hitBoxes,

@@ -1,3 +1,0 @@
-#include "PlayerName.hpp"
-
-std::string g_PlayerName = "Tu";
