@@ -1,9 +1,13 @@
 #include "Game.hpp"
 
+#include <cstdlib>
+#include <string_view>
+
 #include "GameContent.hpp"
 #include "Graphics/IRenderer.hpp"
 #include "Graphics/ResourceManager.hpp"
 #include "input/IInputManager.hpp"
+#include "scenes/GameScene.hpp"
 #include "systems/SoundSYS.hpp"
 
 // The frame loop, one thread, one frame at a time:
@@ -29,6 +33,16 @@ void Game::init() {
     SoundSYS::instance()->init(); // without sound the game goes on silently
     vexil::ResourceManager::instance().init();
     sceneManager.init();
+    startMatchForDevelopers();
+}
+
+// TORVANE_DEV_MATCH=<arena 0..4> opens an offline match on that arena straight after start-up,
+// for trying the match (and testing it end to end) without walking the menus. Not for players.
+void Game::startMatchForDevelopers() {
+    const char* arena = std::getenv("TORVANE_DEV_MATCH");
+    if (arena == nullptr || std::string_view{arena}.empty()) return;
+    GameScene::selectedLevelIndex = std::atoi(arena);
+    sceneManager.changeScene(SceneType::GAME);
 }
 
 bool Game::runFrame() {

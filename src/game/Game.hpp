@@ -26,6 +26,8 @@ public:
     SceneManager& getSceneManager() { return sceneManager; }
 
 private:
+    void startMatchForDevelopers();
+
     // Before the scene manager: the menus it builds share it for the whole run.
     MenuScenery menuScenery;
     vexil::ScopedService<MenuScenery> menuScenerySeam{menuScenery};

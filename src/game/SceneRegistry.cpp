@@ -4,6 +4,7 @@
 
 #include "scenes/CreditsScene.hpp"
 #include "scenes/DeadScene.hpp"
+#include "scenes/GameScene.hpp"
 #include "scenes/GameSelectScene.hpp"
 #include "scenes/LevelScene.hpp"
 #include "scenes/MainMenuScene.hpp"
@@ -22,6 +23,16 @@ std::unique_ptr<Scene> build() {
     return std::make_unique<SceneKind>();
 }
 
+// The network client is connected by the game select before an online match; the host names
+// only which server that was.
+template <bool Online, const char* Host>
+std::unique_ptr<Scene> buildMatch() {
+    return std::make_unique<GameScene>(Online, Host);
+}
+constexpr char NO_HOST[] = "";
+constexpr char LOCAL_HOST[] = "127.0.0.1";
+constexpr char REMOTE_HOST[] = "remote";
+
 using enum SceneType;
 using enum SceneBanks;
 
@@ -30,9 +41,9 @@ constexpr std::array<SceneRow, 16> registry{{
     {SPLASH,             &build<SplashScene>,   false, Menu,  {}},
     {MENU,               &build<MenuScene>,     false, Menu,  {}},
     {MAIN_MENU,          &build<MainMenuScene>, false, Menu,  {}},
-    {GAME,               nullptr,               false, Match, "the offline match"},
-    {GAME_ONLINE_LOCAL,  nullptr,               false, Match, "the network client"},
-    {GAME_ONLINE_REMOTE, nullptr,               false, Match, "the network client"},
+    {GAME,               &buildMatch<false, NO_HOST>,     false, Match, {}},
+    {GAME_ONLINE_LOCAL,  &buildMatch<true, LOCAL_HOST>,   false, Match, {}},
+    {GAME_ONLINE_REMOTE, &buildMatch<true, REMOTE_HOST>,  false, Match, {}},
     {SETTINGS,           &build<SettingsScene>, true,  Menu,  {}},
     {PAUSE,              &build<PauseScene>,    true,  Match, {}},
     {CREDITS,            &build<CreditsScene>,  false, None,  {}},

@@ -45,7 +45,8 @@ TEST_P(EveryScene, RunsHeadlessFromEntryToDestructionWithASilentErrorStream) {
     {
         std::unique_ptr<Scene> scene = row->build();
         ASSERT_NE(scene, nullptr);
-        EXPECT_EQ(scene->getSceneType(), GetParam());
+        // Every match, offline or online, reports itself as GAME once it runs.
+        EXPECT_EQ(scene->getSceneType(), isMatch(GetParam()) ? SceneType::GAME : GetParam());
         scene->enter();
         EXPECT_FALSE(scene->shouldChangeScene()) << "no change is asked for before the first frame";
         for (int index = 0; index < 300; ++index) {

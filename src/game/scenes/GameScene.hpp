@@ -1,10 +1,219 @@
 #pragma once
-// The match scene. Its lifecycle and frame order are built in GameScene.cpp.
+// The match: the one scene drawn in 3D. It owns the store of every knight, mount, item,
+// projectile, trap, particle emitter, camera and sound of one match, builds the arena on its
+// first entry and runs every game system on that store each frame in a fixed order:
+//
+//   normal frame     countdown; online: net receive, lobby, net send; player control; physics,
+//                    wall probes; damage numbers; death pass; end-of-match state, then while
+//                    playing the AI and fight (online: interpolation) and the player's death
+//                    sequence; voices; items, particles, targeting, projectiles, collision, item
+//                    spawns, traps (the last three not when connected); camera; rain; audio;
+//                    pre-render.
+//   spectating       countdown; AI; physics, wall probes; damage numbers; death pass; fight;
+//                    ragdolls; the local systems; audio; end-of-match state; spectator camera;
+//                    pre-render.
+//   under the death  net receive; physics, wall probes; damage numbers; death pass; AI, fight,
+//   screen           ragdolls; the local systems; audio; end-of-match state; net send; pre-render.
+//
+// Every path runs the death pass and the pre-render step, so a knight at 0 health is out
+// whatever the player is doing, and every path ages the damage numbers.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "components/Components.hpp"
+#include "hud/MatchHud.hpp"
+#include "match/DamageNumber.hpp"
+#include "match/MatchState.hpp"
+#include "match/MatchStep.hpp"
+#include "match/MatchTables.hpp"
 #include "scenes/IMatchScene.hpp"
+
+namespace vexil {
+class ModelNew;
+}
 
 class GameScene : public IMatchScene {
 public:
+    using Entity = vexil::EntityManager::EntityNew;
+    using KnightConfig = ::KnightConfig;
+
+    static constexpr float COUNTDOWN_SECONDS = 6.0f;
+    static constexpr float START_DELAY = 2.0f;      // the end is not looked for in a match's first seconds
+    static constexpr float SLOWDOWN_SECONDS = 2.5f;
+    static constexpr float FADE_SECONDS = 1.0f;
+    static constexpr float CINEMATIC_SECONDS = 3.0f;
+    static constexpr float DEATH_SEQUENCE_LIMIT = 6.0f;
+    static constexpr float SHOUT_INTERVAL = 45.0f;
+    static constexpr float RAIN_INTERVAL = 0.03f;
+    static constexpr int WARMUP_FRAMES = 5;         // loading frames after each entry
+    static constexpr std::size_t RESERVED_RECORDS = 1000;
+    static constexpr std::string_view DEFAULT_VOICE = "event:/Voces/Personaje/Caballero/Victoria";
+
     // The arena row of the next match: the level select writes it on confirm, the network client
     // for a joiner (the room's arena); the match reads it when it builds its world.
     static inline int selectedLevelIndex{0};
+
+    explicit GameScene(bool onlineMatch = false, std::string_view host = {});
+    ~GameScene() override;
+    GameScene(const GameScene&) = delete;
+    GameScene& operator=(const GameScene&) = delete;
+
+    // Scene
+    void onEnter() override;
+    void onExit() override;
+    void teardown() override;
+    void update() override;
+    void draw() const override;
+    SceneType getNextScene() const override { return nextScene; }
+    bool shouldChangeScene() const override { return sceneChangeRequested; }
+    SceneType getSceneType() const override { return SceneType::GAME; }
+
+    // IMatchScene
+    const vexil::Camera& getCamera() const override;
+    void drawHUD() const override;
+    void updateGameplayOnly() override;
+    void enterSpectatorMode() override;
+    void removePlayerModel() override;
+
+    void exitSpectatorMode();
+    // Places the main camera on the victory orbit, `timeLeft` seconds from its end.
+    void forceCinematicCamera(float timeLeft);
+    // Offline only: one result for the adaptive difficulty.
+    void handleGameResult(bool won);
+
+    // What the HUD and the tests read.
+    MatchState getMatchState() const { return matchState; }
+    float getStateTimer() const { return stateTimer; }
+    float getCountdown() const { return countdown; }
+    bool isSpectating() const { return spectating; }
+    bool isPlayerDying() const { return playerDying; }
+    bool isOnline() const { return online; }
+    bool isConnected() const { return connected; }
+    bool isWaitingInLobby() const { return waitingInLobby; }
+    bool isLoading() const { return loadingWarmup < WARMUP_FRAMES; }
+    bool isAIEditorOpen() const { return aiEditorOpen; }
+    int getEquippedKnightIndex() const { return equippedKnightIndex; }
+    std::uint64_t getWinnerId() const { return winnerId; }
+    const std::vector<DamageNumber>& damageNumbers() const { return damageNumbers_; }
+    vexil::EntityManager& store() { return entityManager; }
+    const vexil::EntityManager& store() const { return entityManager; }
+
+    // The save record's equipped skin, row 0 when there is no record or the index is past the table.
+    static std::uint32_t readEquippedKnightIndex();
+    KnightConfig getEquippedKnightConfig() const;
+
+    // Every step the frames run is appended to `trace` (null stops recording). For tests.
+    void setFrameTrace(std::vector<MatchStep>* trace) { frameTrace = trace; }
+
+private:
+    // lifecycle and frame (GameScene.cpp)
+    void requestScene(SceneType type);
+    void clearChangeRequest() override { sceneChangeRequested = false; }
+    void startNewMatchBookkeeping();
+    void handleInput();
+    void updateGameplay();
+    void updateCountdown(float dt);
+    void updateLobby();
+    void updatePlayerControl(float dt);
+    void updateDamageNumbers(float dt);
+    void runDeathPass();
+    void leaveDeathVoice(const KnightCMP& knight);
+    void updatePlayerVoices(float dt);
+    void updateLocalSystems(float dt);
+    void updateCamera();
+    void updateRain(float dt, float& timer);
+    void updateAudio();
+    void updatePreRender();
+    void stopAllSounds();
+    bool leaveWhenServerLost();
+    MatchHudState hudState() const;
+    void disconnect();
+    void trace(MatchStep step) const;
+    Entity& cameraEntity(std::uint64_t id);
+    const CameraCMP& cameraOf(std::uint64_t id) const;
+    Entity* playerEntity();
+
+    // set-up (GameSceneSetup.cpp)
+    void loadEquippedKnightIndex();
+    void createEntities();
+    void createCameras();
+    void createPlayer(const KnightConfig& config, vexil::ModelNew* model);
+    void addMountToKnight(Entity& knight);
+    void createWorld();
+    void createClouds();
+
+    // end of the match and the death sequence (GameSceneEnd.cpp)
+    bool checkGameOver(float dt);
+    void beginPlayerDeath();
+    void startDeathSequence(Entity& player);
+    bool deathSequenceOver(float dt);
+    void endDeathSequence();
+    void updateMatchState(float dt);
+    void beginEndOfMatch();
+    void stageCelebration();
+    void updateCinematic(float dt);
+    void keepPlayerRagdollFalling(float dt);
+
+    // spectator mode (GameSceneSpectator.cpp)
+    void updateSpectator(float dt);
+    void updateSpectatorFrame(float dt);
+
+    // Written by the 3D pass while drawing (animators advance, clips are chosen): a const draw
+    // still writes the store, so the store says so itself.
+    mutable vexil::EntityManager entityManager{RESERVED_RECORDS};
+
+    MatchState matchState{MatchState::PLAYING};
+    float stateTimer{0.0f};
+    float startDelay{START_DELAY};
+    std::uint64_t winnerId{0};
+    SceneType nextScene{SceneType::GAME};
+    bool sceneChangeRequested{false};
+    bool worldBuilt{false};
+    bool playerDying{false};
+    float deathTimer{0.0f};
+    float deathLastFrame{0.0f};
+    bool resultReported{false};     // this match's one result for the adaptive difficulty is in
+    bool playerDeathStarted{false}; // the player's death sequence has begun in this match
+    std::uint64_t lowHealthSoundEntity{0};
+    bool lowHealthSoundPlaying{false};
+    float shoutTimer{0.0f};
+    bool spectating{false};
+    float freeCamYaw{0.0f}, freeCamPitch{20.0f};
+    float lastMouseX{0.0f}, lastMouseY{0.0f};
+    bool firstMouse{true};
+    float countdown{0.0f};
+    int lastCountdownBeat{-1};
+    std::uint64_t mainCamera{0}, spectatorCamera{0}, alternateCamera{0};
+    bool spectatorCameraActive{false};
+    bool alternateCameraHeld{false};
+    bool online{false};
+    bool connected{false};
+    bool aiEditorOpen{false};
+    int equippedKnightIndex{0};
+
+    int loadingWarmup{0};
+    bool waitingInLobby{false};
+    std::vector<DamageNumber> damageNumbers_;
+    std::unordered_map<std::uint64_t, float> previousHealths;
+    float rainTimer{0.0f};
+    float spectatorRainTimer{0.0f};
+
+    // the celebration
+    std::uint64_t dummyMountID{0};
+    std::uint64_t dummyKnightID{0};
+    bool hasLooped{false};
+    float celebrationLastFrame{0.0f};
+    float cinematicElapsed{0.0f};
+
+    // spectating: which knight the orbit camera follows
+    std::uint64_t spectatedTargetID{0};
+    bool isSpectatingEntity{false};
+    float orbitYaw{0.0f}, orbitPitch{15.0f};
+
+    MatchHud hud; // keeps the AI editor's row from one entry to the next
+
+    std::vector<MatchStep>* frameTrace{nullptr};
 };

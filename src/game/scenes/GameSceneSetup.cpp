@@ -1,0 +1,166 @@
+// The match's set-up: cameras, the player's knight on its mount, the arena with its sky,
+// collision mesh and ambience, the clouds and, offline, the five computer opponents.
+#include <cmath>
+#include <cstdlib>
+
+#include "AudioConfig.hpp"
+#include "Graphics/ResourceManager.hpp"
+#include "PlayerIdentity.hpp"
+#include "ISaveStore.hpp"
+#include "components/EntityFactory.hpp"
+#include "match/ClipChoice.hpp"
+#include "scenes/GameScene.hpp"
+#include "systems/CameraSYS.hpp"
+#include "systems/CollisionSYS.hpp"
+#include "systems/EnvironmentSYS.hpp"
+#include "systems/ItemSYS.hpp"
+#include "systems/SoundSYS.hpp"
+#include "systems/SpawnSYS.hpp"
+
+namespace {
+
+constexpr const char* MOUNT_MODEL = "./assets/glb/m_pollo.glb";
+constexpr float MOUNT_HEIGHT_OFFSET = 0.1f;
+constexpr float FIRST_POSE_STEP = 0.016f;
+constexpr int CLOUDS = 30;
+constexpr int AMBIENCE_EMITTERS = 8;
+constexpr float AMBIENCE_RADIUS = 50.0f;
+constexpr float AMBIENCE_HEIGHT = 5.0f;
+constexpr float ARENA_ROTATION = 1.5707964f;
+
+} // namespace
+
+std::uint32_t GameScene::readEquippedKnightIndex() {
+    // A missing or unreadable save gives the default record, so the default skin.
+    return static_cast<std::uint32_t>(ISaveStore::instance().read().knightRow());
+}
+
+void GameScene::loadEquippedKnightIndex() { equippedKnightIndex = static_cast<int>(readEquippedKnightIndex()); }
+
+GameScene::KnightConfig GameScene::getEquippedKnightConfig() const {
+    return MatchTables::knightFor(readEquippedKnightIndex());
+}
+
+void GameScene::createEntities() {
+    const KnightConfig config = getEquippedKnightConfig();
+    vexil::ResourceManager& resources = vexil::ResourceManager::instance();
+    vexil::ModelNew* model = resources.getModel(config.model);
+    resources.getModel(config.noLanceModel);
+    ItemSYS& items = ItemSYS::instance();
+    items.lanceModel = resources.getModel("./assets/glb/lanza.glb");
+    items.scarecrowModel = resources.getModel("./assets/glb/scarecrow.glb");
+
+    createCameras();
+    createPlayer(config, model);
+    createWorld();
+    createClouds();
+    if (!online) SpawnSYS::instance().init(entityManager);
+}
+
+void GameScene::createCameras() {
+    auto makeCamera = [this](vexil::vec3D<float> position, vexil::vec3D<float> up, float fovy, std::int32_t mode) {
+        Entity& entity = entityManager.createEntity();
+        CameraCMP camera{};
+        camera.position = position;
+        camera.target = {0.0f, 0.0f, 0.0f};
+        camera.up = up;
+        camera.fovy = fovy;
+        camera.mode = mode;
+        entityManager.addComponent<CameraCMP>(entity, camera);
+        return entity.id;
+    };
+    mainCamera = makeCamera({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, 0.0f, CameraSYS::ORBIT);
+    spectatorCamera = makeCamera({0.0f, 15.0f, 15.0f}, {0.0f, 1.0f, 0.0f}, 60.0f, CameraSYS::ORBIT);
+    alternateCamera = makeCamera({0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, 60.0f, CameraSYS::REAR_VIEW);
+}
+
+void GameScene::createPlayer(const KnightConfig& config, vexil::ModelNew* model) {
+    Model3D_CMP look{};
+    look.model = model;
+    look.rotation = 0.0f;
+    look.scale = 1.0f;
+    look.color = config.color;
+    Entity& knight = EntityFactory<PlayerTag>::create<Model3D_CMP>(entityManager, look);
+    entityManager.getSingletonComponent<PlayerSharedCMP>().playerEntity = knight.id;
+    CollisionSYS::instance().initEntity(entityManager.getComponent<CollisionCMP>(knight));
+
+    if (model != nullptr) {
+        if (vexil::Animation* idle = clipOrFirst(*model, "Idle")) {
+            vexil::Animator& animator = entityManager.getComponent<Model3D_CMP>(knight).animator;
+            animator = vexil::Animator{idle};
+            animator.updateAnimation(FIRST_POSE_STEP);
+        }
+    }
+    addMountToKnight(knight);
+
+    KnightCMP& rider = entityManager.getComponent<KnightCMP>(knight);
+    rider.name = g_PlayerName;
+    config.applyEventsTo(rider);
+}
+
+void GameScene::addMountToKnight(Entity& knight) {
+    vexil::ModelNew* mount = vexil::ResourceManager::instance().getModel(MOUNT_MODEL);
+    if (knight.hasComponent<MountCMP>()) return;
+    MountCMP ride{};
+    ride.model = mount;
+    ride.clipCount = mount != nullptr ? static_cast<std::int32_t>(mount->animations.size()) : 0;
+    ride.heightOffset = MOUNT_HEIGHT_OFFSET;
+    if (mount != nullptr)
+        if (vexil::Animation* idle = clipOrFirst(*mount, "Idle")) ride.animator = vexil::Animator{idle};
+    entityManager.addComponent<MountCMP>(knight, std::move(ride));
+}
+
+void GameScene::createWorld() {
+    const MapConfig& arena = MatchTables::mapFor(selectedLevelIndex);
+    vexil::ResourceManager& resources = vexil::ResourceManager::instance();
+
+    auto makeScenery = [this](vexil::ModelNew* model, float rotation) -> Entity& {
+        Entity& entity = entityManager.createEntity();
+        entityManager.addComponent<TransformCMP>(entity);
+        Model3D_CMP look{};
+        look.model = model;
+        look.rotation = rotation;
+        look.scale = 1.0f;
+        entityManager.addComponent<Model3D_CMP>(entity, std::move(look));
+        return entity;
+    };
+    Entity& arenaEntity = makeScenery(resources.getModel(arena.modelPath), ARENA_ROTATION);
+    const std::uint64_t arenaId = arenaEntity.id;
+    makeScenery(resources.getModel(arena.skyboxPath), 0.0f);
+    EnvironmentSYS::instance().loadEnvironmentOBJ(
+        arena.collisionPath, entityManager.addComponent<EnvironmentMeshCMP>(*entityManager.getEntityById(arenaId)));
+
+    if (arena.ambienceEvent.empty()) return;
+    SoundSYS& sound = *SoundSYS::instance();
+    const std::string event{arena.ambienceEvent};
+    if (arena.positionalAmbience) {
+        for (int k = 0; k < AMBIENCE_EMITTERS; ++k) {
+            const float a = static_cast<float>(k) * 2.0f * 3.14159f * 0.125f;
+            sound.spawnSound(entityManager, event,
+                             {AMBIENCE_RADIUS * std::cos(a), AMBIENCE_RADIUS * std::sin(a), AMBIENCE_HEIGHT}, true, {},
+                             false);
+        }
+    } else {
+        sound.spawnSound(entityManager, event, {0.0f, 0.0f, 0.0f}, false, {}, false);
+    }
+}
+
+// Nothing moves or draws the clouds; they are kept for the random draws and records the match
+// has always made, so that the opponents spawned after them come out as they always have.
+void GameScene::createClouds() {
+    for (int i = 0; i < CLOUDS; ++i) {
+        const int r1 = std::rand(), r2 = std::rand(), r3 = std::rand(), r4 = std::rand(), r5 = std::rand();
+        Entity& entity = entityManager.createEntity();
+        entityManager.addComponent<TransformCMP>(
+            entity, TransformCMP{static_cast<float>(r1 % 200 - 100), static_cast<float>(r2 % 200 - 100),
+                                 static_cast<float>(r3 % 35 + 45)});
+        CloudCMP cloud{};
+        cloud.speed = static_cast<float>(r4 % 100) / 100.0f + 0.2f;
+        cloud.width = static_cast<float>(r5 % 30 + 20);
+        cloud.height = 0.6f * cloud.width;
+        cloud.depth = 5.0f;
+        cloud.minBound = -120.0f;
+        cloud.maxBound = 120.0f;
+        entityManager.addComponent<CloudCMP>(entity, cloud);
+    }
+}
