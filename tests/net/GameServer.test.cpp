@@ -195,27 +195,36 @@ TEST_F(GameServerTest, InputsAreAppliedInOrderAndAcknowledged) {
 }
 
 TEST_F(GameServerTest, APlayerWhoLeavesOrVanishesDisappearsFromTheSnapshots) {
-    options.silenceTimeout = 0.3f;
+    // Long enough that a loaded machine's scheduling pauses never pass for silence, short enough
+    // for the test to wait it out.
+    options.silenceTimeout = 1.0f;
     startServer();
     TestNetClient& stays = joined();
     TestNetClient& leaves = joined();
     auto& vanishes = joined();
     ASSERT_TRUE(until([&] { return !stays.snapshots.empty() && stays.snapshots.back().players.size() == 3; }));
+    // The one who stays keeps talking, a frame at a time, so only the one who vanishes is silent.
+    auto nextFrame = Clock::now();
+    const auto staysTalking = [&] {
+        if (Clock::now() >= nextFrame) {
+            stays.input();
+            nextFrame += std::chrono::milliseconds(16);
+        }
+    };
 
     leaves.transport.disconnect(leaves.server);
-    ASSERT_TRUE(until([&] { return idsOf(stays.snapshots.back()) == std::vector<std::uint32_t>{0, 2}; }));
+    ASSERT_TRUE(until([&] {
+        staysTalking();
+        return idsOf(stays.snapshots.back()) == std::vector<std::uint32_t>{0, 2};
+    }, 5.0f));
     EXPECT_TRUE(logged("leave: room 4242 player 1 left"));
 
     // Gone without a word: its transport simply stops. The room notices the silence.
     vanishes.transport.drop(vanishes.server);
-    auto nextFrame = Clock::now();
     ASSERT_TRUE(until([&] {
-        if (Clock::now() >= nextFrame) { // the one who stays keeps talking, a frame at a time
-            stays.input();
-            nextFrame += std::chrono::milliseconds(16);
-        }
+        staysTalking();
         return idsOf(stays.snapshots.back()) == std::vector<std::uint32_t>{0};
-    }));
+    }, 5.0f));
     EXPECT_TRUE(logged("silent for too long"));
 
     stays.transport.disconnect(stays.server);
