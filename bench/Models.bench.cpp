@@ -8,28 +8,11 @@
 #include <vector>
 
 #include "Graphics/Animator.hpp"
-#include "Graphics/IGpuUploader.hpp"
+#include "Graphics/NullGpuUploader.hpp"
 #include "ServiceSeam.hpp"
 #include "types/Model.hpp"
 
 namespace {
-
-// Hands out names and uploads nothing, so only the import is measured.
-class NullGpuUploader final : public vexil::IGpuUploader {
-public:
-    std::uint32_t uploadTexture(const std::uint8_t*, int, int) override { return ++next; }
-    void deleteTexture(std::uint32_t) override {}
-    vexil::ProgramBuild buildProgram(std::string_view, std::string_view) override { return {++next, true, {}}; }
-    void deleteProgram(std::uint32_t) override {}
-    vexil::MeshBuffers uploadMesh(std::span<const vexil::Vertex>, std::span<const std::uint32_t>) override {
-        next += 3;
-        return {next - 2, next - 1, next};
-    }
-    void deleteMesh(const vexil::MeshBuffers&) override {}
-
-private:
-    std::uint32_t next = 0;
-};
 
 const std::string MODEL_FOLDER = std::string{TORVANE_RUN_DIR} + "/assets/glb/";
 
@@ -41,7 +24,7 @@ std::vector<std::string> generatedModels() {
 }
 
 void BM_LoadKnight(benchmark::State& state) {
-    NullGpuUploader gpu;
+    vexil::NullGpuUploader gpu;
     vexil::ScopedService<vexil::IGpuUploader> seam{gpu};
     for (auto _ : state) {
         vexil::ModelNew knight{MODEL_FOLDER + "k_heliard.glb"};
@@ -51,7 +34,7 @@ void BM_LoadKnight(benchmark::State& state) {
 BENCHMARK(BM_LoadKnight)->Unit(benchmark::kMillisecond);
 
 void BM_LoadAllGeneratedModels(benchmark::State& state) {
-    NullGpuUploader gpu;
+    vexil::NullGpuUploader gpu;
     vexil::ScopedService<vexil::IGpuUploader> seam{gpu};
     const std::vector<std::string> files = generatedModels();
     for (auto _ : state) {
@@ -66,7 +49,7 @@ BENCHMARK(BM_LoadAllGeneratedModels)->Unit(benchmark::kMillisecond);
 
 // One frame of one animated entity: advance 1/60 s and recompute every bone matrix.
 void BM_AnimatorUpdate(benchmark::State& state, const char* file, const char* clipName) {
-    NullGpuUploader gpu;
+    vexil::NullGpuUploader gpu;
     vexil::ScopedService<vexil::IGpuUploader> seam{gpu};
     const vexil::ModelNew model{MODEL_FOLDER + file};
     vexil::Animator animator;

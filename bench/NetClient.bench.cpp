@@ -12,7 +12,7 @@
 #include <string>
 
 #include "GameContent.hpp"
-#include "Graphics/IGpuUploader.hpp"
+#include "Graphics/NullGpuUploader.hpp"
 #include "Graphics/NullRenderer.hpp"
 #include "Graphics/ResourceManager.hpp"
 #include "ServiceSeam.hpp"
@@ -26,28 +26,11 @@ namespace {
 
 constexpr float FRAME = 1.0f / 60.0f;
 
-// Hands out names and uploads nothing: the remote knights' models are loaded once, before timing.
-class NullGpuUploader final : public vexil::IGpuUploader {
-public:
-    std::uint32_t uploadTexture(const std::uint8_t*, int, int) override { return ++next; }
-    void deleteTexture(std::uint32_t) override {}
-    vexil::ProgramBuild buildProgram(std::string_view, std::string_view) override { return {++next, true, {}}; }
-    void deleteProgram(std::uint32_t) override {}
-    vexil::MeshBuffers uploadMesh(std::span<const vexil::Vertex>, std::span<const std::uint32_t>) override {
-        next += 3;
-        return {next - 2, next - 1, next};
-    }
-    void deleteMesh(const vexil::MeshBuffers&) override {}
-
-private:
-    std::uint32_t next = 0;
-};
-
 // A match store with an open field, the own knight, and a client joined as player 0.
 struct OnlineMatch {
     NullRenderer renderer;
     vexil::ScopedService<IRenderer> rendererSeam{renderer};
-    NullGpuUploader gpu;
+    vexil::NullGpuUploader gpu;
     vexil::ScopedService<vexil::IGpuUploader> gpuSeam{gpu};
     vexil::ResourceManager resources;
     vexil::ScopedService<vexil::ResourceManager> resourcesSeam{resources};
@@ -62,9 +45,7 @@ struct OnlineMatch {
         }();
         (void)contentInstalled;
         std::filesystem::current_path(TORVANE_RUN_DIR);
-        EnvironmentMeshCMP field;
-        mesh_fixtures::addFloor(field, -60.0f, -60.0f, 60.0f, 60.0f, 0.0f, 10.0f);
-        store->addComponent<EnvironmentMeshCMP>(store->createEntity(), std::move(field));
+        store->addComponent<EnvironmentMeshCMP>(store->createEntity(), mesh_fixtures::openField());
         auto& own = EntityFactory<PlayerTag>::create(*store, TransformCMP{0.0f, 0.0f, 0.0f});
         store->getSingletonComponent<PlayerSharedCMP>().playerEntity = own.id;
 

@@ -13,58 +13,23 @@ set -euo pipefail
 run_dir=$1
 window_close=$2
 way_out=$3
-work=$(mktemp -d)
-server_pid=""
-game_pid=""
-finish() {
-    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-    [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap finish EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    [ -f "$work/screen.png" ] && cp "$work/screen.png" "${TMPDIR:-/tmp}/torvane-e2e-last-screen.png" &&
-        echo "last screenshot: ${TMPDIR:-/tmp}/torvane-e2e-last-screen.png" >&2
-    [ -s "$work/stderr" ] && { echo "--- game's error stream ---" >&2; cat "$work/stderr" >&2; }
-    exit 1
-}
-
-# shellcheck source=display.sh
-. "$(dirname "$0")/display.sh"
+e2e_name=""
+# shellcheck source=common.sh
+. "$(dirname "$0")/common.sh"
 start_display
 
 cd "$run_dir"
 ./torvane >"$work/stdout" 2>"$work/stderr" &
 game_pid=$!
 
-window=""
-for _ in $(seq 600); do
-    window=$(xdotool search --name 'Torvane' 2>/dev/null | head -n 1 || true)
-    [ -n "$window" ] && break
-    kill -0 "$game_pid" 2>/dev/null || fail "the game ended before its window opened"
-    sleep 0.1
-done
-[ -n "$window" ] || fail "no game window after 60 s"
-xdotool mousemove 1279 719 # the pointer away from every option
+wait_for_window
 
-# Colour of a region of the screen as "r g b" means in 0..1, and one pixel as 0..255 values.
-shoot() { import -window root "$work/screen.png"; }
-mean_of() { convert "$work/screen.png" -crop "$1" -format '%[fx:mean.r] %[fx:mean.g] %[fx:mean.b]' info:; }
 is_splash() { # black corners, a logo in the middle
     shoot
     read -r r g b <<<"$(mean_of 40x40+0+0)"
     read -r cr cg cb <<<"$(mean_of 400x300+440+210)"
     awk -v r="$r" -v g="$g" -v b="$b" -v cr="$cr" -v cg="$cg" -v cb="$cb" \
         'BEGIN { exit !(r + g + b == 0 && cr + cg + cb > 0.1) }'
-}
-has_backdrop() { # the top-right corner shows the painted sky (loading frames draw top-left)
-    read -r r g b <<<"$(mean_of 40x40+1240+0)"
-    awk -v r="$r" -v g="$g" -v b="$b" 'BEGIN { exit !(r + g + b > 0.2) }'
-}
-play_button_shown() { # the green play option at the top of the main menu
-    read -r r g b <<<"$(mean_of 16x40+585+45)"
-    awk -v r="$r" -v g="$g" -v b="$b" 'BEGIN { exit !(g > r + 0.1 && g > b + 0.1) }'
 }
 name_box_shown() { # the game select's dark grey name box at the top right
     read -r r g b <<<"$(mean_of 200x8+1050+25)"
@@ -93,7 +58,6 @@ level_highlighted() { # the level select with card $1 framed in gold and no othe
 }
 is_level_select_on_1() { level_highlighted 0; }
 is_level_select_on_4() { level_highlighted 3; }
-is_title() { shoot && has_backdrop && ! play_button_shown; }
 is_settings() { # black, with the red title at the top
     shoot
     read -r r g b <<<"$(mean_of 480x80+400+20)"
@@ -115,17 +79,6 @@ credits_text_shown() {
     read -r r g b <<<"$(mean_of 900x200+190+0)"
     awk -v r="$r" 'BEGIN { exit !(r > 0.05) }'
 }
-is_main_menu() { shoot && has_backdrop && play_button_shown; }
-wait_for() { # condition, what, seconds
-    local tries=$(($3 * 4))
-    for _ in $(seq "$tries"); do
-        "$1" && return 0
-        kill -0 "$game_pid" 2>/dev/null || fail "the game ended while waiting for $2"
-        sleep 0.25
-    done
-    fail "no $2 on screen after $3 s"
-}
-
 wait_for is_splash "splash" 30
 xdotool key space
 wait_for is_title "title screen" 30
@@ -193,19 +146,5 @@ select-screens)
     ;;
 *) fail "unknown way out: $way_out" ;;
 esac
-status=""
-for _ in $(seq 300); do
-    if ! kill -0 "$game_pid" 2>/dev/null; then
-        set +e
-        wait "$game_pid"
-        status=$?
-        set -e
-        game_pid=""
-        break
-    fi
-    sleep 0.1
-done
-[ -n "$status" ] || fail "the game did not end 30 s after being asked to ($way_out)"
-[ "$status" -eq 0 ] || fail "the game ended with status $status"
-[ -s "$work/stderr" ] && fail "the game wrote to its error stream"
+expect_clean_exit "being asked to ($way_out)"
 echo "splash, title and main menu reached; left by $way_out with status 0"

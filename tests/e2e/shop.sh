@@ -8,22 +8,9 @@
 #   shop.sh <run directory>
 set -euo pipefail
 run_dir=$(cd "$1" && pwd)
-work=$(mktemp -d)
-server_pid=""
-game_pid=""
-finish() {
-    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-    [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap finish EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    [ -f "$work/screen.png" ] && cp "$work/screen.png" "${TMPDIR:-/tmp}/torvane-e2e-shop-last-screen.png" &&
-        echo "last screenshot: ${TMPDIR:-/tmp}/torvane-e2e-shop-last-screen.png" >&2
-    [ -s "$work/stderr" ] && { echo "--- game's error stream ---" >&2; cat "$work/stderr" >&2; }
-    exit 1
-}
+e2e_name=shop
+# shellcheck source=common.sh
+. "$(dirname "$0")/common.sh"
 
 # The game's files by link, its own state (save, difficulty file) in the copy.
 game_dir="$work/game"
@@ -33,21 +20,9 @@ for entry in "$run_dir"/*; do
 done
 save="$game_dir/save/player_data.bin"
 
-# shellcheck source=display.sh
-. "$(dirname "$0")/display.sh"
 start_display
 
-shoot() { import -window root "$work/screen.png"; }
-mean_of() { convert "$work/screen.png" -crop "$1" -format '%[fx:mean.r] %[fx:mean.g] %[fx:mean.b]' info:; }
 colours_in() { convert "$work/screen.png" -crop "$1" -format '%k' info:; }
-has_backdrop() {
-    read -r r g b <<<"$(mean_of 40x40+1240+0)"
-    awk -v r="$r" -v g="$g" -v b="$b" 'BEGIN { exit !(r + g + b > 0.2) }'
-}
-play_button_shown() {
-    read -r r g b <<<"$(mean_of 16x40+585+45)"
-    awk -v r="$r" -v g="$g" -v b="$b" 'BEGIN { exit !(g > r + 0.1 && g > b + 0.1) }'
-}
 gold_header_line() { # the shop's header ends in a gold line 3 pixels thick at y = 87
     read -r r g b <<<"$(mean_of 400x2+440+87)"
     awk -v r="$r" -v g="$g" -v b="$b" 'BEGIN { exit !(r > 0.9 && g > 0.75 && b < 0.2) }'
@@ -59,30 +34,14 @@ card_owned() { # an owned card is filled green; $1 is the card index in the top 
     read -r r g b <<<"$(mean_of 20x20+$((60 + 145 * $1))+165)"
     awk -v r="$r" -v g="$g" -v b="$b" 'BEGIN { exit !(g > r + 0.08 && g > b + 0.08) }'
 }
-is_title() { shoot && has_backdrop && ! play_button_shown; }
-is_main_menu() { shoot && has_backdrop && play_button_shown; }
 is_shop() { shoot && gold_header_line && preview_drawn; }
-wait_for() { # condition, what, seconds
-    local tries=$(($3 * 4))
-    for _ in $(seq "$tries"); do
-        "$1" && return 0
-        kill -0 "$game_pid" 2>/dev/null || fail "the game ended while waiting for $2"
-        sleep 0.25
-    done
-    fail "no $2 on screen after $3 s"
-}
 # The save record's bytes as decimal numbers, 16 of them.
 record() { od -An -v -tu1 "$save" | tr -s ' \n' ' ' | sed 's/^ //; s/ $//'; }
 
 start_game() {
     (cd "$game_dir" && exec ./torvane >"$work/stdout" 2>"$work/stderr") &
     game_pid=$!
-    for _ in $(seq 600); do
-        xdotool search --name 'Torvane' >/dev/null 2>&1 && break
-        kill -0 "$game_pid" 2>/dev/null || fail "the game ended before its window opened"
-        sleep 0.1
-    done
-    xdotool mousemove 1279 719 # the pointer over nothing
+    wait_for_window
     sleep 1
     xdotool key space # past the splash
     wait_for is_title "title screen" 30
@@ -100,22 +59,7 @@ quit_game() {
     xdotool key Up # from play to close, with wrap-around
     sleep 0.3
     xdotool key Return
-    local status=""
-    for _ in $(seq 300); do
-        if ! kill -0 "$game_pid" 2>/dev/null; then
-            set +e
-            wait "$game_pid"
-            status=$?
-            set -e
-            game_pid=""
-            break
-        fi
-        sleep 0.1
-    done
-    [ -n "$status" ] || fail "the game did not end 30 s after the close option"
-    [ "$status" -eq 0 ] || fail "the game ended with status $status"
-    [ -s "$work/stderr" ] && fail "the game wrote to its error stream"
-    return 0
+    expect_clean_exit "the close option"
 }
 
 # First run: no save yet. Buy "Huevo" (150 of 1250 coins), then equip it.

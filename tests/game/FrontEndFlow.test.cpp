@@ -7,7 +7,7 @@
 #include "SceneRegistry.hpp"
 #include "scenes/MenuScene.hpp"
 #include "scenes/VictoryScene.hpp"
-#include "support/HeadlessFrontEnd.hpp"
+#include "support/FrontEndTest.hpp"
 #include "systems/SoundSYS.hpp"
 
 namespace {
@@ -15,22 +15,11 @@ namespace {
 // Where the main menu's options lead, in option order.
 constexpr SceneType mainMenuTargets[] = {SceneType::GAME_SELECT, SceneType::SHOP, SceneType::CREDITS, SceneType::SETTINGS};
 
-class FrontEndFlow : public ::testing::Test {
+class FrontEndFlow : public FrontEndTest {
 protected:
-    HeadlessFrontEnd services;
     SceneManager manager;
 
-    // One frame as the application frame runs it.
-    void frame() {
-        manager.update();
-        services.input.update();
-        manager.draw();
-    }
-    void tap(InputKey key) {
-        services.input.tap(key);
-        frame();
-        frame();
-    }
+    void frame() override { services.frame(manager); }
     bool bankLoaded(const std::string& bank) const { return services.sound.loadedBanks.contains(bank); }
 };
 

@@ -8,14 +8,13 @@
 #include "PlayerIdentity.hpp"
 #include "ServiceSeam.hpp"
 #include "scenes/LevelScene.hpp"
-#include "support/HeadlessFrontEnd.hpp"
+#include "support/FrontEndTest.hpp"
 #include "support/ScriptedJoinClient.hpp"
 
 namespace {
 
-class GameSelectTest : public ::testing::Test {
+class GameSelectTest : public FrontEndTest {
 protected:
-    HeadlessFrontEnd services;
     ScriptedJoinClient client;
     vexil::ScopedService<INetClient> clientSeam{client};
     GameSelectScene screen;
@@ -32,18 +31,7 @@ protected:
     }
     ~GameSelectTest() override { unsetenv("TORVANE_SERVER"); }
 
-    void frame() { services.frame(screen); }
-    void tap(InputKey key) {
-        services.input.tap(key);
-        frame();
-        frame();
-    }
-    void confirmWith(InputKey key) {
-        services.input.press(key);
-        frame();
-        services.input.release(key);
-        frame();
-    }
+    void frame() override { services.frame(screen); }
     void typeText(std::u32string_view text) {
         for (char32_t character : text) {
             services.input.type(character);
@@ -63,8 +51,6 @@ protected:
         while (screen.getSelectedIndex() != option)
             tap(KEY_DOWN);
     }
-    int okSounds() const { return services.started(AudioConfig::Events::MENU_OK); }
-    int navSounds() const { return services.started(AudioConfig::Events::MENU_NAV); }
 };
 
 TEST_F(GameSelectTest, EachOptionLeadsWhereItSaysOnTheReleaseOfItsConfirm) {

@@ -5,15 +5,14 @@
 #include "AudioConfig.hpp"
 #include "ServiceSeam.hpp"
 #include "scenes/GameScene.hpp"
-#include "support/HeadlessFrontEnd.hpp"
+#include "support/FrontEndTest.hpp"
 #include "support/ScriptedJoinClient.hpp"
 #include "types/Texture.hpp"
 
 namespace {
 
-class LevelSceneTest : public ::testing::Test {
+class LevelSceneTest : public FrontEndTest {
 protected:
-    HeadlessFrontEnd services;
     ScriptedJoinClient client;
     vexil::ScopedService<INetClient> clientSeam{client};
     LevelScene screen;
@@ -28,30 +27,13 @@ protected:
         screen.onEnter();
         frame();
     }
-    void frame() { services.frame(screen); }
-    void tap(InputKey key) {
-        services.input.tap(key);
-        frame();
-        frame();
-    }
-    void confirmWith(InputKey key) {
-        services.input.press(key);
-        frame();
-        services.input.release(key);
-        frame();
-    }
-    void pointAt(int card) {
-        const auto box = screen.hitBox(card);
-        ASSERT_TRUE(box.has_value());
-        services.input.setMousePosition((box->left + box->right) / 2, (box->top + box->bottom) / 2);
-    }
+    void frame() override { services.frame(screen); }
+    void pointAt(int card) { FrontEndTest::pointAt(screen, card); }
     // Makes the client connected as the creator of a room.
     void createRoom() {
         client.joinResult = 1;
         client.init("127.0.0.1", 6767);
     }
-    int navSounds() const { return services.started(AudioConfig::Events::MENU_NAV); }
-    int okSounds() const { return services.started(AudioConfig::Events::MENU_OK); }
 };
 
 TEST_F(LevelSceneTest, EntryLoadsTheFiveArenasInOrder) {

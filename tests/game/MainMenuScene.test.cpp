@@ -4,14 +4,13 @@
 
 #include "AudioConfig.hpp"
 #include "scenes/SettingsScene.hpp"
-#include "support/HeadlessFrontEnd.hpp"
+#include "support/FrontEndTest.hpp"
 #include "types/Texture.hpp"
 
 namespace {
 
-class MainMenuTest : public ::testing::Test {
+class MainMenuTest : public FrontEndTest {
 protected:
-    HeadlessFrontEnd services;
     MainMenuScene menu;
 
     MainMenuTest() { menu.onEnter(); }
@@ -19,27 +18,8 @@ protected:
     // The first frame with every confirm input up ends the wait of the entry.
     void settle() { frame(); }
 
-    void frame() { services.frame(menu); }
-    // A key down for one frame, then a frame with it up (so the same key can be tapped again).
-    void tap(InputKey key) {
-        services.input.tap(key);
-        frame();
-        frame();
-    }
-    // Presses and releases a confirm key over two frames: the option acts on the release.
-    void confirmWith(InputKey key) {
-        services.input.press(key);
-        frame();
-        services.input.release(key);
-        frame();
-    }
-    void pointAt(int option) {
-        const auto box = menu.hitBox(option);
-        ASSERT_TRUE(box.has_value());
-        services.input.setMousePosition((box->left + box->right) / 2, (box->top + box->bottom) / 2);
-    }
-    int navSounds() const { return services.started(AudioConfig::Events::MENU_NAV); }
-    int okSounds() const { return services.started(AudioConfig::Events::MENU_OK); }
+    void frame() override { services.frame(menu); }
+    void pointAt(int option) { FrontEndTest::pointAt(menu, option); }
 };
 
 TEST_F(MainMenuTest, ArrowsAndWSMoveTheHighlightWithWrapAround) {

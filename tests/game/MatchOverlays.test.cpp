@@ -12,7 +12,7 @@
 #include "scenes/PauseScene.hpp"
 #include "scenes/SettingsScene.hpp"
 #include "support/FakeScene.hpp"
-#include "support/HeadlessFrontEnd.hpp"
+#include "support/FrontEndTest.hpp"
 
 namespace {
 
@@ -200,7 +200,7 @@ TEST_F(DeathScreenTest, DropsFallAndComeBackAboveTheTopAndAZeroSizedScreenIsSafe
 }
 
 // The real overlays through the real scene manager, over a fake match and a fake title.
-class OverlayFlow : public OverlayTest {
+class OverlayFlow : public FrontEndTest {
 protected:
     SceneLog log;
     SceneManager manager{factories()};
@@ -212,16 +212,7 @@ protected:
         table[SceneType::DEAD] = [] { return std::make_unique<DeadScene>(); };
         return table;
     }
-    void frame() {
-        manager.update();
-        services.input.update();
-        manager.draw();
-    }
-    void tap(InputKey key) {
-        services.input.tap(key);
-        frame();
-        frame();
-    }
+    void frame() override { services.frame(manager); }
     FakeMatchScene& match() { return *dynamic_cast<FakeMatchScene*>(manager.getCurrentScene()); }
     bool logged(const std::string& line) const { return std::find(log.begin(), log.end(), line) != log.end(); }
     // A match running with the player in it.

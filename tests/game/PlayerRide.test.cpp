@@ -13,11 +13,7 @@
 
 namespace {
 
-EnvironmentMeshCMP openField() {
-    EnvironmentMeshCMP mesh;
-    mesh_fixtures::addFloor(mesh, -60.0f, -60.0f, 60.0f, 60.0f, 0.0f, 10.0f);
-    return mesh;
-}
+using mesh_fixtures::openField;
 
 class PlayerRide : public ::testing::Test {
 protected:

@@ -30,11 +30,7 @@ using Entity = vexil::EntityManager::EntityNew;
 
 constexpr float FRAME = 0.04f;
 
-EnvironmentMeshCMP openField() {
-    EnvironmentMeshCMP mesh;
-    mesh_fixtures::addFloor(mesh, -60.0f, -60.0f, 60.0f, 60.0f, 0.0f, 10.0f);
-    return mesh;
-}
+using mesh_fixtures::openField;
 
 NetSYS::Options fastOptions() {
     NetSYS::Options options;

@@ -19,11 +19,7 @@ namespace {
 
 constexpr float FRAME = 1.0f / 60.0f;
 
-EnvironmentMeshCMP openField() {
-    EnvironmentMeshCMP mesh;
-    mesh_fixtures::addFloor(mesh, -60.0f, -60.0f, 60.0f, 60.0f, 0.0f, 10.0f);
-    return mesh;
-}
+using mesh_fixtures::openField;
 
 NetSYS::Options patientOptions() {
     NetSYS::Options options;

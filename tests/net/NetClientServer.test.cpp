@@ -16,30 +16,14 @@
 #include "support/HeadlessFrontEnd.hpp"
 #include "support/KnightWorld.hpp"
 #include "support/MeshFixtures.hpp"
+#include "support/ScriptedServerOptions.hpp"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr float FRAME = 1.0f / 60.0f;
 
-EnvironmentMeshCMP openField() {
-    EnvironmentMeshCMP mesh;
-    mesh_fixtures::addFloor(mesh, -60.0f, -60.0f, 60.0f, 60.0f, 0.0f, 10.0f);
-    return mesh;
-}
-
-ServerOptions scriptedRoom(ServerFault fault = ServerFault::None, std::size_t faultAfter = 0) {
-    ServerOptions options;
-    options.address = "127.0.0.1";
-    options.port = 0;
-    options.snapshotInterval = 0.02f;
-    options.simulation = RoomSimulation::Scripted;
-    options.fault = fault;
-    options.faultAfterSnapshots = faultAfter;
-    options.farewellSeconds = 0.02f;
-    options.log = [](std::string_view) {};
-    return options;
-}
+using mesh_fixtures::openField;
 
 NetSYS::Options fastOptions() {
     NetSYS::Options options;
@@ -94,7 +78,7 @@ struct NetClientServerTest : ::testing::Test {
 };
 
 TEST_F(NetClientServerTest, CreatorAndJoinerStartFromTheLobbySeeEachOtherAndOneLeaves) {
-    Server server{scriptedRoom()};
+    Server server{scriptedServer()};
     Player creator;
     Player joiner;
     GameScene::selectedLevelIndex = 2;
@@ -136,7 +120,7 @@ struct JoinFault {
 class NetClientServerJoinFault : public NetClientServerTest, public ::testing::WithParamInterface<JoinFault> {};
 
 TEST_P(NetClientServerJoinFault, JoinsOrFailsWithinTheDeadline) {
-    Server server{scriptedRoom(GetParam().fault)};
+    Server server{scriptedServer(GetParam().fault)};
     Player player;
     const auto start = Clock::now();
     EXPECT_EQ(player.client.init("127.0.0.1", server.thread.port()), GetParam().result);
@@ -155,7 +139,7 @@ class NetClientServerMatchFault : public NetClientServerTest, public ::testing::
 // A server that turns bad during the match is dropped within the silence bound; nothing it sent
 // escapes as an exception and nothing waits.
 TEST_P(NetClientServerMatchFault, IsNoticedAndLetGoOf) {
-    Server server{scriptedRoom(GetParam().fault, 3)};
+    Server server{scriptedServer(GetParam().fault, 3)};
     Player player;
     ASSERT_EQ(player.client.init("127.0.0.1", server.thread.port()), 1);
     const auto start = Clock::now();

@@ -7,24 +7,12 @@
 
 #include "net/enet/EnetTransport.hpp"
 #include "net/server/ServerThread.hpp"
+#include "support/ScriptedServerOptions.hpp"
 #include "support/TestNetClient.hpp"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-ServerOptions scripted(ServerFault fault, std::size_t faultAfter) {
-    ServerOptions options;
-    options.address = "127.0.0.1";
-    options.port = 0;
-    options.snapshotInterval = 0.02f;
-    options.simulation = RoomSimulation::Scripted;
-    options.fault = fault;
-    options.faultAfterSnapshots = faultAfter;
-    options.farewellSeconds = 0.02f; // the test's client is not listening by then
-    options.log = [](std::string_view) {};
-    return options;
-}
 
 // Services the client (the server runs on its own thread) until `done` or `seconds` pass.
 bool until(TestNetClient& client, const std::function<bool()>& done, float seconds = 2.0f) {
@@ -54,7 +42,7 @@ struct Running {
 } // namespace
 
 TEST(ServerThread, AScriptedRoomAnswersAcknowledgesAndLetsTheTestEditItsSnapshots) {
-    ServerOptions options = scripted(ServerFault::None, 0);
+    ServerOptions options = scriptedServer(ServerFault::None, 0);
     options.editSnapshot = [](std::uint64_t room, DataServerToClient& snapshot) {
         if (room != 77) return;
         PowerupData barrel;
@@ -109,7 +97,7 @@ TEST(ServerThread, FaultModesMisbehaveAsTheyPromise) {
     };
     for (const Case& fault : cases) {
         SCOPED_TRACE(static_cast<int>(fault.fault));
-        Running server{scripted(fault.fault, fault.after)};
+        Running server{scriptedServer(fault.fault, fault.after)};
         TestNetClient& client = server.client;
         if (fault.shows) {
             EXPECT_TRUE(until(client, [&] { return fault.shows(client); }));

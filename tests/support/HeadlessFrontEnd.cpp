@@ -9,6 +9,12 @@ void HeadlessFrontEnd::frame(Scene& scene) {
     scene.draw();
 }
 
+void HeadlessFrontEnd::frame(SceneManager& manager) {
+    manager.update();
+    input.update();
+    manager.draw();
+}
+
 int HeadlessFrontEnd::started(const std::string& eventPath) const {
     return static_cast<int>(std::count(sound.started.begin(), sound.started.end(), eventPath));
 }

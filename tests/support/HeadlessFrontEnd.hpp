@@ -16,6 +16,7 @@
 #include "Graphics/ResourceManager.hpp"
 #include "IClock.hpp"
 #include "IProcessExit.hpp"
+#include "SceneManager.hpp"
 #include "ServiceSeam.hpp"
 #include "scenes/MenuScenery.hpp"
 #include "scenes/Scene.hpp"
@@ -77,6 +78,9 @@ struct HeadlessFrontEnd {
     // What the frame loop does for one frame of a scene: its update, the input update, its draw
     // (the recording renderer is cleared first, so it holds that frame's calls).
     void frame(Scene& scene);
+    // One frame of the scene manager as the application frame runs it (the renderer keeps every
+    // frame's calls).
+    void frame(SceneManager& manager);
     // Starts of the event path so far.
     int started(const std::string& eventPath) const;
 };

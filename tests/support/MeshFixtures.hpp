@@ -40,6 +40,14 @@ inline void addFloor(EnvironmentMeshCMP& mesh, float x0, float y0, float x1, flo
         }
 }
 
+// Flat ground 120 units square around the origin in 10-unit cells, no walls: room for knights
+// to ride anywhere a test puts them.
+inline EnvironmentMeshCMP openField() {
+    EnvironmentMeshCMP mesh;
+    addFloor(mesh, -60.0f, -60.0f, 60.0f, 60.0f, 0.0f, 10.0f);
+    return mesh;
+}
+
 // A vertical wall from (x0, y0) to (x1, y1), from height z0 to z1, in panels at most `panel` wide
 // (walls must be tessellated finely enough for the probes' corner range).
 inline void addWall(EnvironmentMeshCMP& mesh, float x0, float y0, float x1, float y1, float z0, float z1,

@@ -4,6 +4,23 @@
 
 namespace {
 
+// Icons by ItemType value; None's is the empty slot.
+constexpr std::array<const char*, HudTextures::ITEM_KINDS> ITEM_ICONS{
+    "./assets/imgs/object/object_none.png",         // None
+    "./assets/imgs/object/object_velocidad.png",    // SpeedBoost
+    "./assets/imgs/object/object_curacion.png",     // HealthRegen
+    "./assets/imgs/object/object_lanza.png",        // LanceProjectile
+    "./assets/imgs/object/object_escudo.png",       // Shield
+    "./assets/imgs/object/object_muelle.png",       // Spring
+    "./assets/imgs/object/object_scarecrow.png",    // Scarecrow
+    "./assets/imgs/object/object_knockbach.png",    // KnockbackBoost
+    "./assets/imgs/object/object_dash.png",         // Dash
+    "./assets/imgs/object/object_control_loss.png", // ControlLoss
+    "./assets/imgs/object/object_empuje.png",       // BootKick
+    "./assets/imgs/object/object_swap.png",         // PositionSwap
+};
+static_assert(static_cast<int>(ItemType::PositionSwap) + 1 == HudTextures::ITEM_KINDS, "an icon for every item kind");
+
 constexpr const char* DEFAULT_FACE = "./assets/imgs/faces/face_default_knight.png";
 // Portraits by knight skin; skins without a portrait of their own show the default knight.
 constexpr std::array<const char*, HudTextures::KNIGHT_FACES> FACES{
@@ -23,39 +40,15 @@ constexpr const char* LOADING_PICTURE = "./assets/imgs/Gif_justas_a_la_vez2_014.
 
 void HudTextures::loadTextures() {
     vexil::ResourceManager& cache = vexil::ResourceManager::instance();
-    noneIcon_ = cache.getTexture("./assets/imgs/object/object_none.png");
-    shieldIcon_ = cache.getTexture("./assets/imgs/object/object_escudo.png");
-    lanceIcon_ = cache.getTexture("./assets/imgs/object/object_lanza.png");
-    healingIcon_ = cache.getTexture("./assets/imgs/object/object_curacion.png");
-    speedIcon_ = cache.getTexture("./assets/imgs/object/object_velocidad.png");
-    springIcon_ = cache.getTexture("./assets/imgs/object/object_muelle.png");
-    dashIcon_ = cache.getTexture("./assets/imgs/object/object_dash.png");
-    controlLossIcon_ = cache.getTexture("./assets/imgs/object/object_control_loss.png");
-    pushIcon_ = cache.getTexture("./assets/imgs/object/object_empuje.png");
-    swapIcon_ = cache.getTexture("./assets/imgs/object/object_swap.png");
-    knockbackIcon_ = cache.getTexture("./assets/imgs/object/object_knockbach.png");
+    for (std::size_t item = 0; item < ITEM_ICONS.size(); ++item) itemIcons_[item] = cache.getTexture(ITEM_ICONS[item]);
     healthBarFrame_ = cache.getTexture("./assets/imgs/object/barra_vida.png");
-    scarecrowIcon_ = cache.getTexture("./assets/imgs/object/object_scarecrow.png");
     for (std::size_t skin = 0; skin < FACES.size(); ++skin) knightFaces_[skin] = cache.getTexture(FACES[skin]);
     loadingPicture_ = cache.getTexture(LOADING_PICTURE);
 }
 
 const vexil::texture* HudTextures::getItemTexture(ItemType item) const {
-    switch (item) {
-    case ItemType::SpeedBoost: return speedIcon_;
-    case ItemType::HealthRegen: return healingIcon_;
-    case ItemType::LanceProjectile: return lanceIcon_;
-    case ItemType::Shield: return shieldIcon_;
-    case ItemType::Spring: return springIcon_;
-    case ItemType::Scarecrow: return scarecrowIcon_;
-    case ItemType::KnockbackBoost: return knockbackIcon_;
-    case ItemType::Dash: return dashIcon_;
-    case ItemType::ControlLoss: return controlLossIcon_;
-    case ItemType::BootKick: return pushIcon_;
-    case ItemType::PositionSwap: return swapIcon_;
-    case ItemType::None: break;
-    }
-    return noneIcon_; // None, and any value a remote knight may carry
+    const auto index = static_cast<std::size_t>(item);
+    return itemIcons_[index < itemIcons_.size() ? index : 0]; // None's icon also for any value a remote knight may carry
 }
 
 const vexil::texture* HudTextures::getEquippedKnightHudIcon(int equippedKnightIndex) const {

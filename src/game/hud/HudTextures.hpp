@@ -15,9 +15,11 @@ class texture;
 class HudTextures {
 public:
     static constexpr int KNIGHT_FACES = 8;
+    static constexpr int ITEM_KINDS = 12; // ItemType None to PositionSwap
 
-    // Asks the resource cache for every image, in a fixed order: the 13 item and bar images,
-    // the portraits, then the loading picture. Images already cached are shared.
+    // Asks the resource cache for every image, in a fixed order: the item icons by ItemType value,
+    // the health-bar frame, the portraits, then the loading picture. Images already cached are
+    // shared.
     void loadTextures();
 
     // The icon of an item kind; the empty-slot icon for None and any unknown value. Null before loadTextures.
@@ -29,19 +31,8 @@ public:
     const vexil::texture* loadingPicture() const { return loadingPicture_; } // the spinner of the loading screen
 
 private:
-    const vexil::texture* noneIcon_{nullptr};
-    const vexil::texture* shieldIcon_{nullptr};
-    const vexil::texture* lanceIcon_{nullptr};
-    const vexil::texture* healingIcon_{nullptr};
-    const vexil::texture* speedIcon_{nullptr};
-    const vexil::texture* springIcon_{nullptr};
-    const vexil::texture* dashIcon_{nullptr};
-    const vexil::texture* controlLossIcon_{nullptr};
-    const vexil::texture* pushIcon_{nullptr};
-    const vexil::texture* swapIcon_{nullptr};
-    const vexil::texture* knockbackIcon_{nullptr};
+    std::array<const vexil::texture*, ITEM_KINDS> itemIcons_{}; // by ItemType value
     const vexil::texture* healthBarFrame_{nullptr};
-    const vexil::texture* scarecrowIcon_{nullptr};
     std::array<const vexil::texture*, KNIGHT_FACES> knightFaces_{};
     const vexil::texture* loadingPicture_{nullptr};
 };

@@ -1,6 +1,9 @@
 #include "game/hud/HudTest.hpp"
 
 #include <cmath>
+#include <string>
+
+#include "Graphics/ResourceManager.hpp"
 
 namespace {
 
@@ -182,10 +185,16 @@ TEST_F(HudTest, TheItemSlotIsGreyAndEmptyWithoutAnItemAndGoldWithItsIconWhileHol
 }
 
 TEST_F(HudTest, EveryItemKindHasItsOwnIconAndAnUnknownKindShowsTheEmptySlot) {
+    // By ItemType value: the image files are named in Spanish, some apart from the kind's name.
+    const char* const files[] = {"none",     "velocidad", "curacion", "lanza",        "escudo", "muelle",
+                                 "scarecrow", "knockbach", "dash",     "control_loss", "empuje", "swap"};
     std::vector<const vexil::texture*> icons;
     for (int kind = 0; kind <= 11; ++kind) {
         const vexil::texture* icon = hud.textures().getItemTexture(static_cast<ItemType>(kind));
         ASSERT_NE(icon, nullptr) << kind;
+        EXPECT_EQ(icon, vexil::ResourceManager::instance().getTexture(std::string{"./assets/imgs/object/object_"} +
+                                                                      files[kind] + ".png"))
+            << "item " << kind;
         EXPECT_EQ(std::count(icons.begin(), icons.end(), icon), 0) << "item " << kind << " shares an icon";
         icons.push_back(icon);
     }

@@ -1,0 +1,77 @@
+# Sourced by the end-to-end scripts: a scratch $work removed on exit with the game and the X
+# server, fail (which keeps the last screenshot as torvane-e2e<-$e2e_name>-last-screen.png and
+# shows the game's error stream), the screenshot probes every screen check is built from, and the
+# waits for the window, for a screen and for the game's end. Set e2e_name before sourcing.
+work=$(mktemp -d)
+server_pid=""
+game_pid=""
+finish() {
+    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
+    [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap finish EXIT
+fail() {
+    local last_screen="${TMPDIR:-/tmp}/torvane-e2e${e2e_name:+-$e2e_name}-last-screen.png"
+    echo "FAIL: $*" >&2
+    [ -f "$work/screen.png" ] && cp "$work/screen.png" "$last_screen" &&
+        echo "last screenshot: $last_screen" >&2
+    [ -s "$work/stderr" ] && { echo "--- game's error stream ---" >&2; cat "$work/stderr" >&2; }
+    exit 1
+}
+
+# shellcheck source=display.sh
+. "$(dirname "${BASH_SOURCE[0]}")/display.sh"
+
+# Colour of a region of the last screenshot as "r g b" means in 0..1.
+shoot() { import -window root "$work/screen.png"; }
+mean_of() { convert "$work/screen.png" -crop "$1" -format '%[fx:mean.r] %[fx:mean.g] %[fx:mean.b]' info:; }
+has_backdrop() { # the top-right corner shows the painted sky (loading frames draw top-left)
+    read -r r g b <<<"$(mean_of 40x40+1240+0)"
+    awk -v r="$r" -v g="$g" -v b="$b" 'BEGIN { exit !(r + g + b > 0.2) }'
+}
+play_button_shown() { # the green play option at the top of the main menu
+    read -r r g b <<<"$(mean_of 16x40+585+45)"
+    awk -v r="$r" -v g="$g" -v b="$b" 'BEGIN { exit !(g > r + 0.1 && g > b + 0.1) }'
+}
+is_title() { shoot && has_backdrop && ! play_button_shown; }
+is_main_menu() { shoot && has_backdrop && play_button_shown; }
+
+wait_for() { # condition, what, seconds
+    local tries=$(($3 * 4))
+    for _ in $(seq "$tries"); do
+        "$1" && return 0
+        kill -0 "$game_pid" 2>/dev/null || fail "the game ended while waiting for $2"
+        sleep 0.25
+    done
+    fail "no $2 on screen after $3 s"
+}
+wait_for_window() { # sets window to the game window's id; the pointer is moved off every option
+    window=""
+    for _ in $(seq 600); do
+        window=$(xdotool search --name 'Torvane' 2>/dev/null | head -n 1 || true)
+        [ -n "$window" ] && break
+        kill -0 "$game_pid" 2>/dev/null || fail "the game ended before its window opened"
+        sleep 0.1
+    done
+    [ -n "$window" ] || fail "no game window after 60 s"
+    xdotool mousemove 1279 719
+}
+expect_clean_exit() { # what the game was asked to do; it must end within 30 s, status 0, silent
+    local status=""
+    for _ in $(seq 300); do
+        if ! kill -0 "$game_pid" 2>/dev/null; then
+            set +e
+            wait "$game_pid"
+            status=$?
+            set -e
+            game_pid=""
+            break
+        fi
+        sleep 0.1
+    done
+    [ -n "$status" ] || fail "the game did not end 30 s after $1"
+    [ "$status" -eq 0 ] || fail "the game ended with status $status"
+    [ -s "$work/stderr" ] && fail "the game wrote to its error stream"
+    return 0
+}
