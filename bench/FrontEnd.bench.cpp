@@ -2,9 +2,9 @@
 // Needs a display: run under xvfb-run -a -s "-screen 0 1280x720x24" from anywhere.
 //
 //   StartUpToFirstSplashFrame: window, sound, resource cache, first scene, first drawn frame.
-//   TitleScreenFrame: one whole frame of the title (sound tick, update, input, draw, swap)
-//   with frame pacing off; reports the first frame apart, then the median, 99th percentile and
-//   worst of the rest.
+//   ScreenFrame/<screen>: one whole frame of the title, the settings, the credits, the overlays,
+//   the game and level selects, the tutorial, the shop or the victory screen (sound tick, update, input, draw, swap) with frame pacing off;
+//   reports the first frame apart, then the median, 99th percentile and worst of the rest.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,10 +13,13 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Game.hpp"
 #include "Graphics/IRenderer.hpp"
+#include "ServiceSeam.hpp"
+#include "support/MemorySaveStore.hpp"
 
 namespace {
 
@@ -59,12 +62,15 @@ void StartUpToFirstSplashFrame(benchmark::State& state) {
 }
 BENCHMARK(StartUpToFirstSplashFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void TitleScreenFrame(benchmark::State& state) {
+// One whole frame of a front-end screen (sound tick, update, input, draw, swap) with frame
+// pacing off, reached by the scene changes of `path` (the settings lie over the main menu).
+void ScreenFrame(benchmark::State& state, std::vector<SceneType> path) {
     if (!game()) {
         state.SkipWithError("the start-up benchmark must run first");
         return;
     }
-    game()->getSceneManager().changeScene(SceneType::MENU);
+    for (SceneType type : path)
+        game()->getSceneManager().changeScene(type);
     IRenderer::instance().setTargetFPS(1.0e6f); // pacing off: measure the frame, not the sleep
     std::vector<double> frames;
     std::vector<double> cpu;
@@ -77,15 +83,57 @@ void TitleScreenFrame(benchmark::State& state) {
         cpu.push_back(threadCpuMilliseconds() - cpuStart);
         frames.push_back(millisecondsSince(start));
     }
+    if (game()->getSceneManager().getCurrentSceneType() != path.back())
+        state.SkipWithError("the screen left before the measurement ended");
     // The first frame draws with programs the software renderer has not compiled yet: one-off.
     state.counters["first_ms"] = frames.front();
     frames.erase(frames.begin());
     cpu.erase(cpu.begin());
     reportSpread(state, "", frames);
     reportSpread(state, "cpu_", cpu);
-    game()->cleanup(); // as the game ends: scenes first, then the sound
-    game().reset();
 }
-BENCHMARK(TitleScreenFrame)->Iterations(400)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ScreenFrame, Title, std::vector<SceneType>{SceneType::MENU})->Iterations(400)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ScreenFrame, Settings, std::vector<SceneType>{SceneType::MAIN_MENU, SceneType::SETTINGS})
+    ->Iterations(400)
+    ->Unit(benchmark::kMillisecond);
+// 400 frames of credits (they end after 641 without a licence, and far later with it).
+BENCHMARK_CAPTURE(ScreenFrame, Credits, std::vector<SceneType>{SceneType::CREDITS})->Iterations(400)->Unit(benchmark::kMillisecond);
+
+// The overlays of a match on their own (over the main menu, no match yet): their own cost.
+BENCHMARK_CAPTURE(ScreenFrame, PauseAlone, std::vector<SceneType>{SceneType::MAIN_MENU, SceneType::PAUSE})
+    ->Iterations(400)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ScreenFrame, DeathScreenAlone, std::vector<SceneType>{SceneType::MAIN_MENU, SceneType::DEAD})
+    ->Iterations(400)
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK_CAPTURE(ScreenFrame, GameSelect, std::vector<SceneType>{SceneType::GAME_SELECT})->Iterations(400)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ScreenFrame, LevelSelect, std::vector<SceneType>{SceneType::LEVEL})->Iterations(400)->Unit(benchmark::kMillisecond);
+// 400 frames are well inside the tutorial's scroll (about 1265 frames to the end).
+BENCHMARK_CAPTURE(ScreenFrame, Tutorial, std::vector<SceneType>{SceneType::TUTORIAL})->Iterations(400)->Unit(benchmark::kMillisecond);
+
+// The screens that read or pay into the save record, with a save held in memory: the run
+// directory's save stays as it was.
+void SavedScreenFrame(benchmark::State& state, std::vector<SceneType> path) {
+    MemorySaveStore saves;
+    vexil::ScopedService<ISaveStore> savesSeam{saves};
+    ScreenFrame(state, std::move(path));
+}
+// The shop with its turning 3D preview.
+BENCHMARK_CAPTURE(SavedScreenFrame, Shop, std::vector<SceneType>{SceneType::SHOP})->Iterations(400)->Unit(benchmark::kMillisecond);
+// The victory overlay with all its confetti falling (over the title: no match to draw below).
+BENCHMARK_CAPTURE(SavedScreenFrame, Victory, std::vector<SceneType>{SceneType::MENU, SceneType::VICTORY})
+    ->Iterations(120)
+    ->Unit(benchmark::kMillisecond);
+
+void EndOfGame(benchmark::State& state) {
+    for (auto _ : state) {
+        if (game()) {
+            game()->cleanup(); // as the game ends: scenes first, then the sound
+            game().reset();
+        }
+    }
+}
+BENCHMARK(EndOfGame)->Iterations(1);
 
 } // namespace

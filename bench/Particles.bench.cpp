@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "Camera.hpp"
-#include "Graphics/OpenGLRenderer.hpp"
+#include "platform/glfw/OpenGLRenderer.hpp"
 #include "components/Components.hpp"
 #include "systems/ParticleSYS.hpp"
 

@@ -181,7 +181,7 @@ void SceneManager::notifySceneChange(SceneType type) const {
 
 void SceneManager::returnFromDeathScreen() {
     const auto* deathScreen = dynamic_cast<const IDeathScreen*>(currentScene_.get());
-    const bool spectate = deathScreen != nullptr && deathScreen->spectateRequested();
+    const bool spectate = deathScreen != nullptr && deathScreen->isSpectateRequested();
     endCurrentScene();
     currentScene_ = takeTopOfPile();
     currentSceneType_ = SceneType::GAME;

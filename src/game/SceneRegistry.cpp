@@ -2,9 +2,18 @@
 
 #include <array>
 
+#include "scenes/CreditsScene.hpp"
+#include "scenes/DeadScene.hpp"
+#include "scenes/GameSelectScene.hpp"
+#include "scenes/LevelScene.hpp"
 #include "scenes/MainMenuScene.hpp"
 #include "scenes/MenuScene.hpp"
+#include "scenes/PauseScene.hpp"
+#include "scenes/SettingsScene.hpp"
+#include "scenes/ShopScene.hpp"
 #include "scenes/SplashScene.hpp"
+#include "scenes/TutorialScene.hpp"
+#include "scenes/VictoryScene.hpp"
 
 namespace {
 
@@ -24,15 +33,15 @@ constexpr std::array<SceneRow, 16> registry{{
     {GAME,               nullptr,               false, Match, "the offline match"},
     {GAME_ONLINE_LOCAL,  nullptr,               false, Match, "the network client"},
     {GAME_ONLINE_REMOTE, nullptr,               false, Match, "the network client"},
-    {SETTINGS,           nullptr,               true,  Menu,  "the settings screen"},
-    {PAUSE,              nullptr,               true,  Match, "the match"},
-    {CREDITS,            nullptr,               false, None,  "the credits screen"},
-    {DEAD,               nullptr,               true,  Match, "the match"},
-    {SHOP,               nullptr,               false, Menu,  "the shop"},
-    {GAME_SELECT,        nullptr,               false, Menu,  "the game select screen"},
-    {LEVEL,              nullptr,               false, Match, "the level select screen"},
-    {TUTORIAL,           nullptr,               false, Match, "the tutorial"},
-    {VICTORY,            nullptr,               true,  Match, "the match"},
+    {SETTINGS,           &build<SettingsScene>, true,  Menu,  {}},
+    {PAUSE,              &build<PauseScene>,    true,  Match, {}},
+    {CREDITS,            &build<CreditsScene>,  false, None,  {}},
+    {DEAD,               &build<DeadScene>,     true,  Match, {}},
+    {SHOP,               &build<ShopScene>,     false, Menu,  {}},
+    {GAME_SELECT,        &build<GameSelectScene>, false, Menu, {}},
+    {LEVEL,              &build<LevelScene>,    false, Match, {}},
+    {TUTORIAL,           &build<TutorialScene>, false, Match, {}},
+    {VICTORY,            &build<VictoryScene>,  true,  Match, {}},
     {EXIT,               nullptr,               false, None,  "nothing: asking for it ends the program"},
 }};
 

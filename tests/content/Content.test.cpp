@@ -134,12 +134,14 @@ TEST(GeneratedContent, FontOpensAtTheAtlasSizeAndCoversSpanishText) {
     FT_Done_FreeType(library);
 }
 
-TEST(GeneratedContent, LicenceTextFitsTheCreditsScroll) {
+TEST(GeneratedContent, LicenceTextHoldsTheRealLicencesInRowsTheCreditsDraw) {
     std::ifstream file{"LibLicenses.txt", std::ios::binary};
     ASSERT_TRUE(file) << "LibLicenses.txt is shipped";
     int lines = 0;
+    std::string whole;
     for (std::string line; std::getline(file, line);) {
         ++lines;
+        whole += line + "\n";
         SCOPED_TRACE(line);
         EXPECT_EQ(line.find_first_of("\t\r"), std::string::npos);
         // Valid UTF-8 with every code point below 255, so the glyph atlas draws it.
@@ -155,10 +157,17 @@ TEST(GeneratedContent, LicenceTextFitsTheCreditsScroll) {
             ASSERT_EQ(static_cast<unsigned char>(line[i + 1]) & 0xC0, 0x80);
             i += 2;
         }
-        EXPECT_LE(characters, 70);
+        EXPECT_LE(characters, 70) << "a row fits the screen at the credits' size";
     }
     EXPECT_GT(lines, 0);
-    EXPECT_LE(lines, 150);
+    // Every library the game links or compiles in, and its font, with the text Debian ships.
+    for (const char* package : {"libglfw3", "python3-glad", "libassimp5", "libfreetype6", "libstb-dev", "libglm-dev",
+                                "libenet7", "fonts-dejavu-core"}) {
+        SCOPED_TRACE(package);
+        EXPECT_NE(whole.find(std::string{"Paquete de Debian: "} + package + "\n"), std::string::npos);
+    }
+    for (const char* licenceWords : {"The FreeType Project LICENSE", "Bitstream Vera", "zlib", "Permission is hereby granted"})
+        EXPECT_NE(whole.find(licenceWords), std::string::npos) << licenceWords;
 }
 
 } // namespace

@@ -4,11 +4,16 @@
 
 #include "AudioConfig.hpp"
 #include "SceneManager.hpp"
+#include "SceneRegistry.hpp"
 #include "scenes/MenuScene.hpp"
+#include "scenes/VictoryScene.hpp"
 #include "support/HeadlessFrontEnd.hpp"
 #include "systems/SoundSYS.hpp"
 
 namespace {
+
+// Where the main menu's options lead, in option order.
+constexpr SceneType mainMenuTargets[] = {SceneType::GAME_SELECT, SceneType::SHOP, SceneType::CREDITS, SceneType::SETTINGS};
 
 class FrontEndFlow : public ::testing::Test {
 protected:
@@ -58,22 +63,101 @@ TEST_F(FrontEndFlow, SplashTitleMainMenuAndBackWithTheirBanksAndMusic) {
 }
 
 TEST_F(FrontEndFlow, AnOptionWhoseSceneIsNotBuiltYetKeepsTheMainMenu) {
+    // The first main-menu option whose screen has no builder yet, if any is left.
+    int option = 1;
+    for (; option < 4; ++option)
+        if (SceneRegistry::find(mainMenuTargets[option])->build == nullptr)
+            break;
+    if (option == 4)
+        GTEST_SKIP() << "every main-menu option has its screen";
+
     manager.init();
     tap(KEY_SPACE);
     tap(KEY_SPACE);
     ASSERT_EQ(manager.getCurrentSceneType(), SceneType::MAIN_MENU);
     frame(); // the main menu's wait for the confirm to be up
+    for (int move = 0; move < option; ++move)
+        tap(KEY_DOWN);
 
     testing::internal::CaptureStderr();
-    services.input.press(KEY_ENTER); // play: the game select
+    services.input.press(KEY_ENTER);
     frame();
     services.input.release(KEY_ENTER);
     for (int i = 0; i < 5; ++i)
         frame();
     const std::string errors = testing::internal::GetCapturedStderr();
     EXPECT_EQ(manager.getCurrentSceneType(), SceneType::MAIN_MENU);
-    EXPECT_NE(errors.find("GAME_SELECT"), std::string::npos) << errors;
+    EXPECT_NE(errors.find(std::string{sceneTypeName(mainMenuTargets[option])}), std::string::npos) << errors;
     EXPECT_EQ(errors.find('\n'), errors.size() - 1) << "logged once, not every frame: " << errors;
+}
+
+TEST_F(FrontEndFlow, MainMenuToTheShopBuyAndBackWithTheRecordSaved) {
+    manager.init();
+    tap(KEY_SPACE);
+    tap(KEY_SPACE);
+    ASSERT_EQ(manager.getCurrentSceneType(), SceneType::MAIN_MENU);
+    tap(KEY_DOWN); // play -> shop
+    services.input.press(KEY_ENTER);
+    frame();
+    services.input.release(KEY_ENTER);
+    frame();
+    ASSERT_EQ(manager.getCurrentSceneType(), SceneType::SHOP);
+    EXPECT_EQ(services.sound.music, MUSIC_SHOP);
+
+    tap(KEY_D);     // "Huevo", 150 coins
+    tap(KEY_ENTER); // buys it
+    tap(KEY_ENTER); // equips it
+    tap(KEY_ESCAPE);
+    EXPECT_EQ(manager.getCurrentSceneType(), SceneType::MAIN_MENU);
+    ASSERT_TRUE(services.saves.stored.has_value());
+    EXPECT_EQ(services.saves.stored->coins, 1100);
+    EXPECT_EQ(services.saves.stored->equippedKnight, 1);
+    EXPECT_EQ(services.started(AudioConfig::Events::COMPRA), 1);
+}
+
+TEST_F(FrontEndFlow, TheVictoryOverlayLeadsToTheTitleAndEmptiesThePile) {
+    manager.init();
+    tap(KEY_SPACE);
+    ASSERT_EQ(manager.getCurrentSceneType(), SceneType::MENU);
+    VictoryScene::winnerName = "Nadie";
+    VictoryScene::winnerVoice.clear();
+    manager.changeScene(SceneType::VICTORY);
+    ASSERT_EQ(manager.getCurrentSceneType(), SceneType::VICTORY);
+    EXPECT_EQ(manager.pileSize(), 1u) << "an overlay over the scene it covers";
+    EXPECT_EQ(services.saves.stored.value_or(SaveData{}).coins, 1300) << "no knight left: 50 coins";
+    tap(KEY_ESCAPE);
+    EXPECT_EQ(manager.getCurrentSceneType(), SceneType::MENU);
+    EXPECT_EQ(manager.pileSize(), 0u);
+}
+
+TEST_F(FrontEndFlow, PlayLeadsToTheGameSelectTheTutorialAndTheLevelSelect) {
+    manager.init();
+    tap(KEY_SPACE);
+    tap(KEY_SPACE);
+    ASSERT_EQ(manager.getCurrentSceneType(), SceneType::MAIN_MENU);
+    frame();
+    auto confirm = [this] {
+        services.input.press(KEY_ENTER);
+        frame();
+        services.input.release(KEY_ENTER);
+        frame();
+        frame(); // the new screen's first frame
+    };
+    confirm(); // "Jugar"
+    ASSERT_EQ(manager.getCurrentSceneType(), SceneType::GAME_SELECT);
+    tap(KEY_DOWN);
+    confirm();
+    ASSERT_EQ(manager.getCurrentSceneType(), SceneType::TUTORIAL);
+    tap(KEY_ESCAPE);
+    ASSERT_EQ(manager.getCurrentSceneType(), SceneType::MAIN_MENU) << "the tutorial returns to the main menu";
+    frame();
+    confirm();
+    ASSERT_EQ(manager.getCurrentSceneType(), SceneType::GAME_SELECT);
+    confirm(); // against the computer
+    ASSERT_EQ(manager.getCurrentSceneType(), SceneType::LEVEL);
+    EXPECT_EQ(SoundSYS::instance()->loadedSceneType(), SceneType::LEVEL);
+    tap(KEY_ESCAPE);
+    EXPECT_EQ(manager.getCurrentSceneType(), SceneType::MAIN_MENU);
 }
 
 TEST_F(FrontEndFlow, CleanupEndsTheCurrentSceneAndLeavesNothingRunning) {

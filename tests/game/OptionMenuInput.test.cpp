@@ -51,6 +51,14 @@ TEST(OptionMenuInput, NavigationFollowsTheAxisAndWrapsOrStops) {
         {"horizontal ignores up and down", {.optionCount = 3, .axis = OptionMenuInput::Axis::Horizontal}, {KEY_DOWN, KEY_S}, 0, 0},
         {"clamped at the first", {.optionCount = 3, .wrap = false}, {KEY_UP, KEY_W}, 0, 0},
         {"clamped at the last", {.optionCount = 3, .wrap = false}, {KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_S}, 2, 2},
+        {"grid steps by one and by a row, clamped",
+         {.optionCount = 8, .axis = OptionMenuInput::Axis::Grid, .wrap = false, .columns = 4},
+         {KEY_W, KEY_D, KEY_D, KEY_D, KEY_RIGHT, KEY_UP, KEY_S, KEY_A, KEY_LEFT, KEY_W}, 0, 9},
+        {"a grid that sounds at its edges",
+         {.optionCount = 8, .axis = OptionMenuInput::Axis::Grid, .wrap = false, .columns = 4, .soundAtEdge = true},
+         {KEY_S, KEY_DOWN, KEY_D, KEY_D, KEY_D, KEY_D}, 7, 6},
+        {"no options at all", {.optionCount = 0, .axis = OptionMenuInput::Axis::Grid, .wrap = false, .columns = 4,
+                               .soundAtEdge = true}, {KEY_D, KEY_S}, 0, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

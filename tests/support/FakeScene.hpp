@@ -63,14 +63,14 @@ public:
     vexil::Camera camera{};
 };
 
-class FakeDeathScreen : public RecordingScene<IDeathScreen> {
+class FakeDeathScreen : public RecordingScene<Scene>, public IDeathScreen {
 public:
     using RecordingScene::RecordingScene;
     void setMatchUnder(IMatchScene* match) override {
         matchUnder = match;
         record(match != nullptr ? "watches a match" : "watches no match");
     }
-    bool spectateRequested() const override { return spectate; }
+    bool isSpectateRequested() const override { return spectate; }
 
     IMatchScene* matchUnder{nullptr};
     bool spectate{false};

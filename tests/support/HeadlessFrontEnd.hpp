@@ -1,9 +1,9 @@
 #pragma once
 // Every service a front-end scene reaches, replaced by a fake for one test's lifetime:
 // a recording renderer (1280 x 720), scripted input, a recording sound engine, a fresh resource
-// cache over a recording GPU uploader (content read from the run directory), a settable clock
-// and an exit hook that records instead of ending the test program, and the menus' shared
-// backdrop as a fresh run has it.
+// cache over a recording GPU uploader (content read from the run directory), a settable clock,
+// an exit hook that records instead of ending the test program, the menus' shared backdrop as a
+// fresh run has it, and a save record kept in memory.
 //
 //   HeadlessFrontEnd services;
 //   MainMenuScene menu;
@@ -19,10 +19,12 @@
 #include "ServiceSeam.hpp"
 #include "scenes/MenuScenery.hpp"
 #include "scenes/Scene.hpp"
+#include "support/MemorySaveStore.hpp"
 #include "support/RecordingGpuUploader.hpp"
 #include "support/RecordingRenderer.hpp"
 #include "support/RecordingSoundEngine.hpp"
 #include "support/ScriptedInput.hpp"
+#include "systems/IAIDifficulty.hpp"
 
 class FixedClock final : public IClock {
 public:
@@ -36,6 +38,18 @@ public:
     void exit(int status) override { statuses.push_back(status); }
 };
 
+// The AI difficulty without its file: remembers the level and every level set.
+class RecordingDifficulty final : public IAIDifficulty {
+public:
+    float level{1.0f};
+    std::vector<float> levelsSet;
+    float getCurrentDifficulty() override { return level; }
+    void setDifficultyLevel(float newLevel) override {
+        level = newLevel;
+        levelsSet.push_back(newLevel);
+    }
+};
+
 struct HeadlessFrontEnd {
     RecordingRenderer renderer;
     ScriptedInput input;
@@ -43,6 +57,7 @@ struct HeadlessFrontEnd {
     RecordingGpuUploader gpu;
     FixedClock clock;
     RecordingExit processExit;
+    RecordingDifficulty difficulty;
 
     vexil::ScopedService<IRenderer> rendererSeam{renderer};
     vexil::ScopedService<IInputManager> inputSeam{input};
@@ -50,11 +65,14 @@ struct HeadlessFrontEnd {
     vexil::ScopedService<vexil::IGpuUploader> gpuSeam{gpu};
     vexil::ScopedService<IClock> clockSeam{clock};
     vexil::ScopedService<IProcessExit> exitSeam{processExit};
+    vexil::ScopedService<IAIDifficulty> difficultySeam{difficulty};
     // Declared after the uploader's seam, so the cache releases its textures while it is installed.
     vexil::ResourceManager resources;
     vexil::ScopedService<vexil::ResourceManager> resourcesSeam{resources};
     MenuScenery scenery;
     vexil::ScopedService<MenuScenery> scenerySeam{scenery};
+    MemorySaveStore saves; // the shop's and the victory screen's record, never the run directory's
+    vexil::ScopedService<ISaveStore> savesSeam{saves};
 
     // What the frame loop does for one frame of a scene: its update, the input update, its draw
     // (the recording renderer is cleared first, so it holds that frame's calls).

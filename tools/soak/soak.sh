@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Soak: plays headless AI-versus-AI matches over all five arenas, one seed after another, with a
-# torvane-sim built under AddressSanitizer and UndefinedBehaviorSanitizer (the asan preset), and
-# fails on the first match that crashes, trips a sanitizer, leaks, fills a slot map, turns a value
-# into NaN or does not end within its bound. Prints one line per match and a summary.
+# torvane-sim built under AddressSanitizer and UndefinedBehaviorSanitizer (the asan preset). A match
+# fails when it crashes, trips a sanitizer, leaks, fills a slot map, turns a value into NaN or does
+# not end within its bound; every match is played, each failure is shown with its output, and the
+# exit status is 1 when any failed. Prints one line per match and a summary.
 #
 #   soak.sh <torvane-sim> <matches> [first seed] [max seconds of match time] [level]
 #
@@ -25,6 +26,8 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN
 
 total_seconds=0
 total_frames=0
+failed=0
+unended=0
 longest=0
 started=$(date +%s)
 for ((k = 0; k < matches; k++)); do
@@ -37,13 +40,18 @@ for ((k = 0; k < matches; k++)); do
     if [ "$status" -ne 0 ] || ! grep -q ' OK$' "$log" || grep -qiE 'slot ?map|sanitizer|runtime error|leak' "$log"; then
         echo "FAIL: match $k (arena $arena, seed $seed, level $level) exit status $status" >&2
         cat "$log" >&2
-        exit 1
+        failed=$((failed + 1))
+        grep -q 'not ended' "$log" && unended=$((unended + 1))
     fi
+    [ -n "$line" ] || continue
     seconds=$(sed -E 's/.* seconds ([0-9.]+) .*/\1/' <<<"$line")
     frames=$(sed -E 's/.* frames ([0-9]+).*/\1/' <<<"$line")
     total_seconds=$(awk -v a="$total_seconds" -v b="$seconds" 'BEGIN { print a + b }')
     total_frames=$((total_frames + frames))
     longest=$(awk -v a="$longest" -v b="$seconds" 'BEGIN { print (b > a) ? b : a }')
 done
-echo "soak: $matches matches ended, level $level, bound $bound s; match time $total_seconds s" \
-     "(longest $longest s), $total_frames frames, wall $(( $(date +%s) - started )) s: OK"
+verdict=OK
+[ "$failed" -eq 0 ] || verdict=FAILED
+echo "soak: $matches matches, $failed failed ($unended of them not ended within $bound s), level $level;" \
+     "match time $total_seconds s (longest $longest s), $total_frames frames, wall $(( $(date +%s) - started )) s: $verdict"
+[ "$failed" -eq 0 ]

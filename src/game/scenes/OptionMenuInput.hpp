@@ -27,6 +27,7 @@ public:
     enum class Axis {
         Vertical,   // UP/W and DOWN/S
         Horizontal, // LEFT/A and RIGHT/D
+        Grid,       // rows of `columns` options: RIGHT/D and LEFT/A step by one, DOWN/S and UP/W by a row
     };
 
     // What varies between the option screens.
@@ -36,6 +37,15 @@ public:
         bool wrap{true};                 // past the last option comes the first; else the highlight stops
         bool actOnPress{false};          // the option acts when its confirm goes down; else on release
         bool resetPointerOnEntry{false}; // entering forgets the pointer mode: the pointer leads again
+        bool pointer{true};              // false: keyboard only; the pointer neither hovers nor clicks nor moves the cursor
+        bool waitOnEntry{true};          // entering waits until the confirm inputs are all up
+        bool escapeHoldsTheWait{false};  // ESC held also keeps that wait
+        // Above 0: the navigation keys and ESC are read as held, and a held navigation key moves
+        // the highlight again each time this many seconds have passed (see tickRepeat).
+        float repeatSeconds{0.0f};
+        bool hoverNeedsMovement{false};  // the pointer takes the highlight only in a frame it moved
+        int columns{1};                  // options per row of a grid
+        bool soundAtEdge{false};         // a key that cannot move the stopped highlight still sounds
     };
 
     // What one frame of input asks of the screen.
@@ -45,6 +55,7 @@ public:
         std::optional<int> confirmed{}; // the option to carry out, with the confirm sound
         Cursor cursor{Cursor::Unchanged};
         bool overOption{false};         // the pointer lies over an option this frame
+        bool keyMoved{false};           // a navigation key moved the highlight this frame
     };
     // A screen's own step between the navigation keys and ESC (a shop's purchase key, a
     // settings slider); it may fill in the frame. Not run while a confirm is held.
@@ -58,10 +69,31 @@ public:
     // reset them.
     void enter();
 
+    // Input is ignored again until ENTER, SPACE and the left button are all up: a key that ended
+    // something else (typing into a text box) must not go on to confirm an option.
+    void awaitRelease() { waitForRelease_ = true; }
+
     // One frame. `hitBoxes` has one entry per option; an option that is not drawn has none and
     // cannot be hovered, though the keys still count it.
     Frame handle(const IInputManager& input, std::span<const std::optional<HitBox>> hitBoxes,
                  const ExtraStep& extraStep = {});
+
+    // The pointer step alone, for a frame the screen handles itself (a value being edited): a
+    // moving pointer takes the lead back and shows the cursor. Returns whether the pointer moved.
+    bool trackPointer(const IInputManager& input, Frame& frame);
+    // The keys take the lead from the pointer: the cursor hides (only if the pointer led).
+    void keysTakeOver(Frame& frame);
+    // The pointer takes the lead (the wheel turned): the cursor shows (only if the keys led).
+    void pointerTakesOver(Frame& frame);
+
+    // Puts the highlight on an option (a screen that remembers its last row); out of range is ignored.
+    void select(int option);
+    // Waits again until the confirm inputs are all up (a screen leaving an editing mode).
+    void waitForRelease() { waitForRelease_ = true; }
+    // Held-key repeat: counts the frame time down; a step may act once the count is at or below 0.
+    void tickRepeat(float dt) { repeatCooldown_ -= repeatCooldown_ > 0.0f ? dt : 0.0f; }
+    bool repeatReady() const { return repeatCooldown_ <= 0.0f; }
+    void startRepeat(float seconds) { repeatCooldown_ = seconds; }
 
     int selectedIndex() const { return selectedIndex_; }
     bool confirmPressed() const { return confirmPressed_; }
@@ -78,4 +110,5 @@ private:
     bool waitForRelease_{true};
     bool usingMouse_{true};
     vexil::vec2D<float> lastMousePosition_{-1.0f, -1.0f};
+    float repeatCooldown_{0.0f}; // seconds before a held key may act again
 };

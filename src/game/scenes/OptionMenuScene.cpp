@@ -51,6 +51,8 @@ std::optional<OptionMenuInput::HitBox> OptionMenuScene::hitBox(int index) const 
 }
 
 void OptionMenuScene::handleInput() {
+    if (takesInputFirst(IInputManager::instance()))
+        return;
     std::vector<std::optional<OptionMenuInput::HitBox>> hitBoxes;
     for (int index = 0; index < input.rules().optionCount; ++index)
         hitBoxes.push_back(hitBox(index));
@@ -80,8 +82,10 @@ void OptionMenuScene::draw() const {
     IRenderer::instance().clearBackground(vexil::DarkBlue);
     drawParallax();
     drawMotes();
-    for (int index = 0; index < input.rules().optionCount; ++index)
+    for (int index = 0; index < input.rules().optionCount; ++index) {
         drawOption(index, index == input.selectedIndex(), input.confirmPressed());
+        drawAfterOption(index);
+    }
 }
 
 void OptionMenuScene::drawOption(int index, bool selected, bool pressed) const {

@@ -23,8 +23,9 @@ public:
     void draw() const override;
 
     int getSelectedIndex() const { return input.selectedIndex(); }
-    // Where option `index` can be hovered (its drawing at zoom 1); none when it has no image.
-    std::optional<OptionMenuInput::HitBox> hitBox(int index) const;
+    // Where option `index` can be hovered (by default its drawing at zoom 1); none when it has
+    // no image.
+    virtual std::optional<OptionMenuInput::HitBox> hitBox(int index) const;
 
 protected:
     // `optionTops`: each option's top edge at H = 720, one per option; `backdropSteps`: pixels
@@ -42,6 +43,11 @@ protected:
     virtual void betweenNavigationAndBack(const IInputManager& /*input*/, OptionMenuInput::Frame& /*frame*/) {}
     // Told every frame whether the pointer lies over an option.
     virtual void pointerOver(bool /*over*/) {}
+    // Input the screen reads before the convention's (a text box being typed into); true ends
+    // the frame's input there.
+    virtual bool takesInputFirst(const IInputManager& /*input*/) { return false; }
+    // Drawn right after option `index` (a label that belongs beside it).
+    virtual void drawAfterOption(int /*index*/) const {}
 
     // Drawn scale of an option at zoom 1: every option as high as the first one at 0.3 x screen scale.
     float optionScale(const vexil::texture& image) const;

@@ -1,0 +1,26 @@
+#pragma once
+// Reading and writing the player's save record on disk. Scenes reach it through ISaveStore (so
+// tests can keep the record in memory); the match may read the file directly with
+// SaveData::deserialize(PATH), which gives the same record without the messages.
+// Every user keeps its own copy; the file is the only link between them, so each reads on entry
+// and writes after every change.
+#include <string_view>
+
+#include "SaveData.hpp"
+
+namespace SaveFile {
+
+inline constexpr std::string_view DIRECTORY = "./save";
+inline constexpr std::string_view PATH = "./save/player_data.bin";
+
+// The record on disk read over the default record: a missing file gives the defaults silently;
+// a short file replaces only the leading bytes it holds, a long one gives its first 16 bytes, and
+// a path that is no readable file gives the defaults; each of those says so once on the error stream.
+SaveData read();
+
+// Writes the record in place of the old one (creating "./save" when needed) through a flushed
+// temporary file renamed over it, so a failed or interrupted write leaves the previous good file
+// whole. Returns whether the record is on disk; a failure is said once on the error stream.
+bool write(const SaveData& record);
+
+} // namespace SaveFile

@@ -1,0 +1,6 @@
+#include "hud/HudAnimation.hpp"
+
+HudAnimation& HudAnimation::current() {
+    static HudAnimation clocks;
+    return clocks;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// One frame of heads-up display drawing: the renderer, the match's store and state, the screen
+// size and the layout scale. Layouts are authored for a screen 720 pixels high and scaled by
+// s = H / 720; "scaled" truncates toward zero as every layout rule of the display does.
+
+#include "Graphics/IRenderer.hpp"
+#include "components/Components.hpp"
+#include "hud/MatchHudState.hpp"
+
+struct HudFrame {
+    const IRenderer& renderer;
+    const vexil::EntityManager& store;
+    const MatchHudState& state;
+    int W;   // screen width, pixels
+    int H;   // screen height, pixels
+    float s; // layout scale: H / 720
+
+    HudFrame(const IRenderer& r, const vexil::EntityManager& em, const MatchHudState& st)
+        : renderer{r}, store{em}, state{st}, W{r.getScreenWidth()}, H{r.getScreenHeight()},
+          s{static_cast<float>(r.getScreenHeight()) / 720.0f} {}
+
+    // int(authored x s): a length authored at 720 lines, in pixels of this screen.
+    int scaled(float authored) const { return static_cast<int>(authored * s); }
+
+    // The local player's knight record; null when the store has none.
+    const vexil::EntityManager::EntityNew* playerEntity() const {
+        return store.getEntityById(store.getSingletonComponent<PlayerSharedCMP>().playerEntity);
+    }
+};

@@ -1,0 +1,55 @@
+#pragma once
+// The packet transport under online play: reliable or unreliable packets on numbered channels
+// between this process and its peers. The game client connects to one server; the game server
+// hosts many clients. Both speak through this interface, so neither knows the library under it
+// (src/game/net/enet/ holds the ENet backend) and tests can drive either over the loopback.
+//
+// One thread: every call is made from the thread that owns the transport. Nothing is sent or
+// received between calls; poll() is what moves packets in and out.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "net/NetEvent.hpp"
+
+enum class NetDelivery : std::uint8_t {
+    Reliable,   // arrives once, in order per channel, or the connection ends
+    Unreliable, // may be lost; never arrives twice
+};
+
+class INetTransport {
+public:
+    virtual ~INetTransport() = default;
+
+    // Listens on `address` ("127.0.0.1", "0.0.0.0"...) and `port` (0: any free port, see port())
+    // for up to `maxPeers` peers with `channels` channels each. False when it cannot (port taken,
+    // bad address, already hosting or connected).
+    virtual bool host(const std::string& address, std::uint16_t port, std::size_t maxPeers,
+                      std::size_t channels) = 0;
+
+    // Starts connecting to a server; the Connect event from poll() says when it is up (a
+    // Disconnect event when it failed). Returns the server's peer id, or NO_PEER when the name
+    // cannot be resolved or this transport already hosts. `connectData` reaches the server.
+    virtual NetPeerId connect(const std::string& hostName, std::uint16_t port, std::size_t channels,
+                              std::uint32_t connectData) = 0;
+
+    // Queues one packet for `peer` on `channel` and sends it at once. False when the peer is not
+    // connected or the channel does not exist; the packet is then dropped.
+    virtual bool send(NetPeerId peer, std::uint8_t channel, std::span<const std::uint8_t> bytes,
+                      NetDelivery delivery) = 0;
+
+    // Waits up to `timeoutMs` milliseconds (0: does not wait) for the next event and writes it to
+    // `event`. False when none came in time, or when there is nothing to wait on.
+    virtual bool poll(NetEvent& event, std::uint32_t timeoutMs) = 0;
+
+    // Asks `peer` to end the connection once what is queued for it has gone; its Disconnect
+    // event follows from poll(). Unknown peers are ignored.
+    virtual void disconnect(NetPeerId peer) = 0;
+
+    // Forgets `peer` at once: no notice is sent to it and no Disconnect event follows.
+    virtual void drop(NetPeerId peer) = 0;
+
+    // The local port once hosting or connecting (0 before): the one picked when host() got 0.
+    virtual std::uint16_t port() const = 0;
+};

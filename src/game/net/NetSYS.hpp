@@ -1,0 +1,138 @@
+#pragma once
+// The client end of online play: joins a room on the game server, sends the local player's input
+// once per frame, and applies every server snapshot to the match's store the frame it arrives
+// (the own knight corrected and its unacknowledged inputs replayed; the other players' knights
+// given new interpolation targets; barrels and thrown lances matched by count).
+//
+// The server is not trusted. Its packets go through the wire reader, which refuses malformed
+// bytes; a refused packet is dropped and counted. Beyond what the reader checks, everything taken
+// from a snapshot is bounded here: at most five players (one record per id, the first), at most
+// MAX_BARRELS barrels and MAX_LANCES lances, positions within WORLD_LIMIT, headings, speeds and
+// timers within ranges the game can use, names within 15 bytes. Entity ids are the server's and
+// mean nothing in this store: targets, lance owners and swap targets are never taken over.
+//
+// Waiting is bounded: the join waits at most connectTimeoutMs for the connection and then at
+// most answerTimeoutMs for the answer, whatever the server sends meanwhile; the disconnect waits
+// at most disconnectTimeoutMs; update() never waits and handles at most maxEventsPerUpdate events
+// a frame. A server that drops the connection or sends no usable snapshot for serverSilenceMs is
+// taken as lost: the client lets go of the connection at once, connected() turns false and
+// connectionLost() true, so the match returns to the menus.
+#include <array>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "net/INetClient.hpp"
+#include "net/INetTransport.hpp"
+#include "net/NetMessage.hpp"
+#include "net/WireError.hpp"
+
+class NetSYS final : public INetClient {
+public:
+    using TransportFactory = std::function<std::unique_ptr<INetTransport>()>;
+
+    static constexpr std::uint8_t INPUT_CHANNEL = 0;
+    static constexpr std::uint8_t JOIN_CHANNEL = 1;
+    static constexpr std::size_t CHANNELS = 2;
+    static constexpr std::size_t MAX_BARRELS = 64;      // barrel records taken from one snapshot
+    static constexpr std::size_t MAX_LANCES = 64;       // lance records taken from one snapshot
+    static constexpr float WORLD_LIMIT = 1000.0f;       // |x|, |y|, |z| of anything placed from a snapshot
+    static constexpr float MAX_REPLAY_DT = 0.1f;        // longest frame one replayed input may stand for
+    static constexpr std::size_t NAME_BYTES = 15;       // longest name taken or sent
+    static constexpr std::size_t ITEM_NAME_BYTES = 32;  // longest item name taken from a knight image
+
+    struct Options {
+        std::uint32_t connectTimeoutMs{3000};    // for the connection to come up
+        std::uint32_t answerTimeoutMs{3000};     // then for the join's answer
+        std::uint32_t disconnectTimeoutMs{3000}; // for the server to confirm a disconnect
+        std::uint32_t serverSilenceMs{5000};     // without a usable snapshot, the server is lost
+        // Inputs kept for the replay. At 60 frames a second this is about a second of inputs the
+        // server has not applied yet; past it the oldest are forgotten (the server still applies
+        // them, and the next snapshot corrects the knight), so a server whose acknowledgements
+        // never advance cannot make every snapshot's replay longer.
+        std::size_t maxPendingInputs{64};
+        std::size_t maxEventsPerUpdate{256};
+        TransportFactory transport{};            // empty: ENet
+    };
+
+    // The game's client, built on first use with the default options.
+    static NetSYS& instance();
+
+    NetSYS();
+    explicit NetSYS(Options options);
+    ~NetSYS() override;
+    NetSYS(const NetSYS&) = delete;
+    NetSYS& operator=(const NetSYS&) = delete;
+
+    int init(std::string_view host, std::uint16_t port) override;
+    bool connected() const override { return transport_ != nullptr && joined_; }
+    bool connectionLost() const override { return lost_; }
+    std::uint8_t hostFlag() const override { return hostFlag_; }
+    std::uint8_t matchStarted() const override { return matchStarted_; }
+    void requestStart() override { startRequested_ = 1; }
+    std::uint32_t playerId() const override { return playerId_; }
+    void update(vexil::EntityManager& store, float dt) override;
+    void updateSend(vexil::EntityManager& store) override;
+    void disconnect() override;
+
+    // Applies one message from the server: a snapshot changes the store, anything else nothing.
+    void processPacket(const NetMessage& message, vexil::EntityManager& store, float dt);
+    // Applies one record of another player: creates its knight, or gives it its next target.
+    void syncRemotePlayer(const PlayerData& record, vexil::EntityManager& store);
+
+    // Inputs sent and not yet acknowledged, oldest first.
+    const std::deque<DataClientToServer>& pendingInputs() const { return pending_; }
+    // Player id of each other player to its knight's entity id.
+    const std::map<std::uint32_t, std::uint64_t>& remoteEntities() const { return remote_; }
+    // Packets from the server that were refused and dropped, and why the last one was.
+    std::size_t refusedPackets() const { return refused_; }
+    const WireError& lastRefusal() const { return lastRefusal_; }
+    // Inputs that could not be sent (the transport refused them).
+    std::size_t unsentInputs() const { return unsent_; }
+
+    // The id the next input message gets: 1 at program start, one more per message, never reset.
+    static std::uint64_t nextInputId() { return nextInputId_; }
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    int failJoin();
+    // Lets go of the connection without waiting: the server is told when it still listens.
+    void leaveAtOnce();
+    void loseServer();
+    void receive(const std::vector<std::uint8_t>& bytes, vexil::EntityManager& store, float dt);
+    bool waitFor(NetEvent& event, Clock::time_point deadline);
+    void correctOwnKnight(const PlayerData& record, std::uint64_t lastInputId, vexil::EntityManager& store, float dt);
+    void createRemoteKnight(const PlayerData& record, vexil::EntityManager& store);
+    void matchBarrels(const std::vector<PowerupData>& records, vexil::EntityManager& store);
+    void matchLances(const std::vector<ProjectileData>& records, vexil::EntityManager& store);
+
+    static inline std::uint64_t nextInputId_{1};
+
+    Options options_;
+    std::unique_ptr<INetTransport> transport_{};
+    NetPeerId peer_{NO_PEER};
+    bool joined_{false};
+    bool lost_{false};
+    std::uint8_t hostFlag_{0};
+    std::uint8_t matchStarted_{0};
+    std::uint8_t startRequested_{0};
+    std::uint32_t playerId_{NO_PLAYER};
+    std::deque<DataClientToServer> pending_{};
+    std::map<std::uint32_t, std::uint64_t> remote_{};
+    Clock::time_point lastSnapshot_{};
+
+    // Kept between frames so that receiving and sending reuse their storage.
+    NetEvent event_{};
+    NetMessage message_{};
+    std::vector<std::uint8_t> sendBuffer_{};
+    std::size_t refused_{0};
+    WireError lastRefusal_{};
+    std::size_t unsent_{0};
+};

@@ -1,0 +1,160 @@
+#include "net/enet/EnetTransport.hpp"
+
+#include <enet/enet.h>
+
+#include <cstdint>
+#include <mutex>
+
+namespace {
+
+// ENet's global set-up is process-wide; transports may come and go in any order, on any thread
+// (a test's client and an in-process server each own one).
+std::mutex g_enetSetUp;
+int g_liveTransports = 0;
+
+void acquireEnet() {
+    const std::lock_guard lock{g_enetSetUp};
+    if (g_liveTransports++ == 0) enet_initialize();
+}
+
+void releaseEnet() {
+    const std::lock_guard lock{g_enetSetUp};
+    if (--g_liveTransports == 0) enet_deinitialize();
+}
+
+NetPeerId idOf(const ENetPeer* peer) {
+    return static_cast<NetPeerId>(reinterpret_cast<std::uintptr_t>(peer->data));
+}
+
+} // namespace
+
+EnetTransport::EnetTransport() : EnetTransport(Options{}) {}
+
+EnetTransport::EnetTransport(const Options& options) : options_{options} { acquireEnet(); }
+
+EnetTransport::~EnetTransport() {
+    if (host_ != nullptr) enet_host_destroy(host_);
+    releaseEnet();
+}
+
+bool EnetTransport::createHost(const void* address, std::size_t maxPeers, std::size_t channels) {
+    const auto* bound = static_cast<const ENetAddress*>(address);
+    host_ = enet_host_create(bound, maxPeers, channels, 0, 0);
+    if (host_ == nullptr) return false;
+    host_->maximumPacketSize = options_.maxPacketBytes;
+    ENetAddress local{};
+    if (enet_socket_get_address(host_->socket, &local) == 0) port_ = local.port;
+    return true;
+}
+
+bool EnetTransport::host(const std::string& address, std::uint16_t port, std::size_t maxPeers, std::size_t channels) {
+    if (host_ != nullptr || maxPeers == 0 || channels == 0) return false;
+    ENetAddress bound{};
+    if (enet_address_set_host(&bound, address.c_str()) != 0) return false;
+    bound.port = port;
+    return createHost(&bound, maxPeers, channels);
+}
+
+NetPeerId EnetTransport::connect(const std::string& hostName, std::uint16_t port, std::size_t channels,
+                                 std::uint32_t connectData) {
+    if (host_ != nullptr || channels == 0) return NO_PEER;
+    ENetAddress server{};
+    if (enet_address_set_host(&server, hostName.c_str()) != 0) return NO_PEER;
+    server.port = port;
+    if (!createHost(nullptr, 1, channels)) return NO_PEER;
+    ENetPeer* peer = enet_host_connect(host_, &server, channels, connectData);
+    if (peer == nullptr) return NO_PEER;
+    return adopt(peer);
+}
+
+NetPeerId EnetTransport::adopt(ENetPeer* peer) {
+    const NetPeerId id = nextPeer_++;
+    peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
+    enet_peer_timeout(peer, 0, options_.peerTimeoutMinMs, options_.peerTimeoutMaxMs);
+    peers_[id] = peer;
+    return id;
+}
+
+ENetPeer* EnetTransport::find(NetPeerId peer) const {
+    const auto found = peers_.find(peer);
+    return found == peers_.end() ? nullptr : found->second;
+}
+
+void EnetTransport::forget(ENetPeer* peer) {
+    peers_.erase(idOf(peer));
+    peer->data = nullptr;
+}
+
+bool EnetTransport::send(NetPeerId peer, std::uint8_t channel, std::span<const std::uint8_t> bytes,
+                         NetDelivery delivery) {
+    ENetPeer* target = find(peer);
+    if (target == nullptr || target->state != ENET_PEER_STATE_CONNECTED || channel >= target->channelCount)
+        return false;
+    const enet_uint32 flags = delivery == NetDelivery::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0;
+    ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), flags);
+    if (packet == nullptr) return false;
+    if (enet_peer_send(target, channel, packet) != 0) {
+        enet_packet_destroy(packet); // refused packets stay ours
+        return false;
+    }
+    enet_host_flush(host_);
+    return true;
+}
+
+bool EnetTransport::poll(NetEvent& event, std::uint32_t timeoutMs) {
+    if (host_ == nullptr) return false;
+    ENetEvent happened{};
+    // An event of a peer we no longer know (dropped while its packets were under way) is passed
+    // over; the wait then goes on with no more time of its own.
+    for (int service = enet_host_service(host_, &happened, timeoutMs); service > 0;
+         service = enet_host_check_events(host_, &happened)) {
+        switch (happened.type) {
+        case ENET_EVENT_TYPE_CONNECT:
+            // A client's connection to us is new; our own connection to a server already has its id.
+            if (happened.peer->data == nullptr) adopt(happened.peer);
+            event.type = NetEventType::Connect;
+            event.peer = idOf(happened.peer);
+            event.channel = 0;
+            event.connectData = happened.data;
+            event.data.clear();
+            return true;
+        case ENET_EVENT_TYPE_RECEIVE: {
+            const bool known = happened.peer->data != nullptr;
+            if (known) {
+                event.type = NetEventType::Receive;
+                event.peer = idOf(happened.peer);
+                event.channel = happened.channelID;
+                event.connectData = 0;
+                const auto* bytes = static_cast<const std::uint8_t*>(happened.packet->data);
+                event.data.assign(bytes, bytes + happened.packet->dataLength);
+            }
+            enet_packet_destroy(happened.packet);
+            if (known) return true;
+            break;
+        }
+        case ENET_EVENT_TYPE_DISCONNECT:
+            if (happened.peer->data == nullptr) break;
+            event.type = NetEventType::Disconnect;
+            event.peer = idOf(happened.peer);
+            event.channel = 0;
+            event.connectData = happened.data;
+            event.data.clear();
+            forget(happened.peer);
+            return true;
+        case ENET_EVENT_TYPE_NONE:
+            break;
+        }
+    }
+    return false;
+}
+
+void EnetTransport::disconnect(NetPeerId peer) {
+    if (ENetPeer* target = find(peer)) enet_peer_disconnect(target, 0);
+}
+
+void EnetTransport::drop(NetPeerId peer) {
+    ENetPeer* target = find(peer);
+    if (target == nullptr) return;
+    forget(target);
+    enet_peer_reset(target);
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The ENet backend of the packet transport: one ENet host, client or server, whose peers get
+// NetPeerIds of their own (an ENet peer slot is reused by later connections; our ids are not).
+// The only file pair of the game that includes ENet.
+//
+// ENet itself is set up when the first transport is built and torn down after the last one goes.
+#include <cstdint>
+#include <unordered_map>
+
+#include "net/INetTransport.hpp"
+
+struct _ENetHost;
+struct _ENetPeer;
+
+class EnetTransport final : public INetTransport {
+public:
+    struct Options {
+        // Longest packet taken from a peer, in bytes: anything larger ends that connection.
+        std::size_t maxPacketBytes{256 * 1024};
+        // A peer that has not acknowledged anything for this long, in milliseconds, is taken as
+        // gone (ENet's own timeout: it waits at least `peerTimeoutMinMs`, at most `peerTimeoutMaxMs`).
+        std::uint32_t peerTimeoutMinMs{5000};
+        std::uint32_t peerTimeoutMaxMs{30000};
+    };
+
+    EnetTransport();
+    explicit EnetTransport(const Options& options);
+    ~EnetTransport() override;
+    EnetTransport(const EnetTransport&) = delete;
+    EnetTransport& operator=(const EnetTransport&) = delete;
+
+    bool host(const std::string& address, std::uint16_t port, std::size_t maxPeers, std::size_t channels) override;
+    NetPeerId connect(const std::string& hostName, std::uint16_t port, std::size_t channels,
+                      std::uint32_t connectData) override;
+    bool send(NetPeerId peer, std::uint8_t channel, std::span<const std::uint8_t> bytes,
+              NetDelivery delivery) override;
+    bool poll(NetEvent& event, std::uint32_t timeoutMs) override;
+    void disconnect(NetPeerId peer) override;
+    void drop(NetPeerId peer) override;
+    std::uint16_t port() const override { return port_; }
+
+private:
+    bool createHost(const void* address, std::size_t maxPeers, std::size_t channels);
+    NetPeerId adopt(_ENetPeer* peer);
+    _ENetPeer* find(NetPeerId peer) const;
+    void forget(_ENetPeer* peer);
+
+    Options options_;
+    _ENetHost* host_{nullptr};
+    std::unordered_map<NetPeerId, _ENetPeer*> peers_;
+    NetPeerId nextPeer_{1};
+    std::uint16_t port_{0};
+};

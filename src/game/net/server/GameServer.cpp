@@ -1,0 +1,352 @@
+#include "net/server/GameServer.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <utility>
+
+#include "net/WireCodec.hpp"
+
+namespace {
+
+constexpr std::size_t MOST_STEPS_PER_PUMP = 10;   // a room late by more gives up the rest of its debt
+constexpr std::size_t MOST_EVENTS_PER_PUMP = 1024;
+constexpr float CLOSING_GRACE = 3.0f;             // seconds a kicked client has to acknowledge
+constexpr std::uint32_t WRONG_PLAYER_ID = 9;
+constexpr std::uint8_t BAD_ALTERNATIVE = 7;
+
+float secondsBetween(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
+    return std::chrono::duration<float>(to - from).count();
+}
+
+std::string roomName(std::uint64_t number) { return "room " + std::to_string(number); }
+
+} // namespace
+
+GameServer::GameServer(INetTransport& transport, ServerOptions options)
+    : transport_{transport}, options_{std::move(options)} {}
+
+GameServer::~GameServer() = default;
+
+void GameServer::log(const std::string& line) const {
+    if (options_.log) {
+        options_.log(line);
+        return;
+    }
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+bool GameServer::start(std::string& error) {
+    if (started_) return true;
+    if (!(options_.snapshotInterval > 0.0f) || !(options_.tickSeconds > 0.0f) || options_.maxRooms == 0) {
+        error = "the snapshot interval, the step and the room limit must be positive";
+        return false;
+    }
+    if (options_.simulation == RoomSimulation::Full && !arenas_.load(error)) return false;
+    const std::size_t peers = std::min<std::size_t>(options_.maxRooms * ServerRoom::MAX_PLAYERS + 16, 4095);
+    if (!transport_.host(options_.address, options_.port, peers, CHANNELS)) {
+        error = "cannot listen on " + options_.address + " port " + std::to_string(options_.port) +
+                " (taken, or not an address of this machine)";
+        return false;
+    }
+    started_ = true;
+    lastAdvance_ = Clock::now();
+    log("listening on " + options_.address + " port " + std::to_string(transport_.port()));
+    return true;
+}
+
+const ServerRoom* GameServer::room(std::uint64_t number) const {
+    const auto found = rooms_.find(number);
+    return found == rooms_.end() ? nullptr : found->second.room.get();
+}
+
+void GameServer::pump(std::uint32_t waitMs) {
+    if (!started_) return;
+    const auto until = Clock::now() + std::chrono::milliseconds(waitMs);
+    // Waits while there is time left, then takes what has already arrived without waiting; a
+    // flood of packets gets a bounded share so that the rooms still step.
+    std::uint32_t wait = waitMs;
+    for (std::size_t handled = 0; handled < MOST_EVENTS_PER_PUMP && transport_.poll(event_, wait); ++handled) {
+        handle(event_);
+        const auto now = Clock::now();
+        wait = now >= until ? 0
+                            : static_cast<std::uint32_t>(
+                                  std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count());
+    }
+    const auto now = Clock::now();
+    const float elapsed = secondsBetween(lastAdvance_, now);
+    lastAdvance_ = now;
+    advance(elapsed);
+    expireSessions();
+}
+
+void GameServer::run(const std::atomic<bool>& stop) {
+    const auto step = std::max<std::uint32_t>(1, static_cast<std::uint32_t>(options_.tickSeconds * 1000.0f));
+    while (!stop.load()) pump(step);
+    shutdown();
+}
+
+void GameServer::shutdown() {
+    if (!started_) return;
+    for (auto& [peer, session] : sessions_) transport_.disconnect(peer);
+    const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                             std::chrono::duration<float>(options_.farewellSeconds));
+    while (!sessions_.empty() && Clock::now() < deadline) {
+        if (!transport_.poll(event_, 10)) continue;
+        if (event_.type == NetEventType::Disconnect) sessions_.erase(event_.peer);
+    }
+    for (auto& [peer, session] : sessions_) transport_.drop(peer);
+    sessions_.clear();
+    rooms_.clear();
+    log("stopped");
+}
+
+void GameServer::handle(NetEvent& event) {
+    switch (event.type) {
+    case NetEventType::Connect: {
+        Session session;
+        session.connectedAt = session.lastHeard = Clock::now();
+        sessions_[event.peer] = session;
+        return;
+    }
+    case NetEventType::Disconnect: {
+        const auto found = sessions_.find(event.peer);
+        if (found == sessions_.end()) return;
+        if (found->second.joined) leave(event.peer, found->second, "left");
+        sessions_.erase(found);
+        return;
+    }
+    case NetEventType::Receive: {
+        const auto found = sessions_.find(event.peer);
+        if (found == sessions_.end() || found->second.closing) return;
+        found->second.lastHeard = Clock::now();
+        receive(event.peer, found->second, event.data);
+        return;
+    }
+    }
+}
+
+void GameServer::receive(NetPeerId peer, Session& session, const std::vector<std::uint8_t>& bytes) {
+    if (options_.fault == ServerFault::NeverAnswer) return;
+    WireError error;
+    if (bytes.empty()) {
+        kick(peer, "empty packet");
+        return;
+    }
+    if (!decodeNetMessage(bytes, message_, error)) {
+        kick(peer, "malformed packet: " + error.describe());
+        return;
+    }
+    switch (message_.index()) {
+    case 3:
+        join(peer, session, std::get<RoomNumber>(message_).room);
+        return;
+    case 2:
+        input(peer, session, std::move(std::get<DataClientToServer>(message_)));
+        return;
+    default:
+        kick(peer, "sent a message only the server sends (alternative " + std::to_string(message_.index()) + ")");
+        return;
+    }
+}
+
+void GameServer::join(NetPeerId peer, Session& session, std::uint64_t number) {
+    if (session.joined) return; // one join per connection; a repeat changes nothing
+    auto found = rooms_.find(number);
+    const bool created = found == rooms_.end();
+    if (created) {
+        if (rooms_.size() >= options_.maxRooms) {
+            refuse(peer, "join to " + roomName(number) + " refused: " + std::to_string(options_.maxRooms) + " rooms already open");
+            return;
+        }
+        RoomSlot slot;
+        slot.room = std::make_unique<ServerRoom>(number, options_.simulation, &arenas_, options_.maxInputsPerStep,
+                                                 options_.maxQueuedInputs);
+        found = rooms_.emplace(number, std::move(slot)).first;
+    }
+    RoomSlot& slot = found->second;
+    const std::optional<std::uint32_t> id = slot.room->addPlayer();
+    if (!id) {
+        refuse(peer, "join to " + roomName(number) + " refused: " +
+                         (slot.room->started() ? "its match has started" : "it is full"));
+        return;
+    }
+    session.joined = true;
+    session.room = number;
+    session.playerId = *id;
+    slot.peers[*id] = peer;
+
+    ConnectionResponse answer;
+    answer.playerId = options_.fault == ServerFault::WrongPlayerId ? WRONG_PLAYER_ID : *id;
+    answer.hostFlag = created ? 1 : 0;
+    answer.levelIndex = slot.room->arena();
+    if (options_.fault == ServerFault::SnapshotBeforeAnswer) {
+        slot.room->snapshot(snapshot_);
+        send(peer, JOIN_CHANNEL, NetMessage{std::in_place_index<1>, snapshot_});
+    }
+    send(peer, JOIN_CHANNEL, NetMessage{std::in_place_index<0>, answer});
+    log("join: " + roomName(number) + " player " + std::to_string(*id) + (created ? " (creator)" : "") + ", " +
+        std::to_string(slot.room->playerCount()) + " in the room");
+}
+
+void GameServer::input(NetPeerId peer, Session& session, DataClientToServer&& message) {
+    if (!session.joined) {
+        kick(peer, "input before joining a room");
+        return;
+    }
+    ServerRoom& room = *rooms_.at(session.room).room;
+    switch (room.queueInput(session.playerId, std::move(message))) {
+    case ServerRoom::InputVerdict::Queued:
+    case ServerRoom::InputVerdict::Unknown:
+        return;
+    case ServerRoom::InputVerdict::Stale:
+        if (++session.staleInputs > options_.maxStaleInputs) kick(peer, "too many inputs out of order");
+        return;
+    case ServerRoom::InputVerdict::Flooding:
+        kick(peer, "flooding: more than " + std::to_string(options_.maxQueuedInputs) + " inputs waiting");
+        return;
+    }
+}
+
+void GameServer::leave(NetPeerId peer, Session& session, const char* how) {
+    session.joined = false;
+    const auto found = rooms_.find(session.room);
+    if (found == rooms_.end()) return;
+    RoomSlot& slot = found->second;
+    if (slot.peers[session.playerId] != peer) return;
+    slot.peers[session.playerId] = NO_PEER;
+    slot.room->removePlayer(session.playerId);
+    log(std::string{"leave: "} + roomName(session.room) + " player " + std::to_string(session.playerId) + " " + how +
+        ", " + std::to_string(slot.room->playerCount()) + " in the room");
+    if (slot.room->playerCount() == 0) {
+        rooms_.erase(found);
+        log(roomName(session.room) + " closed");
+    }
+}
+
+void GameServer::kick(NetPeerId peer, const std::string& reason) {
+    const auto found = sessions_.find(peer);
+    if (found == sessions_.end() || found->second.closing) return;
+    Session& session = found->second;
+    log("disconnecting client " + std::to_string(peer) + ": " + reason);
+    if (session.joined) leave(peer, session, "was disconnected");
+    session.closing = true;
+    session.closingSince = Clock::now();
+    transport_.disconnect(peer);
+}
+
+void GameServer::refuse(NetPeerId peer, const std::string& reason) {
+    const auto found = sessions_.find(peer);
+    if (found == sessions_.end()) return;
+    log(reason);
+    found->second.closing = true;
+    found->second.closingSince = Clock::now();
+    transport_.disconnect(peer);
+}
+
+void GameServer::expireSessions() {
+    const auto now = Clock::now();
+    std::vector<NetPeerId> late;
+    std::vector<NetPeerId> gone;
+    for (auto& [peer, session] : sessions_) {
+        if (session.closing) {
+            if (secondsBetween(session.closingSince, now) > CLOSING_GRACE) gone.push_back(peer);
+        } else if (!session.joined && secondsBetween(session.connectedAt, now) > options_.joinTimeout) {
+            late.push_back(peer);
+        } else if (session.joined && secondsBetween(session.lastHeard, now) > options_.silenceTimeout) {
+            late.push_back(peer);
+        }
+    }
+    for (const NetPeerId peer : late) kick(peer, sessions_[peer].joined ? "silent for too long" : "did not join a room in time");
+    for (const NetPeerId peer : gone) {
+        transport_.drop(peer);
+        sessions_.erase(peer);
+    }
+}
+
+void GameServer::advance(float seconds) {
+    std::vector<std::pair<std::uint64_t, std::string>> failed;
+    std::vector<NetPeerId> farewells; // rooms change as clients go: after the pass
+    for (auto& [number, slot] : rooms_) {
+        try {
+            slot.stepDebt += seconds;
+            std::size_t steps = 0;
+            while (slot.stepDebt >= options_.tickSeconds && steps < MOST_STEPS_PER_PUMP) {
+                slot.room->step(options_.tickSeconds);
+                slot.stepDebt -= options_.tickSeconds;
+                ++steps;
+            }
+            if (steps == MOST_STEPS_PER_PUMP) slot.stepDebt = std::min(slot.stepDebt, options_.tickSeconds);
+            if (slot.room->started() && !slot.startLogged) {
+                slot.startLogged = true;
+                log(roomName(number) + " started: arena " + std::to_string(slot.room->arena()) + ", " +
+                    std::to_string(slot.room->playerCount()) + " players");
+            }
+            slot.sinceSnapshot += seconds;
+            if (slot.sinceSnapshot >= options_.snapshotInterval) {
+                // A server that fell behind sends one snapshot, not a burst.
+                slot.sinceSnapshot = std::min(slot.sinceSnapshot - options_.snapshotInterval, options_.snapshotInterval);
+                sendSnapshot(slot, farewells);
+            }
+        } catch (const std::exception& error) {
+            failed.emplace_back(number, error.what());
+        }
+    }
+    for (const auto& [number, reason] : failed) closeRoom(number, reason);
+    for (const NetPeerId peer : farewells) kick(peer, "the server is set to disconnect its clients");
+}
+
+void GameServer::sendSnapshot(RoomSlot& slot, std::vector<NetPeerId>& farewells) {
+    slot.room->snapshot(snapshot_);
+    if (options_.editSnapshot) options_.editSnapshot(slot.room->number(), snapshot_);
+    encodeNetMessage(NetMessage{std::in_place_index<1>, snapshot_}, bytes_);
+    for (const NetPeerId peer : slot.peers) {
+        if (peer == NO_PEER) continue;
+        Session& session = sessions_[peer];
+        const bool faulty = session.snapshotsSent >= options_.faultAfterSnapshots;
+        ++session.snapshotsSent;
+        switch (faulty ? options_.fault : ServerFault::None) {
+        case ServerFault::ZeroLengthPackets:
+            transport_.send(peer, SNAPSHOT_CHANNEL, {}, NetDelivery::Reliable);
+            break;
+        case ServerFault::MalformedPackets: {
+            // In turn: an alternative that does not exist, and a snapshot cut short.
+            std::vector<std::uint8_t> broken = bytes_;
+            if (session.snapshotsSent % 2 == 0) broken[0] = BAD_ALTERNATIVE;
+            else broken.resize(broken.size() / 2);
+            transport_.send(peer, SNAPSHOT_CHANNEL, broken, NetDelivery::Reliable);
+            break;
+        }
+        case ServerFault::StopsAnswering:
+            break;
+        case ServerFault::Disconnects:
+            farewells.push_back(peer);
+            break;
+        default:
+            transport_.send(peer, SNAPSHOT_CHANNEL, bytes_, NetDelivery::Reliable);
+            break;
+        }
+    }
+}
+
+void GameServer::closeRoom(std::uint64_t number, const std::string& reason) {
+    const auto found = rooms_.find(number);
+    if (found == rooms_.end()) return;
+    log(roomName(number) + " failed and is closed: " + reason);
+    const auto peers = found->second.peers;
+    for (const NetPeerId peer : peers) {
+        if (peer == NO_PEER) continue;
+        Session& session = sessions_[peer];
+        session.joined = false;
+        session.closing = true;
+        session.closingSince = Clock::now();
+        transport_.disconnect(peer);
+    }
+    rooms_.erase(number);
+}
+
+void GameServer::send(NetPeerId peer, std::uint8_t channel, const NetMessage& message) {
+    encodeNetMessage(message, bytes_);
+    transport_.send(peer, channel, bytes_, NetDelivery::Reliable);
+}

@@ -1,0 +1,44 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "net/DataServerToClient.hpp"
+#include "net/server/RoomSimulation.hpp"
+#include "net/server/ServerFault.hpp"
+
+// How a game server runs. The defaults are those of torvane-server.
+struct ServerOptions {
+    std::string address{"0.0.0.0"};  // where to listen
+    std::uint16_t port{6767};        // 0: any free port (GameServer::port() tells which)
+    float snapshotInterval{0.16f};   // seconds between two snapshots of a room
+    std::size_t maxRooms{64};        // rooms open at once; a join that would open one more is refused
+    float tickSeconds{1.0f / 60.0f}; // simulated seconds per step of a room
+
+    // Inputs applied per player and step at most; more wait for the next steps.
+    std::size_t maxInputsPerStep{4};
+    // Inputs a player may have waiting; one more is flooding and the client is disconnected.
+    std::size_t maxQueuedInputs{120};
+    // Inputs with an id not above the last one received are dropped; this many such inputs and
+    // the client is disconnected.
+    std::size_t maxStaleInputs{30};
+    // Seconds a connection may go without joining a room before it is closed.
+    float joinTimeout{10.0f};
+    // Seconds a player in a room may go without sending anything before it is taken as gone.
+    float silenceTimeout{300.0f};
+    // Seconds shutdown() waits for the clients to acknowledge their disconnection.
+    float farewellSeconds{0.5f};
+
+    RoomSimulation simulation{RoomSimulation::Full};
+    ServerFault fault{ServerFault::None};
+    std::size_t faultAfterSnapshots{0}; // good snapshots each client gets before the fault starts
+
+    // Called with each room's snapshot before it is sent (room number, snapshot); may change it.
+    // An exception from it fails that room alone, as a failure of its match would.
+    std::function<void(std::uint64_t, DataServerToClient&)> editSnapshot{};
+    // Receives each log line (joins, room starts, leaves, refusals), on the server's thread.
+    // Default: standard output.
+    std::function<void(std::string_view)> log{};
+};

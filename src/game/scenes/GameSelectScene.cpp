@@ -1,0 +1,173 @@
+#include "scenes/GameSelectScene.hpp"
+
+#include <charconv>
+
+#include "Graphics/IRenderer.hpp"
+#include "Graphics/ResourceManager.hpp"
+#include "IProcessExit.hpp"
+#include "PlayerIdentity.hpp"
+#include "input/IInputManager.hpp"
+#include "net/INetClient.hpp"
+#include "net/ServerAddress.hpp"
+#include "scenes/LevelScene.hpp"
+#include "types/Texture.hpp"
+
+namespace {
+
+bool printableWithoutTilde(int code) { return code >= 32 && code <= 125; }
+bool digit(int code) { return code >= '0' && code <= '9'; }
+
+// The room box holds digits only, at most six of them, so the number always fits.
+std::uint64_t roomNumber(const std::string& text) {
+    std::uint64_t number = 0;
+    std::from_chars(text.data(), text.data() + text.size(), number);
+    return number;
+}
+
+} // namespace
+
+const TextBoxField GameSelectScene::nameBox{"Nombre:", 20, 90, 12, &printableWithoutTilde};
+const TextBoxField GameSelectScene::roomBox{"Sala ID:", 70, 85, 6, &digit};
+
+GameSelectScene::GameSelectScene()
+    : OptionMenuScene{SceneType::GAME_SELECT, {.optionCount = OPTION_COUNT}, optionY, {0.1f, 0.5f, 1.0f}} {
+    useLocalServer = true;
+}
+
+void GameSelectScene::onEnter() {
+    // The backdrop starts from its origin on every entry.
+    MenuScenery& scenery = shared();
+    scenery.scrollingBack = scenery.scrollingMid = scenery.scrollingFore = 0.0f;
+    OptionMenuScene::onEnter();
+}
+
+std::vector<vexil::texture*> GameSelectScene::loadOptionTextures() {
+    vexil::ResourceManager& resources = vexil::ResourceManager::instance();
+    std::vector<vexil::texture*> textures;
+    for (std::string_view path : optionPaths)
+        textures.push_back(resources.getTexture(path));
+    return textures;
+}
+
+bool GameSelectScene::takesInputFirst(const IInputManager& keys) {
+    if (keys.isMouseButtonPressed(MOUSE_LEFT)) {
+        const vexil::vec2D<float> pointer = keys.getMousePosition();
+        const int width = IRenderer::instance().getScreenWidth();
+        const float s = screenScale();
+        if (nameBox.contains(pointer.x, pointer.y, width, s))
+            focus = Focus::Name;
+        else if (roomBox.contains(pointer.x, pointer.y, width, s))
+            focus = Focus::Room;
+        else
+            focus = Focus::None; // a click elsewhere applies nothing: the room number stays as it was
+    }
+    switch (focus) {
+    case Focus::Name: editName(keys); return true;
+    case Focus::Room: editRoom(keys); return true;
+    case Focus::None: return false;
+    }
+    return false;
+}
+
+void GameSelectScene::editName(const IInputManager& keys) {
+    nameBox.type(g_PlayerName, keys.getCharPressed());
+    if (keys.isKeyPressed(KEY_BACKSPACE))
+        TextBoxField::erase(g_PlayerName);
+    if (keys.isKeyPressed(KEY_ENTER) || keys.isKeyPressed(KEY_ESCAPE)) {
+        focus = Focus::None;
+        if (g_PlayerName.empty())
+            g_PlayerName = defaultName;
+        input.awaitRelease(); // the ENTER that ends the typing confirms nothing
+    }
+}
+
+void GameSelectScene::editRoom(const IInputManager& keys) {
+    roomBox.type(roomText, keys.getCharPressed());
+    if (keys.isKeyPressed(KEY_BACKSPACE))
+        TextBoxField::erase(roomText);
+    if (keys.isKeyPressed(KEY_ENTER) || keys.isKeyPressed(KEY_ESCAPE)) {
+        focus = Focus::None;
+        if (roomText.empty())
+            roomText = defaultRoom;
+        g_PartyID = roomNumber(roomText);
+        input.awaitRelease();
+    }
+}
+
+void GameSelectScene::betweenNavigationAndBack(const IInputManager& keys, OptionMenuInput::Frame& frame) {
+    if (input.selectedIndex() != ONLINE)
+        return;
+    if (keys.isKeyPressed(KEY_X) || (frame.overOption && keys.isMouseButtonPressed(MOUSE_RIGHT)))
+        useLocalServer = !useLocalServer;
+}
+
+void GameSelectScene::goBack() { requestChange(SceneType::MENU); }
+
+void GameSelectScene::carryOut(int option) {
+    switch (option) {
+    case VERSUS_COMPUTER:
+        LevelScene::forOnlineRoom = false;
+        requestChange(SceneType::LEVEL);
+        break;
+    case TUTORIAL: requestChange(SceneType::TUTORIAL); break;
+    case ONLINE: join(); break;
+    case BACK: requestChange(SceneType::MAIN_MENU); break;
+    default:
+        // Ends the process at once: no scene clean-up runs (a test's exit hook returns here).
+        IProcessExit::instance().exit(0);
+        break;
+    }
+}
+
+void GameSelectScene::join() {
+    INetClient& client = INetClient::instance();
+    // A connection left from an earlier join would otherwise linger beside the new one.
+    if (client.connected())
+        client.disconnect();
+    const ServerAddress server = useLocalServer ? ServerAddress::local() : ServerAddress::remote();
+    switch (client.init(server.host, server.port)) {
+    case 1: // this player created the room and picks its arena
+        LevelScene::forOnlineRoom = true;
+        requestChange(SceneType::LEVEL);
+        break;
+    case 2: // joined a room: the arena came with the answer
+        requestChange(useLocalServer ? SceneType::GAME_ONLINE_LOCAL : SceneType::GAME_ONLINE_REMOTE);
+        break;
+    default: break; // no server or no answer: the screen stays, the player may try again
+    }
+}
+
+void GameSelectScene::drawAfterOption(int index) const {
+    if (index != ONLINE)
+        return;
+    const IRenderer& renderer = IRenderer::instance();
+    const float s = screenScale();
+    const bool pressed = input.selectedIndex() == ONLINE && input.confirmPressed();
+    const std::string label = std::string{useLocalServer ? localServerWord : remoteServerWord} + std::string{toggleHint};
+    const std::uint8_t grey = pressed ? 150 : 255;
+    const int y = static_cast<int>(325.0f * s) + (pressed ? static_cast<int>(4.0f * s) : 0);
+    renderer.drawText(label, renderer.getScreenWidth() / 2 + static_cast<int>(200.0f * s), y, static_cast<int>(24.0f * s),
+                      {grey, grey, grey, 255});
+}
+
+void GameSelectScene::draw() const {
+    OptionMenuScene::draw();
+    drawBox(nameBox, g_PlayerName, focus == Focus::Name);
+    drawBox(roomBox, roomText, focus == Focus::Room);
+}
+
+void GameSelectScene::drawBox(const TextBoxField& box, const std::string& content, bool focused) const {
+    const IRenderer& renderer = IRenderer::instance();
+    const float s = screenScale();
+    const TextBoxField::Rect r = box.rect(renderer.getScreenWidth(), s);
+    renderer.drawRectangle(r.left - 2, r.top - 2, r.width + 4, r.height + 4, focused ? vexil::Yellow : vexil::DarkGray, 0.0f);
+    renderer.drawRectangle(r.left, r.top, r.width, r.height, focused ? vexil::color{40, 40, 40, 255} : vexil::color{20, 20, 20, 255},
+                           0.0f);
+    const int textSize = static_cast<int>(20.0f * s);
+    const int textTop = r.top + static_cast<int>(10.0f * s);
+    renderer.drawText(box.label, r.left - static_cast<int>(static_cast<float>(box.labelGap) * s), textTop, textSize, vexil::White);
+    // The caret shows while the frame is shorter than half a second, which is every frame in play.
+    const bool caret = focused && static_cast<int>(2.0f * renderer.getFrameTime()) % 2 == 0;
+    renderer.drawText(caret ? content + "_" : content, r.left + static_cast<int>(10.0f * s), textTop, textSize,
+                      focused ? vexil::Yellow : vexil::White);
+}

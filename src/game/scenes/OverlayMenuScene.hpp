@@ -1,0 +1,53 @@
+#pragma once
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "components/Components.hpp"
+#include "scenes/ChangeRequestingScene.hpp"
+#include "scenes/OptionMenuInput.hpp"
+
+// The base of the overlays over a match that offer a few choices (pause, death screen): text
+// options centred on the screen, the highlighted one larger in yellow between two arrows.
+// Keyboard only, read with the option screens' input convention: a key acts on the frame it goes
+// down, the highlight wraps, ENTER or SPACE carry out the highlighted option and ESC (last, so it
+// wins) takes the overlay's way back. Positions are fixed pixels, not scaled with the screen.
+//
+// Menu sounds are one-shot entities in the overlay's own store. Leaving for the match hides the
+// cursor again, so the match gets its captured pointer back.
+class OverlayMenuScene : public ChangeRequestingScene {
+public:
+    struct Entry {
+        std::string_view label;
+        int y; // top edge, pixels
+    };
+
+    void onEnter() override; // highlight on the first option, cursor shown
+    void onExit() override;  // cursor hidden when going back to the match
+    void teardown() override; // the last confirm sound is heard out
+    void update() override;  // input, then the overlay's sounds
+
+    int getSelectedIndex() const { return input.selectedIndex(); }
+
+protected:
+    OverlayMenuScene(SceneType ownType, std::span<const Entry> options);
+
+    // The confirmed option's action (the confirm sound has played).
+    virtual void carryOut(int option) = 0;
+    // ESC, or the overlay's own way-back key (the confirm sound has played).
+    virtual void goBack() = 0;
+    // A way-back key of the overlay's own beside ESC (the pause's P).
+    virtual bool otherBackKeyPressed(const IInputManager& /*keys*/) const { return false; }
+
+    void drawOptions() const;
+    void spawnSound(const std::string& event);
+
+    vexil::EntityManager entityManager{100}; // only the overlay's sound entities
+
+private:
+    void drawOption(std::string_view text, int y, bool selected) const;
+
+    std::vector<Entry> options_;
+    OptionMenuInput input;
+};

@@ -1,0 +1,138 @@
+#include "scenes/VictoryScene.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "AudioConfig.hpp"
+#include "Graphics/IRenderer.hpp"
+#include "ISaveStore.hpp"
+#include "input/IInputManager.hpp"
+#include "systems/AI_SYS.hpp"
+#include "systems/SoundSYS.hpp"
+
+std::string VictoryScene::winnerName = VictoryScene::NOBODY;
+std::string VictoryScene::winnerVoice;
+bool VictoryScene::winnerIsPlayer = false;
+bool VictoryScene::isMultiplayerMatch = false;
+
+namespace {
+
+constexpr std::array<vexil::color, 6> palette{{{255, 215, 0, 255},
+                                               {255, 255, 255, 255},
+                                               {255, 240, 80, 255},
+                                               {255, 140, 0, 255},
+                                               {255, 80, 200, 255},
+                                               {100, 220, 255, 255}}};
+
+void spawnOneShot(vexil::EntityManager& store, const std::string& event) {
+    SoundSYS::instance()->spawnSound(store, event, {0.0f, 0.0f, 0.0f}, false);
+}
+
+} // namespace
+
+VictoryScene::VictoryScene() : ChangeRequestingScene{SceneType::VICTORY} {}
+
+void VictoryScene::loadSaveData() { saveData = ISaveStore::instance().read(); }
+
+void VictoryScene::saveSaveData() { ISaveStore::instance().write(saveData); }
+
+bool VictoryScene::noKnightLeft() const { return !playerWon && winnerName == NOBODY; }
+
+void VictoryScene::onEnter() {
+    playerWon = winnerIsPlayer;
+    winnerIsPlayer = false;
+    IRenderer::instance().showCursor();
+    SoundSYS::instance()->playMusic(MUSIC_NONE);
+    if (!winnerVoice.empty())
+        spawnOneShot(entityManager, winnerVoice);
+    initConfetti();
+    loadSaveData();
+    if (isMultiplayerMatch)
+        return;
+    if (playerWon) {
+        saveData.addCoins(WIN_REWARD);
+        saveSaveData();
+    }
+    if (noKnightLeft()) {
+        saveData.addCoins(NO_WINNER_REWARD);
+        saveSaveData();
+    }
+}
+
+void VictoryScene::teardown() { SoundSYS::instance()->releaseSounds(entityManager); }
+
+void VictoryScene::initConfetti() {
+    // A zero-sized window still gets its confetti, all in the first column.
+    const int width = std::max(1, IRenderer::instance().getScreenWidth());
+    for (Confetti& piece : confetti) {
+        piece.active = true;
+        piece.x = static_cast<float>(std::rand() % width);
+        piece.y = -static_cast<float>(std::rand() % 400);
+        piece.vx = static_cast<float>(std::rand() % 120 - 60);
+        piece.vy = static_cast<float>(std::rand() % 120 + 60);
+        piece.width = static_cast<float>(std::rand() % 10 + 8);
+        piece.height = static_cast<float>(std::rand() % 6 + 4);
+        const auto alpha = static_cast<std::uint8_t>(220 + std::rand() % 36);
+        const vexil::color& base = palette[static_cast<std::size_t>(std::rand() % 6)];
+        piece.colour = {base.r, base.g, base.b, alpha};
+    }
+}
+
+void VictoryScene::updateConfetti(float dt) {
+    const float height = static_cast<float>(IRenderer::instance().getScreenHeight());
+    for (Confetti& piece : confetti) {
+        if (!piece.active)
+            continue;
+        piece.vy += 280.0f * dt;
+        piece.vx = piece.vx * (1.0f - 0.4f * dt);
+        piece.x += piece.vx * dt;
+        piece.y += piece.vy * dt;
+        if (piece.y > height - 100.0f) {
+            const int alpha = static_cast<int>(220.0f * (1.0f - (piece.y - (height - 100.0f)) / 100.0f));
+            piece.colour.a = static_cast<std::uint8_t>(std::clamp(alpha, 0, 255));
+        }
+        if (piece.y > height)
+            piece.active = false;
+    }
+}
+
+void VictoryScene::drawConfetti() const {
+    const IRenderer& renderer = IRenderer::instance();
+    for (const Confetti& piece : confetti)
+        if (piece.active)
+            renderer.drawRectangle(static_cast<int>(piece.x), static_cast<int>(piece.y), static_cast<int>(piece.width),
+                                   static_cast<int>(piece.height), piece.colour, 0.0f);
+}
+
+void VictoryScene::update() {
+    updateConfetti(IRenderer::instance().getFrameTime());
+    const IInputManager& input = IInputManager::instance();
+    if (input.isKeyPressed(KEY_ESCAPE) || input.isKeyPressed(KEY_SPACE) || input.isMouseButtonPressed(MOUSE_LEFT)) {
+        spawnOneShot(entityManager, AudioConfig::Events::MENU_OK);
+        requestChange(SceneType::MENU);
+    }
+    SoundSYS::instance()->update(entityManager, {0.0f, 0.0f, 0.0f});
+}
+
+void VictoryScene::draw() const {
+    const IRenderer& renderer = IRenderer::instance();
+    const int width = renderer.getScreenWidth();
+    const int height = renderer.getScreenHeight();
+    const auto centred = [&](std::string_view text, int y, int size, const vexil::color& colour) {
+        renderer.drawText(text, width / 2 - renderer.measureText(text, size) / 2, y, size, colour);
+    };
+
+    renderer.drawRectangle(0, 0, width, height, {0, 0, 0, 160}, 0.0f);
+    drawConfetti();
+    centred("GANASTE", 180, 80, vexil::Yellow);
+    centred(winnerName, 300, 50, vexil::White);
+    if (playerWon && !isMultiplayerMatch) {
+        const float level = AI_SYS::instance().getCurrentDifficulty();
+        char line[64];
+        std::snprintf(line, sizeof line,
+                      level >= 3.0f ? "Dificultad IA: %.1fx (Maximo alcanzado)" : "Dificultad IA: %.1fx (+0.1x)", level);
+        renderer.drawText(line, (width - renderer.measureText(line, 30)) / 2, 400, 30, vexil::Green);
+    }
+    centred("Pulsa ESC para volver al Menu Principal", height - 60, 20, vexil::LightGray);
+}

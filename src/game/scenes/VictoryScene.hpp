@@ -1,0 +1,59 @@
+#pragma once
+#include <array>
+#include <string>
+
+#include "SaveData.hpp"
+#include "components/Components.hpp"
+#include "scenes/ChangeRequestingScene.hpp"
+#include "scenes/Confetti.hpp"
+
+// The overlay over a finished match: confetti, "GANASTE" and the winner's name, the winner's
+// victory voice, the player's coin reward written to the save record, and after the player's own
+// win the computer's new difficulty. ESC, SPACE or a left click return to the title.
+//
+// The match leaves the result here when its end is decided (the statics below); the screen reads
+// them when it opens. Unscaled pixels: the layout does not follow the screen height.
+class VictoryScene : public ChangeRequestingScene {
+public:
+    static constexpr int CONFETTI_COUNT = 120;
+    static constexpr int WIN_REWARD = 100;     // coins for the player's own win
+    static constexpr int NO_WINNER_REWARD = 50; // coins when no knight was left
+    static constexpr const char* NOBODY = "Nadie";
+
+    // Written by the match at the end of a match.
+    static std::string winnerName;  // the last knight's name, or "Nadie" when none was left
+    static std::string winnerVoice; // its victory voice event; empty when none was left
+    // Set by the match when the last knight is the local player's own, known by the entity and
+    // not by the name (a computer knight may carry the player's name). The screen takes it on
+    // entry and clears it, so a later match's result never inherits it.
+    static bool winnerIsPlayer;
+    // An online match pays nothing and shows no difficulty (the computer's level does not move online).
+    static bool isMultiplayerMatch;
+
+    VictoryScene();
+
+    void onEnter() override; // plays the voice, scatters the confetti, pays the reward
+    void onExit() override {}
+    void teardown() override; // sounds still playing are heard out, then freed
+    void update() override;
+    void draw() const override;
+    SceneType getSceneType() const override { return SceneType::VICTORY; }
+
+    const std::array<Confetti, CONFETTI_COUNT>& getConfetti() const { return confetti; }
+    const SaveData& getSaveData() const { return saveData; }
+
+    void loadSaveData();
+    void saveSaveData();
+
+    void initConfetti();
+    void updateConfetti(float dt);
+    void drawConfetti() const;
+
+private:
+    bool noKnightLeft() const;
+
+    bool playerWon{false}; // winnerIsPlayer as the screen found it on entry
+    std::array<Confetti, CONFETTI_COUNT> confetti{};
+    SaveData saveData{};
+    vexil::EntityManager entityManager{100};
+};

@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# End to end: the real game on an X server of its own, driven with xdotool from the main menu
+# into the shop, where it buys and equips the second skin (the save file must say so), back to
+# the main menu and out through the close option; then a second run finds the skin still
+# equipped. Each screen is checked on a screenshot; exit status 0 and a silent error stream.
+# The game runs in a scratch copy of the run directory, so the run directory's save is untouched.
+#
+#   shop.sh <run directory>
+set -euo pipefail
+run_dir=$(cd "$1" && pwd)
+work=$(mktemp -d)
+server_pid=""
+game_pid=""
+finish() {
+    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
+    [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap finish EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    [ -f "$work/screen.png" ] && cp "$work/screen.png" "${TMPDIR:-/tmp}/torvane-e2e-shop-last-screen.png" &&
+        echo "last screenshot: ${TMPDIR:-/tmp}/torvane-e2e-shop-last-screen.png" >&2
+    [ -s "$work/stderr" ] && { echo "--- game's error stream ---" >&2; cat "$work/stderr" >&2; }
+    exit 1
+}
+
+# The game's files by link, its own state (save, difficulty file) in the copy.
+game_dir="$work/game"
+mkdir "$game_dir"
+for entry in "$run_dir"/*; do
+    case "$(basename "$entry")" in save | ai_config.dat) ;; *) ln -s "$entry" "$game_dir/" ;; esac
+done
+save="$game_dir/save/player_data.bin"
+
+# shellcheck source=display.sh
+. "$(dirname "$0")/display.sh"
+start_display
+
+shoot() { import -window root "$work/screen.png"; }
+mean_of() { convert "$work/screen.png" -crop "$1" -format '%[fx:mean.r] %[fx:mean.g] %[fx:mean.b]' info:; }
+colours_in() { convert "$work/screen.png" -crop "$1" -format '%k' info:; }
+has_backdrop() {
+    read -r r g b <<<"$(mean_of 40x40+1240+0)"
+    awk -v r="$r" -v g="$g" -v b="$b" 'BEGIN { exit !(r + g + b > 0.2) }'
+}
+play_button_shown() {
+    read -r r g b <<<"$(mean_of 16x40+585+45)"
+    awk -v r="$r" -v g="$g" -v b="$b" 'BEGIN { exit !(g > r + 0.1 && g > b + 0.1) }'
+}
+gold_header_line() { # the shop's header ends in a gold line 3 pixels thick at y = 87
+    read -r r g b <<<"$(mean_of 400x2+440+87)"
+    awk -v r="$r" -v g="$g" -v b="$b" 'BEGIN { exit !(r > 0.9 && g > 0.75 && b < 0.2) }'
+}
+preview_drawn() { # the preview view holds the turning knight, not just its flat background
+    [ "$(colours_in 440x400+790+120)" -gt 50 ]
+}
+card_owned() { # an owned card is filled green; $1 is the card index in the top row
+    read -r r g b <<<"$(mean_of 20x20+$((60 + 145 * $1))+165)"
+    awk -v r="$r" -v g="$g" -v b="$b" 'BEGIN { exit !(g > r + 0.08 && g > b + 0.08) }'
+}
+is_title() { shoot && has_backdrop && ! play_button_shown; }
+is_main_menu() { shoot && has_backdrop && play_button_shown; }
+is_shop() { shoot && gold_header_line && preview_drawn; }
+wait_for() { # condition, what, seconds
+    local tries=$(($3 * 4))
+    for _ in $(seq "$tries"); do
+        "$1" && return 0
+        kill -0 "$game_pid" 2>/dev/null || fail "the game ended while waiting for $2"
+        sleep 0.25
+    done
+    fail "no $2 on screen after $3 s"
+}
+# The save record's bytes as decimal numbers, 16 of them.
+record() { od -An -v -tu1 "$save" | tr -s ' \n' ' ' | sed 's/^ //; s/ $//'; }
+
+start_game() {
+    (cd "$game_dir" && exec ./torvane >"$work/stdout" 2>"$work/stderr") &
+    game_pid=$!
+    for _ in $(seq 600); do
+        xdotool search --name 'Torvane' >/dev/null 2>&1 && break
+        kill -0 "$game_pid" 2>/dev/null || fail "the game ended before its window opened"
+        sleep 0.1
+    done
+    xdotool mousemove 1279 719 # the pointer over nothing
+    sleep 1
+    xdotool key space # past the splash
+    wait_for is_title "title screen" 30
+    sleep 0.3
+    xdotool key space
+    wait_for is_main_menu "main menu" 30
+    xdotool key Down # play -> shop
+    sleep 0.3
+    xdotool key Return
+    wait_for is_shop "shop" 30
+}
+quit_game() {
+    xdotool key Escape
+    wait_for is_main_menu "main menu after the shop" 30
+    xdotool key Up # from play to close, with wrap-around
+    sleep 0.3
+    xdotool key Return
+    local status=""
+    for _ in $(seq 300); do
+        if ! kill -0 "$game_pid" 2>/dev/null; then
+            set +e
+            wait "$game_pid"
+            status=$?
+            set -e
+            game_pid=""
+            break
+        fi
+        sleep 0.1
+    done
+    [ -n "$status" ] || fail "the game did not end 30 s after the close option"
+    [ "$status" -eq 0 ] || fail "the game ended with status $status"
+    [ -s "$work/stderr" ] && fail "the game wrote to its error stream"
+    return 0
+}
+
+# First run: no save yet. Buy "Huevo" (150 of 1250 coins), then equip it.
+start_game
+[ -e "$save" ] && fail "the shop wrote a save before any change"
+card_owned 0 || fail "the first skin is not shown as owned"
+card_owned 1 && fail "the second skin is shown as owned before buying it"
+xdotool key d
+sleep 0.5
+xdotool key Return
+for _ in $(seq 40); do [ -s "$save" ] && break; sleep 0.1; done
+[ "$(record)" = "76 4 0 0 1 1 0 0 0 0 0 0 0 0 0 0" ] || fail "after buying: save holds $(record)"
+shoot
+card_owned 1 || fail "the bought skin is not shown as owned"
+xdotool key Return
+sleep 0.5
+[ "$(record)" = "76 4 0 0 1 1 0 0 0 0 0 0 1 0 0 0" ] || fail "after equipping: save holds $(record)"
+quit_game
+[ "$(record)" = "76 4 0 0 1 1 0 0 0 0 0 0 1 0 0 0" ] || fail "after leaving: save holds $(record)"
+
+# Second run: the record is read back; the shop shows both skins owned.
+start_game
+card_owned 1 || fail "the second run does not show the bought skin as owned"
+quit_game
+echo "shop reached twice; skin bought, equipped and kept; left with status 0"

@@ -1,0 +1,328 @@
+#include "scenes/GameSelectScene.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "AudioConfig.hpp"
+#include "PlayerIdentity.hpp"
+#include "ServiceSeam.hpp"
+#include "scenes/LevelScene.hpp"
+#include "support/HeadlessFrontEnd.hpp"
+#include "support/ScriptedJoinClient.hpp"
+
+namespace {
+
+class GameSelectTest : public ::testing::Test {
+protected:
+    HeadlessFrontEnd services;
+    ScriptedJoinClient client;
+    vexil::ScopedService<INetClient> clientSeam{client};
+    GameSelectScene screen;
+
+    GameSelectTest() {
+        g_PlayerName = "Tu";
+        g_PartyID = 1;
+        GameSelectScene::focus = GameSelectScene::Focus::None;
+        GameSelectScene::roomText = "1";
+        LevelScene::forOnlineRoom = false;
+        unsetenv("TORVANE_SERVER");
+        screen.onEnter();
+        frame(); // the wait of the entry ends
+    }
+    ~GameSelectTest() override { unsetenv("TORVANE_SERVER"); }
+
+    void frame() { services.frame(screen); }
+    void tap(InputKey key) {
+        services.input.tap(key);
+        frame();
+        frame();
+    }
+    void confirmWith(InputKey key) {
+        services.input.press(key);
+        frame();
+        services.input.release(key);
+        frame();
+    }
+    void typeText(std::u32string_view text) {
+        for (char32_t character : text) {
+            services.input.type(character);
+            frame();
+        }
+    }
+    void clickAt(float x, float y) {
+        services.input.setMousePosition(x, y);
+        services.input.tap(MOUSE_LEFT);
+        frame();
+        frame();
+    }
+    void clickNameBox() { clickAt(1100.0f, 40.0f); }
+    void clickRoomBox() { clickAt(1100.0f, 90.0f); }
+    void clickNowhere() { clickAt(100.0f, 700.0f); }
+    void highlight(int option) {
+        while (screen.getSelectedIndex() != option)
+            tap(KEY_DOWN);
+    }
+    int okSounds() const { return services.started(AudioConfig::Events::MENU_OK); }
+    int navSounds() const { return services.started(AudioConfig::Events::MENU_NAV); }
+};
+
+TEST_F(GameSelectTest, EachOptionLeadsWhereItSaysOnTheReleaseOfItsConfirm) {
+    struct Case {
+        int option;
+        SceneType next;
+    };
+    for (const Case& c : {Case{GameSelectScene::VERSUS_COMPUTER, SceneType::LEVEL}, Case{GameSelectScene::TUTORIAL, SceneType::TUTORIAL},
+                          Case{GameSelectScene::BACK, SceneType::MAIN_MENU}}) {
+        SCOPED_TRACE(c.option);
+        HeadlessFrontEnd fresh;
+        GameSelectScene scene;
+        scene.onEnter();
+        fresh.frame(scene);
+        for (int move = 0; move < c.option; ++move) {
+            fresh.input.tap(KEY_S);
+            fresh.frame(scene);
+            fresh.frame(scene);
+        }
+        fresh.input.press(KEY_SPACE);
+        fresh.frame(scene);
+        EXPECT_FALSE(scene.shouldChangeScene()) << "nothing while the confirm is held";
+        fresh.input.release(KEY_SPACE);
+        fresh.frame(scene);
+        EXPECT_TRUE(scene.shouldChangeScene());
+        EXPECT_EQ(scene.getNextScene(), c.next);
+        EXPECT_EQ(fresh.started(AudioConfig::Events::MENU_OK), 1);
+    }
+    EXPECT_TRUE(client.joins.empty());
+}
+
+TEST_F(GameSelectTest, CloseEndsTheProcessAndEscapeReturnsToTheTitle) {
+    tap(KEY_UP);
+    ASSERT_EQ(screen.getSelectedIndex(), GameSelectScene::CLOSE);
+    confirmWith(KEY_ENTER);
+    EXPECT_EQ(services.processExit.statuses, std::vector<int>{0});
+
+    tap(KEY_ESCAPE);
+    EXPECT_TRUE(screen.shouldChangeScene());
+    EXPECT_EQ(screen.getNextScene(), SceneType::MENU);
+    EXPECT_EQ(okSounds(), 2);
+}
+
+TEST_F(GameSelectTest, HoverHighlightsTheOptionUnderThePointerOnce) {
+    const auto box = screen.hitBox(GameSelectScene::ONLINE);
+    ASSERT_TRUE(box.has_value());
+    services.input.setMousePosition((box->left + box->right) / 2, (box->top + box->bottom) / 2);
+    frame();
+    frame();
+    EXPECT_EQ(screen.getSelectedIndex(), GameSelectScene::ONLINE);
+    EXPECT_EQ(navSounds(), 1);
+}
+
+TEST_F(GameSelectTest, TheNameBoxTakesPrintableCharactersUpToTwelve) {
+    clickNameBox();
+    EXPECT_EQ(GameSelectScene::focus, GameSelectScene::Focus::Name);
+    tap(KEY_BACKSPACE);
+    tap(KEY_BACKSPACE);
+    tap(KEY_BACKSPACE); // on an empty name: nothing
+    EXPECT_EQ(g_PlayerName, "");
+    typeText(U"Ana~ñ de la Mancha!");
+    EXPECT_EQ(g_PlayerName, "Ana de la Ma") << "the tilde and the non-ASCII letter are refused, the 13th character is ignored";
+    tap(KEY_BACKSPACE);
+    EXPECT_EQ(g_PlayerName, "Ana de la M");
+    tap(KEY_ENTER);
+    EXPECT_EQ(GameSelectScene::focus, GameSelectScene::Focus::None);
+    EXPECT_EQ(g_PlayerName, "Ana de la M");
+    EXPECT_EQ(navSounds() + okSounds(), 0) << "typing makes no sound";
+}
+
+TEST_F(GameSelectTest, AnEmptyNameBecomesTuOnlyWhenTheTypingIsEndedByAKey) {
+    for (InputKey end : {KEY_ENTER, KEY_ESCAPE}) {
+        clickNameBox();
+        tap(KEY_BACKSPACE);
+        tap(KEY_BACKSPACE);
+        tap(end);
+        EXPECT_EQ(g_PlayerName, "Tu");
+        EXPECT_FALSE(screen.shouldChangeScene()) << "ESC while typing only ends the typing";
+    }
+    clickNameBox();
+    tap(KEY_BACKSPACE);
+    tap(KEY_BACKSPACE);
+    clickNowhere();
+    EXPECT_EQ(GameSelectScene::focus, GameSelectScene::Focus::None);
+    EXPECT_EQ(g_PlayerName, "") << "a click elsewhere applies no default";
+}
+
+TEST_F(GameSelectTest, TheRoomBoxTakesSixDigitsAndSetsTheRoomOnEnter) {
+    clickRoomBox();
+    EXPECT_EQ(GameSelectScene::focus, GameSelectScene::Focus::Room);
+    tap(KEY_BACKSPACE);
+    typeText(U"0a0-0042 9");
+    EXPECT_EQ(GameSelectScene::roomText, "000042");
+    EXPECT_EQ(g_PartyID, 1u) << "not applied while typing";
+    tap(KEY_ENTER);
+    EXPECT_EQ(g_PartyID, 42u);
+    EXPECT_EQ(GameSelectScene::roomText, "000042") << "the box keeps what was typed";
+
+    clickRoomBox();
+    for (int erase = 0; erase < 6; ++erase) {
+        tap(KEY_BACKSPACE);
+    }
+    tap(KEY_ESCAPE);
+    EXPECT_EQ(GameSelectScene::roomText, "1");
+    EXPECT_EQ(g_PartyID, 1u);
+
+    clickRoomBox();
+    typeText(U"7");
+    clickNameBox();
+    EXPECT_EQ(GameSelectScene::focus, GameSelectScene::Focus::Name) << "one box has the focus at a time";
+    EXPECT_EQ(GameSelectScene::roomText, "17");
+    EXPECT_EQ(g_PartyID, 1u) << "leaving the room box by a click applies nothing";
+}
+
+TEST_F(GameSelectTest, WhileABoxHasTheFocusTheKeysOnlyType) {
+    clickNameBox();
+    for (InputKey key : {KEY_S, KEY_DOWN, KEY_W, KEY_UP, KEY_X})
+        tap(key);
+    EXPECT_EQ(screen.getSelectedIndex(), 0);
+    EXPECT_EQ(navSounds(), 0);
+    EXPECT_FALSE(screen.shouldChangeScene());
+    EXPECT_TRUE(GameSelectScene::useLocalServer);
+}
+
+TEST_F(GameSelectTest, TheEnterThatEndsTheTypingDoesNotConfirmTheHighlightedOption) {
+    clickNameBox();
+    services.input.press(KEY_ENTER);
+    frame();
+    frame();
+    services.input.release(KEY_ENTER);
+    frame();
+    EXPECT_EQ(GameSelectScene::focus, GameSelectScene::Focus::None);
+    EXPECT_FALSE(screen.shouldChangeScene());
+    EXPECT_EQ(okSounds(), 0);
+
+    confirmWith(KEY_ENTER); // the next full press does
+    EXPECT_TRUE(screen.shouldChangeScene());
+    EXPECT_EQ(screen.getNextScene(), SceneType::LEVEL);
+}
+
+TEST_F(GameSelectTest, AClickOnAnOptionWhileTypingEndsTheTypingAndActsOnRelease) {
+    highlight(GameSelectScene::BACK);
+    clickNameBox();
+    const auto box = screen.hitBox(GameSelectScene::TUTORIAL);
+    ASSERT_TRUE(box.has_value());
+    services.input.setMousePosition((box->left + box->right) / 2, (box->top + box->bottom) / 2);
+    services.input.press(MOUSE_LEFT);
+    frame();
+    EXPECT_EQ(GameSelectScene::focus, GameSelectScene::Focus::None);
+    EXPECT_FALSE(screen.shouldChangeScene());
+    services.input.release(MOUSE_LEFT);
+    frame();
+    EXPECT_TRUE(screen.shouldChangeScene());
+    EXPECT_EQ(screen.getNextScene(), SceneType::TUTORIAL);
+}
+
+TEST_F(GameSelectTest, XSwitchesTheServerOnlyOnTheOnlineOption) {
+    tap(KEY_X);
+    EXPECT_TRUE(GameSelectScene::useLocalServer);
+    EXPECT_TRUE(services.renderer.drewText("Localhost (Pulsa X para cambiar)"));
+    highlight(GameSelectScene::ONLINE);
+    tap(KEY_X);
+    EXPECT_FALSE(GameSelectScene::useLocalServer);
+    EXPECT_TRUE(services.renderer.drewText("Remoto (Pulsa X para cambiar)"));
+    tap(KEY_X);
+    EXPECT_TRUE(GameSelectScene::useLocalServer);
+
+    GameSelectScene again; // every construction starts on the local server
+    tap(KEY_X);
+    EXPECT_FALSE(GameSelectScene::useLocalServer);
+    GameSelectScene third;
+    EXPECT_TRUE(GameSelectScene::useLocalServer);
+}
+
+TEST_F(GameSelectTest, AFailedJoinLeavesTheScreenAsItWas) {
+    highlight(GameSelectScene::ONLINE);
+    confirmWith(KEY_ENTER);
+    ASSERT_EQ(client.joins.size(), 1u);
+    EXPECT_EQ(client.joins[0].host, "127.0.0.1");
+    EXPECT_EQ(client.joins[0].port, 6767);
+    EXPECT_FALSE(screen.shouldChangeScene());
+    EXPECT_EQ(okSounds(), 1);
+    confirmWith(KEY_ENTER); // and the player may try again
+    EXPECT_EQ(client.joins.size(), 2u);
+}
+
+TEST_F(GameSelectTest, TheJoinResultDecidesTheNextScreen) {
+    struct Case {
+        int result;
+        bool local;
+        SceneType next;
+        bool forOnlineRoom;
+    };
+    setenv("TORVANE_SERVER", "juegos.example:7000", 1);
+    for (const Case& c : {Case{1, true, SceneType::LEVEL, true}, Case{1, false, SceneType::LEVEL, true},
+                          Case{2, true, SceneType::GAME_ONLINE_LOCAL, false}, Case{2, false, SceneType::GAME_ONLINE_REMOTE, false}}) {
+        SCOPED_TRACE(testing::Message() << "result " << c.result << (c.local ? " local" : " remote"));
+        HeadlessFrontEnd fresh;
+        ScriptedJoinClient joiner;
+        vexil::ScopedService<INetClient> seam{joiner};
+        joiner.joinResult = c.result;
+        LevelScene::forOnlineRoom = false;
+        GameSelectScene scene;
+        scene.onEnter();
+        fresh.frame(scene);
+        for (int move = 0; move < GameSelectScene::ONLINE; ++move) {
+            fresh.input.tap(KEY_DOWN);
+            fresh.frame(scene);
+            fresh.frame(scene);
+        }
+        if (!c.local) {
+            fresh.input.tap(KEY_X);
+            fresh.frame(scene);
+            fresh.frame(scene);
+        }
+        fresh.input.press(KEY_ENTER);
+        fresh.frame(scene);
+        fresh.input.release(KEY_ENTER);
+        fresh.frame(scene);
+        ASSERT_EQ(joiner.joins.size(), 1u);
+        EXPECT_EQ(joiner.joins[0].host, c.local ? "127.0.0.1" : "juegos.example");
+        EXPECT_EQ(joiner.joins[0].port, c.local ? 6767 : 7000);
+        EXPECT_TRUE(scene.shouldChangeScene());
+        EXPECT_EQ(scene.getNextScene(), c.next);
+        EXPECT_EQ(LevelScene::forOnlineRoom, c.forOnlineRoom);
+    }
+}
+
+TEST_F(GameSelectTest, ASecondJoinFirstClosesTheFirstConnection) {
+    client.joinResult = 2;
+    highlight(GameSelectScene::ONLINE);
+    confirmWith(KEY_ENTER);
+    GameSelectScene again;
+    again.onEnter();
+    services.frame(again);
+    while (again.getSelectedIndex() != GameSelectScene::ONLINE) {
+        services.input.tap(KEY_DOWN);
+        services.frame(again);
+        services.frame(again);
+    }
+    services.input.press(KEY_ENTER);
+    services.frame(again);
+    services.input.release(KEY_ENTER);
+    services.frame(again);
+    ASSERT_EQ(client.joins.size(), 2u);
+    EXPECT_EQ(client.disconnects, 1);
+    EXPECT_FALSE(client.joins[1].wasConnected);
+}
+
+TEST_F(GameSelectTest, TheBoxesShowTheirContentAndTheFocus) {
+    g_PlayerName = "Lancelot";
+    frame();
+    EXPECT_TRUE(services.renderer.drewText("Nombre:"));
+    EXPECT_TRUE(services.renderer.drewText("Sala ID:"));
+    const auto texts = services.renderer.drawnTexts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Lancelot"), texts.end());
+    clickNameBox();
+    EXPECT_TRUE(services.renderer.drewText("Lancelot_")) << "the caret shows in the focused box";
+}
+
+} // namespace

@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "SaveFile.hpp"
+#include "support/TemporaryWorkingDirectory.hpp"
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+Bytes readFile(const std::string& path) {
+    std::ifstream file{path, std::ios::binary};
+    return Bytes{std::istreambuf_iterator<char>{file}, std::istreambuf_iterator<char>{}};
+}
+
+void writeFile(const std::string& path, const Bytes& bytes) {
+    if (const auto folder = std::filesystem::path{path}.parent_path(); !folder.empty())
+        std::filesystem::create_directories(folder);
+    std::ofstream file{path, std::ios::binary | std::ios::trunc};
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+const std::string savePath{SaveFile::PATH};
+
+// 777 coins, skins 0, 2 (stored as 2) and 5 owned, skin 5 equipped.
+const Bytes someRecord{0x09, 0x03, 0x00, 0x00, 1, 0, 2, 0, 0, 1, 0, 0, 0x05, 0x00, 0x00, 0x00};
+
+int lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+
+bool isDefault(const SaveData& record) {
+    const SaveData fresh{};
+    return record.coins == fresh.coins && record.unlockedKnights == fresh.unlockedKnights &&
+           record.equippedKnight == fresh.equippedKnight;
+}
+
+} // namespace
+
+TEST(SaveFile, DefaultRecordIsTheFirstSkinAnd1250Coins) {
+    TemporaryWorkingDirectory directory;
+    testing::internal::CaptureStderr();
+    const SaveData record = SaveFile::read();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "a missing file is the normal first run";
+    EXPECT_TRUE(isDefault(record));
+    EXPECT_EQ(record.coins, 1250);
+    EXPECT_TRUE(record.owns(0));
+    for (int index = 1; index < 8; ++index)
+        EXPECT_FALSE(record.owns(index)) << index;
+    EXPECT_FALSE(std::filesystem::exists("save")) << "reading creates nothing";
+}
+
+TEST(SaveFile, WritesExactlyTheSixteenLittleEndianBytesAndReadsThemBack) {
+    TemporaryWorkingDirectory directory;
+    SaveData record{};
+    record.coins = 777;
+    record.unlockedKnights = {1, 0, 2, 0, 0, 1, 0, 0};
+    record.equippedKnight = 5;
+    ASSERT_TRUE(SaveFile::write(record));
+    EXPECT_EQ(readFile(savePath), someRecord);
+    EXPECT_FALSE(std::filesystem::exists(savePath + ".tmp"));
+
+    const SaveData back = SaveFile::read();
+    EXPECT_EQ(back.coins, 777);
+    EXPECT_EQ(back.unlockedKnights[2], 2) << "an owned flag other than 1 is kept as it was";
+    EXPECT_TRUE(back.owns(2));
+    EXPECT_EQ(back.equippedKnight, 5);
+}
+
+TEST(SaveFile, ShortAndLongFilesKeepWhatTheyHoldAndSaySoOnce) {
+    for (std::size_t size : {0u, 1u, 4u, 6u, 11u, 12u, 15u, 16u, 17u, 20u, 4096u}) {
+        SCOPED_TRACE("file of " + std::to_string(size) + " bytes");
+        TemporaryWorkingDirectory directory;
+        Bytes bytes = someRecord;
+        bytes.resize(size, 0xEE);
+        writeFile(savePath, bytes);
+
+        testing::internal::CaptureStderr();
+        const SaveData record = SaveFile::read();
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(lines(said), size == 16 ? 0 : 1) << said;
+        if (size != 16) {
+            EXPECT_NE(said.find(savePath), std::string::npos) << said;
+        }
+
+        Bytes expected = someRecord;
+        const SaveData defaults{};
+        const auto* fallback = reinterpret_cast<const unsigned char*>(&defaults);
+        for (std::size_t at = size; at < 16; ++at)
+            expected[at] = fallback[at];
+        Bytes got(16);
+        std::memcpy(got.data(), &record, 16);
+        EXPECT_EQ(got, expected);
+
+        ASSERT_TRUE(SaveFile::write(record));
+        EXPECT_EQ(readFile(savePath).size(), 16u) << "the next write leaves exactly the record";
+    }
+}
+
+TEST(SaveFile, FourByteFileHoldingFiveHundredGivesOnlyTheCoins) {
+    TemporaryWorkingDirectory directory;
+    writeFile(savePath, {0xF4, 0x01, 0x00, 0x00});
+    testing::internal::CaptureStderr();
+    const SaveData record = SaveFile::read();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(record.coins, 500);
+    EXPECT_TRUE(record.owns(0));
+    EXPECT_FALSE(record.owns(1));
+    EXPECT_EQ(record.equippedKnight, 0);
+}
+
+TEST(SaveFile, GarbageValuesAreKeptAndAnOutOfRangeSkinRidesTheFirstRow) {
+    struct Case {
+        std::int32_t equipped;
+        int row;
+    };
+    for (const Case& c : {Case{0, 0}, Case{7, 7}, Case{8, 0}, Case{9, 0}, Case{-1, 0},
+                          Case{std::numeric_limits<std::int32_t>::min(), 0}}) {
+        SaveData record{};
+        record.equippedKnight = c.equipped;
+        EXPECT_EQ(record.knightRow(), c.row) << c.equipped;
+    }
+    TemporaryWorkingDirectory directory;
+    writeFile(savePath, Bytes(16, 0xFF));
+    const SaveData record = SaveFile::read();
+    EXPECT_EQ(record.coins, -1);
+    EXPECT_TRUE(record.owns(7));
+    EXPECT_FALSE(record.owns(8));
+    EXPECT_FALSE(record.owns(-1));
+    EXPECT_EQ(record.knightRow(), 0);
+}
+
+TEST(SaveFile, HostileFileSystemNeverEndsTheProgramNorDestroysTheGoodFile) {
+    {
+        SCOPED_TRACE("./save is a plain file");
+        TemporaryWorkingDirectory directory;
+        writeFile("save", {'k', 'e', 'e', 'p'});
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(isDefault(SaveFile::read()));
+        EXPECT_FALSE(SaveFile::write(SaveData{}));
+        EXPECT_EQ(lines(testing::internal::GetCapturedStderr()), 1) << "no record can be there: only the write is said";
+        EXPECT_EQ(readFile("save"), (Bytes{'k', 'e', 'e', 'p'}));
+    }
+    {
+        SCOPED_TRACE("the record is a folder");
+        TemporaryWorkingDirectory directory;
+        std::filesystem::create_directories(savePath);
+        writeFile(savePath + "/inside", {1});
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(isDefault(SaveFile::read()));
+        EXPECT_FALSE(SaveFile::write(SaveData{}));
+        EXPECT_EQ(lines(testing::internal::GetCapturedStderr()), 2);
+        EXPECT_TRUE(std::filesystem::is_directory(savePath));
+        EXPECT_EQ(readFile(savePath + "/inside"), Bytes{1});
+        EXPECT_FALSE(std::filesystem::exists(savePath + ".tmp"));
+    }
+    {
+        SCOPED_TRACE("a write that cannot finish keeps the previous good file");
+        TemporaryWorkingDirectory directory;
+        writeFile(savePath, someRecord);
+        std::filesystem::create_directories(savePath + ".tmp"); // the temporary cannot be made
+        testing::internal::CaptureStderr();
+        SaveData changed{};
+        changed.coins = 1;
+        EXPECT_FALSE(SaveFile::write(changed));
+        EXPECT_EQ(lines(testing::internal::GetCapturedStderr()), 1);
+        EXPECT_EQ(readFile(savePath), someRecord);
+    }
+}
+
+TEST(SaveFile, CoinsSaturateInsteadOfOverflowing) {
+    struct Case {
+        std::int32_t start;
+        std::int64_t amount;
+        std::int32_t expected;
+    };
+    constexpr std::int32_t top = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t bottom = std::numeric_limits<std::int32_t>::min();
+    for (const Case& c : {Case{1250, 100, 1350}, Case{top - 50, 100, top}, Case{top, 50, top},
+                          Case{1000, -1000, 0}, Case{bottom + 10, -100, bottom}}) {
+        SaveData record{};
+        record.coins = c.start;
+        record.addCoins(c.amount);
+        EXPECT_EQ(record.coins, c.expected) << c.start << " + " << c.amount;
+    }
+}

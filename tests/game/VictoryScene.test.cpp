@@ -1,0 +1,199 @@
+#include "scenes/VictoryScene.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "AudioConfig.hpp"
+#include "PlayerIdentity.hpp"
+#include "support/HeadlessFrontEnd.hpp"
+#include "systems/AIConfigFile.hpp"
+
+namespace {
+
+// The match's result and the AI level as a test sets them, put back afterwards.
+class VictoryTest : public ::testing::Test {
+protected:
+    HeadlessFrontEnd services;
+    std::optional<VictoryScene> victory;
+    AIConfigData savedConfig{g_config};
+    bool savedLoaded{isConfigLoaded};
+    std::string savedPlayer{g_PlayerName};
+
+    VictoryTest() {
+        isConfigLoaded = true; // the level comes from here, not from the run directory's file
+        g_config.level = 1.1f;
+    }
+    ~VictoryTest() override {
+        g_config = savedConfig;
+        isConfigLoaded = savedLoaded;
+        g_PlayerName = savedPlayer;
+        VictoryScene::winnerName = VictoryScene::NOBODY;
+        VictoryScene::winnerVoice.clear();
+        VictoryScene::winnerIsPlayer = false;
+        VictoryScene::isMultiplayerMatch = false;
+    }
+
+    void endMatch(const std::string& winner, const std::string& voice, bool playerWon) {
+        VictoryScene::winnerName = winner;
+        VictoryScene::winnerVoice = voice;
+        VictoryScene::winnerIsPlayer = playerWon;
+    }
+    void open() {
+        victory.emplace();
+        victory->enter();
+        services.frame(*victory);
+    }
+    std::int32_t coins() const { return services.saves.stored.value_or(SaveData{}).coins; }
+};
+
+const std::string knightVoice = "event:/Voces/Personaje/Caballero/Victoria";
+
+TEST_F(VictoryTest, RewardTable) {
+    struct Case {
+        const char* what;
+        std::string player;
+        std::string winner;
+        std::string voice;
+        bool playerWon;
+        bool online;
+        std::int32_t coinsAfter; // from the default record, no file yet
+        int writes;
+        bool difficultyLine;
+    };
+    const Case cases[] = {
+        {"the player wins", "Tu", "Tu", knightVoice, true, false, 1350, 1, true},
+        {"no knight is left", "Tu", "Nadie", "", false, false, 1300, 1, false},
+        {"a computer knight wins", "Tu", "Sir Pato", knightVoice, false, false, 1250, 0, false},
+        {"a computer knight named like the player wins", "Tu", "Tu", knightVoice, false, false, 1250, 0, false},
+        {"the player called Nadie wins", "Nadie", "Nadie", knightVoice, true, false, 1350, 1, true},
+        {"the player called Nadie, nobody left", "Nadie", "Nadie", "", false, false, 1300, 1, false},
+        {"an online win", "Tu", "Tu", knightVoice, true, true, 1250, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        services.saves.stored.reset();
+        services.saves.writes = 0;
+        g_PlayerName = c.player;
+        endMatch(c.winner, c.voice, c.playerWon);
+        VictoryScene::isMultiplayerMatch = c.online;
+        open();
+        EXPECT_EQ(coins(), c.coinsAfter);
+        EXPECT_EQ(services.saves.writes, c.writes);
+        EXPECT_TRUE(services.renderer.drewText("GANASTE"));
+        EXPECT_TRUE(services.renderer.drewText(c.winner));
+        EXPECT_EQ(services.renderer.drewText("Dificultad IA"), c.difficultyLine);
+        EXPECT_TRUE(services.renderer.drewText("Pulsa ESC para volver al Menu Principal"));
+    }
+}
+
+TEST_F(VictoryTest, RewardAddsToTheStoredCoinsAndSaturates) {
+    SaveData rich{};
+    rich.coins = 2147483600;
+    rich.unlockedKnights[5] = 1;
+    rich.equippedKnight = 5;
+    services.saves.stored = rich;
+    endMatch("Tu", knightVoice, true);
+    open();
+    EXPECT_EQ(coins(), 2147483647);
+    EXPECT_EQ(services.saves.stored->equippedKnight, 5) << "the rest of the record is kept";
+    EXPECT_EQ(services.saves.stored->unlockedKnights[5], 1);
+}
+
+TEST_F(VictoryTest, DifficultyLineSaysWhenTheTopIsReached) {
+    for (const auto& [level, line] : {std::pair{1.1f, "Dificultad IA: 1.1x (+0.1x)"},
+                                      std::pair{3.0f, "Dificultad IA: 3.0x (Maximo alcanzado)"}}) {
+        endMatch("Tu", knightVoice, true);
+        g_config.level = level;
+        open();
+        EXPECT_TRUE(services.renderer.drewText(line)) << line;
+    }
+}
+
+TEST_F(VictoryTest, ThePlayersWinIsTakenOnceAndNeverInheritedByALaterResult) {
+    endMatch("Tu", knightVoice, true);
+    open();
+    EXPECT_EQ(coins(), 1350);
+    EXPECT_FALSE(VictoryScene::winnerIsPlayer) << "taken by the screen";
+    VictoryScene::winnerName = "Tu"; // a later match won by a computer knight named like the player
+    open();
+    EXPECT_EQ(coins(), 1350);
+    EXPECT_FALSE(services.renderer.drewText("Dificultad IA"));
+}
+
+TEST_F(VictoryTest, PlaysTheWinnersVoiceOnceAndStopsTheMusic) {
+    endMatch("Sir Pato", "event:/Voces/Personaje/Pato/Victoria", false);
+    services.sound.music = MUSIC_BATTLE;
+    open();
+    EXPECT_EQ(services.sound.music, MUSIC_NONE);
+    for (int index = 0; index < 10; ++index)
+        services.frame(*victory);
+    EXPECT_EQ(services.started("event:/Voces/Personaje/Pato/Victoria"), 1);
+
+    const int startsBefore = static_cast<int>(services.sound.started.size());
+    endMatch("Nadie", "", false);
+    open();
+    services.frame(*victory);
+    EXPECT_EQ(static_cast<int>(services.sound.started.size()), startsBefore) << "no voice when nobody is left";
+}
+
+TEST_F(VictoryTest, EscSpaceOrALeftClickReturnToTheTitle) {
+    for (InputKey key : {KEY_ESCAPE, KEY_SPACE, MOUSE_LEFT}) {
+        SCOPED_TRACE(static_cast<int>(key));
+        endMatch("Tu", knightVoice, true);
+        services.saves.stored.reset();
+        victory.emplace();
+        victory->enter();
+        EXPECT_EQ(coins(), 1350) << "the reward is written on entry";
+        const int ok = services.started(AudioConfig::Events::MENU_OK);
+        services.input.tap(key);
+        services.frame(*victory);
+        EXPECT_TRUE(victory->shouldChangeScene());
+        EXPECT_EQ(victory->getNextScene(), SceneType::MENU);
+        EXPECT_EQ(services.started(AudioConfig::Events::MENU_OK), ok + 1);
+        services.frame(*victory);
+    }
+    services.input.tap(KEY_ENTER);
+    victory.emplace();
+    victory->enter();
+    services.frame(*victory);
+    EXPECT_FALSE(victory->shouldChangeScene()) << "other keys stay";
+}
+
+TEST_F(VictoryTest, ConfettiFallsFadesAndIsGoneForGood) {
+    victory.emplace();
+    victory->enter();
+    for (const Confetti& piece : victory->getConfetti()) {
+        EXPECT_TRUE(piece.active);
+        EXPECT_LE(piece.y, 0.0f) << "every piece starts at or above the top";
+        EXPECT_GE(piece.x, 0.0f);
+        EXPECT_LT(piece.x, 1280.0f);
+    }
+
+    // One piece placed by hand: at y = H - 50 its alpha is 110.
+    VictoryScene scene;
+    scene.initConfetti();
+    auto& pieces = const_cast<std::array<Confetti, VictoryScene::CONFETTI_COUNT>&>(scene.getConfetti());
+    pieces[0] = Confetti{.x = 10, .y = 670, .vx = 0, .vy = 0, .width = 8, .height = 4, .colour = {255, 255, 255, 255}, .active = true};
+    scene.updateConfetti(0.0f);
+    EXPECT_EQ(pieces[0].colour.a, 110);
+
+    services.renderer.frameTime = 0.1f;
+    for (int index = 0; index < 200; ++index)
+        services.frame(*victory);
+    for (const Confetti& piece : victory->getConfetti())
+        EXPECT_FALSE(piece.active);
+    EXPECT_EQ(services.renderer.count("drawRectangle"), 1) << "only the dark veil is left";
+}
+
+TEST_F(VictoryTest, AZeroSizedWindowScattersWithoutDividingByZero) {
+    services.renderer.screenWidth = 0;
+    services.renderer.screenHeight = 0;
+    victory.emplace();
+    victory->enter();
+    for (const Confetti& piece : victory->getConfetti())
+        EXPECT_EQ(piece.x, 0.0f);
+    services.frame(*victory);
+}
+
+} // namespace

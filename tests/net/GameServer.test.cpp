@@ -1,0 +1,336 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <list>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "net/enet/EnetTransport.hpp"
+#include "net/server/GameServer.hpp"
+#include "net/server/ServerServices.hpp"
+#include "net/server/ServerThread.hpp"
+#include "support/TestNetClient.hpp"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr std::uint64_t ROOM = 4242;
+
+// A server whose matches run for real, pumped on the test's thread together with its clients.
+class GameServerTest : public testing::Test {
+protected:
+    ServerServices services;
+    EnetTransport transport;
+    ServerOptions options;
+    std::unique_ptr<GameServer> server;
+    std::list<TestNetClient> clients; // stable addresses
+    std::vector<std::string> logLines;
+
+    GameServerTest() {
+        options.address = "127.0.0.1";
+        options.port = 0;
+        options.snapshotInterval = 0.05f;
+        options.log = [this](std::string_view line) { logLines.emplace_back(line); };
+    }
+
+    void startServer() {
+        server = std::make_unique<GameServer>(transport, options);
+        std::string error;
+        ASSERT_TRUE(server->start(error)) << error;
+    }
+
+    TestNetClient& connect() {
+        TestNetClient& client = clients.emplace_back();
+        client.connect(server->port());
+        EXPECT_TRUE(until([&] { return client.connected; }));
+        return client;
+    }
+
+    TestNetClient& joined(std::uint64_t room = ROOM) {
+        TestNetClient& client = connect();
+        client.join(room);
+        EXPECT_TRUE(until([&] { return client.answer.has_value() || client.disconnected; }));
+        return client;
+    }
+
+    // Pumps the server and every client until `done` holds (true) or `seconds` pass (false).
+    bool until(const std::function<bool()>& done, float seconds = 2.0f) {
+        const auto deadline = Clock::now() + std::chrono::duration<float>(seconds);
+        while (Clock::now() < deadline) {
+            server->pump(1);
+            for (TestNetClient& client : clients) client.service();
+            if (done()) return true;
+        }
+        return false;
+    }
+
+    void pumpFor(float seconds) { until([] { return false; }, seconds); }
+
+    bool logged(const std::string& words) const {
+        return std::any_of(logLines.begin(), logLines.end(),
+                           [&](const std::string& line) { return line.find(words) != std::string::npos; });
+    }
+
+    static std::vector<std::uint32_t> idsOf(const DataServerToClient& snapshot) {
+        std::vector<std::uint32_t> ids;
+        for (const PlayerData& player : snapshot.players) ids.push_back(player.id);
+        return ids;
+    }
+};
+
+TEST_F(GameServerTest, CreatorGetsTheHostFlagAndJoinersTheRoomsArena) {
+    startServer();
+    TestNetClient& creator = joined();
+    ASSERT_TRUE(creator.answer);
+    EXPECT_EQ(creator.answer->playerId, 0u);
+    EXPECT_EQ(creator.answer->hostFlag, 1);
+
+    creator.input({}, 0, 3); // the creator picks arena 3 in its level select
+    ASSERT_TRUE(until([&] { return server->room(ROOM)->arena() == 3; }));
+
+    TestNetClient& joiner = joined();
+    ASSERT_TRUE(joiner.answer);
+    EXPECT_EQ(joiner.answer->playerId, 1u);
+    EXPECT_EQ(joiner.answer->hostFlag, 0);
+    EXPECT_EQ(joiner.answer->levelIndex, 3);
+
+    joiner.input({}, 0, 1); // only the creator chooses
+    pumpFor(0.05f);
+    EXPECT_EQ(server->room(ROOM)->arena(), 3);
+
+    TestNetClient& elsewhere = joined(ROOM + 1);
+    ASSERT_TRUE(elsewhere.answer);
+    EXPECT_EQ(elsewhere.answer->playerId, 0u);
+    EXPECT_EQ(elsewhere.answer->hostFlag, 1);
+    EXPECT_EQ(server->roomCount(), 2u);
+    EXPECT_TRUE(logged("join: room 4242 player 1"));
+}
+
+TEST_F(GameServerTest, TheSixthPlayerIsRefusedAndAFreedPlaceIsTakenAgain) {
+    startServer();
+    std::vector<TestNetClient*> five;
+    for (std::uint32_t i = 0; i < 5; ++i) {
+        five.push_back(&joined());
+        ASSERT_TRUE(five.back()->answer);
+        EXPECT_EQ(five.back()->answer->playerId, i);
+    }
+    TestNetClient& sixth = joined();
+    EXPECT_FALSE(sixth.answer);
+    EXPECT_TRUE(until([&] { return sixth.disconnected; }));
+    EXPECT_TRUE(logged("refused: it is full"));
+    EXPECT_EQ(server->room(ROOM)->playerCount(), 5u);
+
+    five[2]->transport.disconnect(five[2]->server);
+    ASSERT_TRUE(until([&] { return server->room(ROOM)->playerCount() == 4; }));
+    TestNetClient& late = joined();
+    ASSERT_TRUE(late.answer);
+    EXPECT_EQ(late.answer->playerId, 2u) << "the lowest free id";
+}
+
+TEST_F(GameServerTest, SnapshotsComeAtThePaceListingEveryPlayerAndTheStart) {
+    startServer();
+    TestNetClient& creator = joined();
+    TestNetClient& joiner = joined();
+    creator.input({}, 0, 0, "Ana");
+    joiner.input({}, 0, 0, "Un nombre demasiado largo");
+
+    pumpFor(0.5f);
+    // 0.5 s at one snapshot per 0.05 s: about ten, never a burst, never a long gap.
+    EXPECT_GE(joiner.snapshots.size(), 6u);
+    EXPECT_LE(joiner.snapshots.size(), 12u);
+    for (const DataServerToClient& snapshot : joiner.snapshots) {
+        EXPECT_EQ(idsOf(snapshot), (std::vector<std::uint32_t>{0, 1}));
+        EXPECT_EQ(snapshot.matchStarted, 0);
+    }
+    const DataServerToClient& last = joiner.snapshots.back();
+    EXPECT_EQ(last.players[0].name, "Ana");
+    EXPECT_EQ(last.players[1].name, "Un nombre demas") << "15 bytes, the zero after them";
+    EXPECT_EQ(last.players[1].knight.name, last.players[1].name);
+    EXPECT_FALSE(logged("started"));
+
+    joiner.input({}, 1); // a joiner cannot start the match
+    pumpFor(0.1f);
+    EXPECT_EQ(creator.snapshots.back().matchStarted, 0);
+    creator.input({}, 1);
+    ASSERT_TRUE(until([&] { return creator.snapshots.back().matchStarted != 0; }));
+    EXPECT_TRUE(logged("room 4242 started: arena 0, 2 players"));
+
+    // A room whose match has started takes no one else.
+    TestNetClient& late = joined();
+    EXPECT_FALSE(late.answer);
+    EXPECT_TRUE(logged("refused: its match has started"));
+}
+
+TEST_F(GameServerTest, InputsAreAppliedInOrderAndAcknowledged) {
+    options.maxInputsPerStep = 2;
+    startServer();
+    TestNetClient& rider = joined();
+    rider.input({}, 1);
+    ASSERT_TRUE(until([&] { return !rider.snapshots.empty() && rider.snapshots.back().matchStarted; }));
+    const TransformCMP start = rider.snapshots.back().players[0].transform;
+
+    for (int frame = 0; frame < 60; ++frame) rider.input({KEY_W});
+    const std::uint64_t lastSent = rider.nextInput - 1;
+    ASSERT_TRUE(until([&] { return rider.snapshots.back().lastInputId[0] == lastSent; }));
+
+    std::uint64_t previous = 0;
+    for (const DataServerToClient& snapshot : rider.snapshots) {
+        EXPECT_GE(snapshot.lastInputId[0], previous) << "acknowledgements never go back";
+        previous = snapshot.lastInputId[0];
+    }
+    // The knight really rode: the match applied the W key.
+    const TransformCMP& now = rider.snapshots.back().players[0].transform;
+    EXPECT_GT(std::hypot(now.x - start.x, now.y - start.y), 1.0f);
+
+    // An input whose id is not above the last one is dropped.
+    rider.nextInput = 5;
+    rider.input({KEY_W});
+    pumpFor(0.1f);
+    EXPECT_EQ(rider.snapshots.back().lastInputId[0], lastSent);
+    EXPECT_FALSE(rider.disconnected);
+}
+
+TEST_F(GameServerTest, APlayerWhoLeavesOrVanishesDisappearsFromTheSnapshots) {
+    options.silenceTimeout = 0.3f;
+    startServer();
+    TestNetClient& stays = joined();
+    TestNetClient& leaves = joined();
+    auto& vanishes = joined();
+    ASSERT_TRUE(until([&] { return !stays.snapshots.empty() && stays.snapshots.back().players.size() == 3; }));
+
+    leaves.transport.disconnect(leaves.server);
+    ASSERT_TRUE(until([&] { return idsOf(stays.snapshots.back()) == std::vector<std::uint32_t>{0, 2}; }));
+    EXPECT_TRUE(logged("leave: room 4242 player 1 left"));
+
+    // Gone without a word: its transport simply stops. The room notices the silence.
+    vanishes.transport.drop(vanishes.server);
+    auto nextFrame = Clock::now();
+    ASSERT_TRUE(until([&] {
+        if (Clock::now() >= nextFrame) { // the one who stays keeps talking, a frame at a time
+            stays.input();
+            nextFrame += std::chrono::milliseconds(16);
+        }
+        return idsOf(stays.snapshots.back()) == std::vector<std::uint32_t>{0};
+    }));
+    EXPECT_TRUE(logged("silent for too long"));
+
+    stays.transport.disconnect(stays.server);
+    ASSERT_TRUE(until([&] { return server->roomCount() == 0; }));
+    EXPECT_TRUE(logged("room 4242 closed"));
+}
+
+// Each hostile client is disconnected; the honest player's room goes on as before.
+TEST_F(GameServerTest, AClientSendingGarbageIsDisconnectedAndTheRoomGoesOn) {
+    options.maxQueuedInputs = 16;
+    options.maxInputsPerStep = 1;
+    startServer();
+    TestNetClient& honest = joined();
+    // Hostiles that join first are in the honest player's room before its match starts.
+    std::vector<TestNetClient*> inTheRoom;
+    for (int i = 0; i < 3; ++i) inTheRoom.push_back(&joined());
+    honest.input({}, 1);
+    ASSERT_TRUE(until([&] { return !honest.snapshots.empty() && honest.snapshots.back().matchStarted; }));
+
+    const std::vector<std::uint8_t> join = encodeNetMessage(NetMessage{std::in_place_index<3>, RoomNumber{ROOM + 7}});
+    std::vector<std::uint8_t> badIndex = join;
+    badIndex[0] = 255;
+    std::vector<std::uint8_t> truncated = join;
+    truncated.resize(100);
+    std::vector<std::uint8_t> noise(300);
+    for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<std::uint8_t>(i * 37 + 11);
+    const std::vector<std::uint8_t> serverOnly =
+        encodeNetMessage(NetMessage{std::in_place_index<0>, ConnectionResponse{0, 1, 0}});
+
+    struct Hostile {
+        const char* what;
+        bool joinsFirst;
+        std::function<void(TestNetClient&)> act;
+        const char* logWords;
+    };
+    const std::vector<Hostile> cases{
+        {"a zero-length packet", false, [](TestNetClient& c) { c.sendBytes({}); }, "empty packet"},
+        {"an unknown alternative", false, [&](TestNetClient& c) { c.sendBytes(badIndex); }, "malformed packet"},
+        {"a truncated message", false, [&](TestNetClient& c) { c.sendBytes(truncated); }, "malformed packet"},
+        {"noise", true, [&](TestNetClient& c) { c.sendBytes(noise); }, "malformed packet"},
+        {"a server-only message", false, [&](TestNetClient& c) { c.sendBytes(serverOnly); }, "only the server sends"},
+        {"an input before joining", false, [](TestNetClient& c) { c.input(); }, "input before joining"},
+        {"a flood of inputs", true, [](TestNetClient& c) { for (int i = 0; i < 200; ++i) c.input({KEY_W, KEY_SPACE}); }, "flooding"},
+        {"inputs out of order", true,
+         [](TestNetClient& c) {
+             for (int i = 0; i < 40; ++i) {
+                 c.nextInput = 1;
+                 c.input();
+             }
+         },
+         "out of order"},
+    };
+    std::size_t nextInTheRoom = 0;
+    for (const Hostile& hostile : cases) {
+        SCOPED_TRACE(hostile.what);
+        logLines.clear();
+        TestNetClient& client = hostile.joinsFirst ? *inTheRoom.at(nextInTheRoom++) : connect();
+        const std::size_t heardBefore = honest.snapshots.size();
+        hostile.act(client);
+        EXPECT_TRUE(until([&] { return client.disconnected; }));
+        EXPECT_TRUE(logged(hostile.logWords));
+        EXPECT_TRUE(until([&] { return honest.snapshots.size() >= heardBefore + 3; })) << "the room goes on";
+        const std::vector<std::uint32_t> ids = idsOf(honest.snapshots.back());
+        EXPECT_EQ(ids.front(), 0u);
+        if (client.answer) {
+            EXPECT_EQ(std::count(ids.begin(), ids.end(), client.answer->playerId), 0);
+        }
+        EXPECT_FALSE(honest.disconnected);
+    }
+    EXPECT_EQ(idsOf(honest.snapshots.back()), std::vector<std::uint32_t>{0});
+}
+
+TEST_F(GameServerTest, ARoomLimitRefusesTheRoomBeyondIt) {
+    options.maxRooms = 1;
+    startServer();
+    EXPECT_TRUE(joined(1).answer);
+    TestNetClient& second = joined(2);
+    EXPECT_FALSE(second.answer);
+    EXPECT_TRUE(until([&] { return second.disconnected; }));
+    EXPECT_TRUE(joined(1).answer) << "the open room still takes players";
+}
+
+TEST_F(GameServerTest, AConnectionThatNeverJoinsIsClosed) {
+    options.joinTimeout = 0.2f;
+    startServer();
+    TestNetClient& idle = connect();
+    EXPECT_TRUE(until([&] { return idle.disconnected; }));
+    EXPECT_TRUE(logged("did not join a room in time"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GameServerTest, ARoomThatFailsIsClosedAloneAndTheOthersGoOn) {
+    options.editSnapshot = [](std::uint64_t room, DataServerToClient&) {
+        if (room == 13) throw std::runtime_error("the match broke");
+    };
+    startServer();
+    TestNetClient& unlucky = joined(13);
+    TestNetClient& lucky = joined(14);
+    ASSERT_TRUE(until([&] { return unlucky.disconnected; }));
+    EXPECT_TRUE(logged("room 13 failed and is closed: the match broke"));
+    EXPECT_EQ(server->room(13), nullptr);
+    const std::size_t heard = lucky.snapshots.size();
+    EXPECT_TRUE(until([&] { return lucky.snapshots.size() >= heard + 3; }));
+    EXPECT_FALSE(lucky.disconnected);
+}
+
+} // namespace
+
+TEST(GameServerDeathTest, AThreadOfItsOwnServesScriptedRoomsOnly) {
+    EnetTransport transport;
+    ServerOptions options;
+    options.simulation = RoomSimulation::Full;
+    EXPECT_DEATH(ServerThread(transport, options), "a server on its own thread runs scripted rooms only");
+    EXPECT_DEATH(ServerRoom(1, RoomSimulation::Full, nullptr, 4, 8), "a room that runs its match needs the arenas");
+}

@@ -1,0 +1,177 @@
+// The network client against the game server itself, run in-process on 127.0.0.1 with a scripted
+// room (knights stay where they joined, inputs are acknowledged) and with its fault modes.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "PlayerIdentity.hpp"
+#include "components/Components.hpp"
+#include "net/NetSYS.hpp"
+#include "net/enet/EnetTransport.hpp"
+#include "net/server/ServerThread.hpp"
+#include "scenes/GameScene.hpp"
+#include "support/HeadlessFrontEnd.hpp"
+#include "support/KnightWorld.hpp"
+#include "support/MeshFixtures.hpp"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr float FRAME = 1.0f / 60.0f;
+
+EnvironmentMeshCMP openField() {
+    EnvironmentMeshCMP mesh;
+    mesh_fixtures::addFloor(mesh, -60.0f, -60.0f, 60.0f, 60.0f, 0.0f, 10.0f);
+    return mesh;
+}
+
+ServerOptions scriptedRoom(ServerFault fault = ServerFault::None, std::size_t faultAfter = 0) {
+    ServerOptions options;
+    options.address = "127.0.0.1";
+    options.port = 0;
+    options.snapshotInterval = 0.02f;
+    options.simulation = RoomSimulation::Scripted;
+    options.fault = fault;
+    options.faultAfterSnapshots = faultAfter;
+    options.farewellSeconds = 0.02f;
+    options.log = [](std::string_view) {};
+    return options;
+}
+
+NetSYS::Options fastOptions() {
+    NetSYS::Options options;
+    options.connectTimeoutMs = 600;
+    options.answerTimeoutMs = 400;
+    options.disconnectTimeoutMs = 400;
+    options.serverSilenceMs = 400;
+    return options;
+}
+
+struct Server {
+    EnetTransport transport;
+    ServerThread thread;
+    explicit Server(ServerOptions options) : thread{transport, std::move(options)} {
+        std::string error;
+        EXPECT_TRUE(thread.start(error)) << error;
+    }
+};
+
+// One player's game: a client and its match store, one frame at a time in the match's order.
+struct Player {
+    NetSYS client{fastOptions()};
+    KnightWorld world{openField()};
+    std::uint64_t own{world.addKnight<PlayerTag>(0.0f, 0.0f, 0.0f)};
+
+    void frame() {
+        client.update(world.store(), FRAME);
+        client.updateSend(world.store());
+    }
+};
+
+bool playUntil(const std::function<bool()>& done, std::initializer_list<Player*> players,
+               std::chrono::milliseconds limit = std::chrono::milliseconds(2000)) {
+    const auto deadline = Clock::now() + limit;
+    while (Clock::now() < deadline) {
+        for (Player* player : players) player->frame();
+        if (done()) return true;
+        // A frame's pace: the room takes a few inputs per step, and a client far faster than the
+        // game is flooding it.
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    }
+    return false;
+}
+
+struct NetClientServerTest : ::testing::Test {
+    NetClientServerTest() { g_PartyID = 31; }
+    ~NetClientServerTest() override {
+        g_PartyID = 1;
+        GameScene::selectedLevelIndex = 0;
+    }
+    HeadlessFrontEnd services;
+};
+
+TEST_F(NetClientServerTest, CreatorAndJoinerStartFromTheLobbySeeEachOtherAndOneLeaves) {
+    Server server{scriptedRoom()};
+    Player creator;
+    Player joiner;
+    GameScene::selectedLevelIndex = 2;
+    ASSERT_EQ(creator.client.init("127.0.0.1", server.thread.port()), 1);
+    // The creator's inputs carry its arena choice to the room; the joiner takes the room's arena.
+    playUntil([] { return false; }, {&creator}, std::chrono::milliseconds(100));
+    GameScene::selectedLevelIndex = 0;
+    ASSERT_EQ(joiner.client.init("127.0.0.1", server.thread.port()), 2);
+    EXPECT_EQ(GameScene::selectedLevelIndex, 2);
+    EXPECT_NE(creator.client.playerId(), joiner.client.playerId());
+
+    ASSERT_TRUE(playUntil([&] {
+        return creator.client.remoteEntities().size() == 1 && joiner.client.remoteEntities().size() == 1;
+    }, {&creator, &joiner})) << "each sees the other's knight";
+    EXPECT_EQ(creator.client.matchStarted(), 0) << "the lobby waits for the creator";
+
+    creator.client.requestStart();
+    ASSERT_TRUE(playUntil([&] { return creator.client.matchStarted() != 0 && joiner.client.matchStarted() != 0; },
+                          {&creator, &joiner}));
+
+    // Inputs are acknowledged as the room applies them: the replay stays short.
+    ASSERT_TRUE(playUntil([&] { return creator.client.pendingInputs().size() < 10; }, {&creator, &joiner}));
+
+    joiner.client.disconnect();
+    ASSERT_TRUE(playUntil([&] { return creator.client.remoteEntities().empty(); }, {&creator}));
+    std::size_t remoteKnights = 0;
+    creator.world.store().foreach<vexil::TypeList<>, vexil::TypeList<OnlinePlayerTag>>(
+        [&](vexil::EntityManager::EntityNew&) { ++remoteKnights; });
+    EXPECT_EQ(remoteKnights, 0u) << "the knight of the player who left is gone";
+    creator.client.disconnect();
+}
+
+struct JoinFault {
+    const char* name;
+    ServerFault fault;
+    int result;
+};
+
+class NetClientServerJoinFault : public NetClientServerTest, public ::testing::WithParamInterface<JoinFault> {};
+
+TEST_P(NetClientServerJoinFault, JoinsOrFailsWithinTheDeadline) {
+    Server server{scriptedRoom(GetParam().fault)};
+    Player player;
+    const auto start = Clock::now();
+    EXPECT_EQ(player.client.init("127.0.0.1", server.thread.port()), GetParam().result);
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(), 600 + 400 + 300);
+    EXPECT_EQ(player.client.connected(), GetParam().result != 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, NetClientServerJoinFault,
+                         ::testing::Values(JoinFault{"NeverAnswer", ServerFault::NeverAnswer, 0},
+                                           JoinFault{"SnapshotBeforeAnswer", ServerFault::SnapshotBeforeAnswer, 1},
+                                           JoinFault{"WrongPlayerId", ServerFault::WrongPlayerId, 0}),
+                         [](const ::testing::TestParamInfo<JoinFault>& row) { return std::string{row.param.name}; });
+
+class NetClientServerMatchFault : public NetClientServerTest, public ::testing::WithParamInterface<JoinFault> {};
+
+// A server that turns bad during the match is dropped within the silence bound; nothing it sent
+// escapes as an exception and nothing waits.
+TEST_P(NetClientServerMatchFault, IsNoticedAndLetGoOf) {
+    Server server{scriptedRoom(GetParam().fault, 3)};
+    Player player;
+    ASSERT_EQ(player.client.init("127.0.0.1", server.thread.port()), 1);
+    const auto start = Clock::now();
+    ASSERT_TRUE(playUntil([&] { return !player.client.connected(); }, {&player}));
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(), 400 + 400);
+    EXPECT_TRUE(player.client.connectionLost());
+    const auto leaving = Clock::now();
+    player.client.disconnect();
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - leaving).count(), 50);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, NetClientServerMatchFault,
+                         ::testing::Values(JoinFault{"ZeroLengthPackets", ServerFault::ZeroLengthPackets, 1},
+                                           JoinFault{"MalformedPackets", ServerFault::MalformedPackets, 1},
+                                           JoinFault{"StopsAnswering", ServerFault::StopsAnswering, 1},
+                                           JoinFault{"Disconnects", ServerFault::Disconnects, 1}),
+                         [](const ::testing::TestParamInfo<JoinFault>& row) { return std::string{row.param.name}; });
+
+} // namespace

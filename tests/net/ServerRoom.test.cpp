@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "net/server/ArenaMeshes.hpp"
+#include "net/server/ServerRoom.hpp"
+#include "net/server/ServerServices.hpp"
+
+namespace {
+
+constexpr float STEP = 1.0f / 60.0f;
+
+DataClientToServer input(std::uint64_t id, std::uint8_t start = 0, std::uint8_t level = 0) {
+    DataClientToServer message;
+    message.id = id;
+    message.startRequested = start;
+    message.levelIndex = level;
+    return message;
+}
+
+// Scripted rooms run no system: these are the room's own rules, without a match.
+ServerRoom scriptedRoom(std::size_t perStep = 4, std::size_t queued = 8) {
+    return ServerRoom{7, RoomSimulation::Scripted, nullptr, perStep, queued};
+}
+
+} // namespace
+
+TEST(ServerRoom, InputsAreRefusedWhenStaleFloodingOrFromNobody) {
+    ServerRoom room = scriptedRoom(4, 3);
+    ASSERT_EQ(room.addPlayer(), 0u);
+    EXPECT_EQ(room.queueInput(0, input(5)), ServerRoom::InputVerdict::Queued);
+    EXPECT_EQ(room.queueInput(0, input(5)), ServerRoom::InputVerdict::Stale);
+    EXPECT_EQ(room.queueInput(0, input(4)), ServerRoom::InputVerdict::Stale);
+    EXPECT_EQ(room.queueInput(0, input(6)), ServerRoom::InputVerdict::Queued);
+    EXPECT_EQ(room.queueInput(0, input(9)), ServerRoom::InputVerdict::Queued) << "gaps are fine: only the order counts";
+    EXPECT_EQ(room.queueInput(0, input(10)), ServerRoom::InputVerdict::Flooding);
+    EXPECT_EQ(room.queueInput(3, input(1)), ServerRoom::InputVerdict::Unknown);
+    EXPECT_EQ(room.queueInput(99, input(1)), ServerRoom::InputVerdict::Unknown);
+}
+
+TEST(ServerRoom, AppliesAFewInputsPerStepInOrder) {
+    ServerRoom room = scriptedRoom(2, 8);
+    room.addPlayer();
+    for (std::uint64_t id = 1; id <= 5; ++id) room.queueInput(0, input(id));
+    const std::uint64_t expected[] = {2, 4, 5, 5};
+    for (const std::uint64_t last : expected) {
+        room.step(STEP);
+        EXPECT_EQ(room.lastInputId(0), last);
+    }
+    DataServerToClient snapshot;
+    room.snapshot(snapshot);
+    EXPECT_EQ(snapshot.lastInputId[0], 5u);
+    EXPECT_EQ(room.queuedInputs(0), 0u);
+}
+
+TEST(ServerRoom, WhenTheCreatorLeavesTheNextPlayerChoosesAndStarts) {
+    ServerRoom room = scriptedRoom();
+    room.addPlayer();
+    room.addPlayer();
+    room.addPlayer();
+    room.queueInput(2, input(1, 1, 4)); // not the creator: neither arena nor start
+    room.step(STEP);
+    EXPECT_EQ(room.arena(), 0);
+    EXPECT_FALSE(room.started());
+
+    room.removePlayer(0);
+    EXPECT_EQ(room.creator(), 1u);
+    room.queueInput(1, input(1, 0, 4));
+    room.step(STEP);
+    EXPECT_EQ(room.arena(), 4);
+    room.queueInput(1, input(2, 0, 9)); // not an arena: the choice stands
+    room.step(STEP);
+    EXPECT_EQ(room.arena(), 4);
+    room.queueInput(1, input(3, 1, 4));
+    room.step(STEP);
+    EXPECT_TRUE(room.started());
+    EXPECT_FALSE(room.addPlayer()) << "no one joins a match under way";
+
+    DataServerToClient snapshot;
+    room.snapshot(snapshot);
+    ASSERT_EQ(snapshot.players.size(), 2u);
+    EXPECT_EQ(snapshot.players[0].id, 1u);
+    EXPECT_EQ(snapshot.players[1].id, 2u);
+    EXPECT_EQ(snapshot.players[1].name, "Jugador 3");
+    EXPECT_EQ(snapshot.matchStarted, 1);
+}
+
+namespace {
+
+// A room whose match runs with the game's systems on arena 0, all five players in.
+struct FullRoom {
+    ServerServices services;
+    ArenaMeshes arenas;
+    std::unique_ptr<ServerRoom> room;
+    std::uint64_t nextInput{1};
+
+    FullRoom() {
+        std::string error;
+        EXPECT_TRUE(arenas.load(error)) << error;
+        room = std::make_unique<ServerRoom>(1, RoomSimulation::Full, &arenas, 4, 120);
+        for (int p = 0; p < 5; ++p) room->addPlayer();
+        room->queueInput(0, input(nextInput++, 1, 0));
+        room->step(STEP);
+    }
+    // Every player sends `keys` for one step.
+    void step(std::vector<InputKey> keys = {}) {
+        for (std::uint32_t p = 0; p < 5; ++p) {
+            DataClientToServer message = input(nextInput);
+            message.inputs = keys;
+            room->queueInput(p, std::move(message));
+        }
+        ++nextInput;
+        room->step(STEP);
+    }
+    KnightCMP& knight(std::uint32_t id) {
+        return room->store()->getComponent<KnightCMP>(*room->store()->getEntityById(room->knightOf(id)));
+    }
+};
+
+} // namespace
+
+TEST(ServerRoom, AFullMatchListsEveryBarrelAndFlyingLanceAndUsesAnItemOncePerPress) {
+    FullRoom match;
+    ASSERT_TRUE(match.room->started());
+
+    // The item key held over several inputs is one press: held on, it throws no second lance.
+    const auto lances = [&] {
+        DataServerToClient snapshot;
+        match.room->snapshot(snapshot);
+        return snapshot.projectiles;
+    };
+    match.knight(0).currentItem = ItemType::LanceProjectile;
+    match.step({KEY_E});
+    EXPECT_EQ(lances().size(), 1u);
+    EXPECT_EQ(match.knight(0).currentItem, ItemType::None) << "the item is spent";
+    match.knight(0).currentItem = ItemType::LanceProjectile;
+    match.step({KEY_E});
+    match.step({KEY_E});
+    EXPECT_EQ(lances().size(), 1u) << "still the same press";
+    match.step();
+    match.step({KEY_E});
+    ASSERT_EQ(lances().size(), 2u) << "a new press";
+    for (const ProjectileData& lance : lances()) EXPECT_EQ(lance.projectile.ownerId, match.room->knightOf(0));
+
+    // Barrels fall every 5 to 10 seconds of match, in every room on its own timer.
+    for (int frame = 0; frame < 11 * 60; ++frame) match.step();
+    DataServerToClient snapshot;
+    match.room->snapshot(snapshot);
+    EXPECT_GE(snapshot.powerups.size(), 1u);
+    for (const PowerupData& barrel : snapshot.powerups) EXPECT_NE(barrel.item.type, ItemType::None);
+    for (const PlayerData& player : snapshot.players) EXPECT_EQ(player.collision.other, nullptr);
+}
+
+TEST(ServerRoom, ATargetedItemLocksTheKnightInTheCamerasLineOfSightAndActsOnIt) {
+    FullRoom match;
+    vexil::EntityManager& store = *match.room->store();
+    // Player 0 starts on the east of the ring facing west; player 1 faces it from the west.
+    match.knight(0).currentItem = ItemType::ControlLoss;
+    match.step();
+    const auto target = [&] {
+        return store.getComponent<TargetingCMP>(*store.getEntityById(match.room->knightOf(0))).target;
+    };
+    ASSERT_TRUE(target().has_value());
+    EXPECT_EQ(*target(), match.room->knightOf(1));
+
+    match.step({KEY_E});
+    EXPECT_EQ(match.knight(0).currentItem, ItemType::None);
+    EXPECT_TRUE(store.getEntityById(match.room->knightOf(1))->hasComponent<ControlLossCMP>());
+    match.step();
+    EXPECT_FALSE(target().has_value()) << "no targeted item held: no lock";
+}

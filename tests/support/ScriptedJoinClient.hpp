@@ -1,0 +1,46 @@
+#pragma once
+// A network client for the front-end tests: every join answers with the scripted result and is
+// recorded with its address; a successful join leaves it connected until disconnect().
+//
+//   ScriptedJoinClient client;
+//   vexil::ScopedService<INetClient> seam{client};
+//   client.joinResult = 1; // the next join creates the room
+#include <string>
+#include <vector>
+
+#include "net/INetClient.hpp"
+
+class ScriptedJoinClient final : public INetClient {
+public:
+    struct Join {
+        std::string host;
+        std::uint16_t port;
+        bool wasConnected; // a connection was still open when this join began
+    };
+
+    int joinResult{0};
+    std::vector<Join> joins;
+    int disconnects{0};
+
+    int init(std::string_view host, std::uint16_t port) override {
+        joins.push_back({std::string{host}, port, connected_});
+        connected_ = joinResult == 1 || joinResult == 2;
+        hostFlag_ = joinResult == 1 ? 1 : 0;
+        return joinResult;
+    }
+    bool connected() const override { return connected_; }
+    std::uint8_t hostFlag() const override { return hostFlag_; }
+    std::uint8_t matchStarted() const override { return 0; }
+    void requestStart() override {}
+    std::uint32_t playerId() const override { return connected_ ? 0 : NO_PLAYER; }
+    void update(vexil::EntityManager&, float) override {}
+    void updateSend(vexil::EntityManager&) override {}
+    void disconnect() override {
+        ++disconnects;
+        connected_ = false;
+    }
+
+private:
+    bool connected_{false};
+    std::uint8_t hostFlag_{0};
+};

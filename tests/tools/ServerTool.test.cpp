@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "support/TestNetClient.hpp"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// torvane-server as a child process, its standard output and error gathered as it writes them.
+class ServerProcess {
+public:
+    explicit ServerProcess(std::uint16_t port) {
+        int pipeEnds[2];
+        if (::pipe(pipeEnds) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(pipeEnds[1], 1);
+            ::dup2(pipeEnds[1], 2);
+            ::close(pipeEnds[0]);
+            const std::string portText = std::to_string(port);
+            ::execl(TORVANE_SERVER_TOOL, TORVANE_SERVER_TOOL, "--port", portText.c_str(), "--snapshot-interval",
+                    "0.05", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(pipeEnds[1]);
+        output_ = pipeEnds[0];
+        ::fcntl(output_, F_SETFL, O_NONBLOCK);
+    }
+    ~ServerProcess() {
+        if (pid_ > 0 && !reaped_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        if (output_ >= 0) ::close(output_);
+    }
+
+    const std::string& read() {
+        char buffer[512];
+        for (ssize_t n; (n = ::read(output_, buffer, sizeof buffer)) > 0;) text_.append(buffer, static_cast<std::size_t>(n));
+        return text_;
+    }
+    bool said(const std::string& words) { return read().find(words) != std::string::npos; }
+
+    // Sends `signal` and waits (two seconds at most) for the process to end; its exit status, or -1.
+    int stop(int signal) {
+        ::kill(pid_, signal);
+        const auto deadline = Clock::now() + std::chrono::seconds(2);
+        int status = 0;
+        while (Clock::now() < deadline) {
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                reaped_ = true;
+                read();
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return -1;
+    }
+
+    bool started() const { return pid_ > 0; }
+
+private:
+    pid_t pid_{-1};
+    int output_{-1};
+    bool reaped_{false};
+    std::string text_;
+};
+
+// A port nothing listens on right now.
+std::uint16_t freePort() {
+    EnetTransport probe;
+    probe.host("127.0.0.1", 0, 1, 1);
+    return probe.port();
+}
+
+bool until(const std::function<bool()>& done) {
+    const auto deadline = Clock::now() + std::chrono::seconds(3);
+    while (Clock::now() < deadline) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(ServerTool, LogsJoinsStartsAndLeavesAndStopsCleanlyOnEitherSignal) {
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        const std::uint16_t port = freePort();
+        ServerProcess server{port};
+        ASSERT_TRUE(server.started());
+        ASSERT_TRUE(until([&] { return server.said("listening on 0.0.0.0 port " + std::to_string(port)); }))
+            << server.read();
+
+        TestNetClient creator;
+        creator.connect(port);
+        ASSERT_TRUE(until([&] { creator.service(); return creator.connected; }));
+        creator.join(9);
+        ASSERT_TRUE(until([&] { creator.service(); return creator.answer.has_value(); }));
+        creator.input({}, 1);
+        ASSERT_TRUE(until([&] {
+            creator.service();
+            return !creator.snapshots.empty() && creator.snapshots.back().matchStarted;
+        }));
+        {
+            TestNetClient joiner;
+            joiner.connect(port);
+            ASSERT_TRUE(until([&] { joiner.service(); return joiner.connected; }));
+            joiner.join(10);
+            ASSERT_TRUE(until([&] { joiner.service(); return joiner.answer.has_value(); }));
+            joiner.transport.disconnect(joiner.server);
+            ASSERT_TRUE(until([&] { joiner.service(); return server.said("leave: room 10 player 0 left"); }));
+        }
+        EXPECT_TRUE(server.said("join: room 9 player 0 (creator)"));
+        EXPECT_TRUE(server.said("room 9 started: arena 0, 1 players"));
+
+        // The server stops while a client is still connected, and says goodbye to it.
+        std::thread listening([&] { until([&] { creator.service(); return creator.disconnected; }); });
+        EXPECT_EQ(server.stop(signal), 0) << server.read();
+        listening.join();
+        EXPECT_TRUE(creator.disconnected);
+        EXPECT_TRUE(server.said("stopped"));
+    }
+}
+
+TEST(ServerTool, RefusesBadOptionsWithTheirReason) {
+    const std::string tool = TORVANE_SERVER_TOOL;
+    const struct {
+        const char* arguments;
+        const char* reason;
+    } cases[] = {
+        {"--port 0", "--port 0: not a port from 1 to 65535"},
+        {"--snapshot-interval fast", "--snapshot-interval fast: not a number of seconds"},
+        {"--max-rooms -3", "--max-rooms -3: not a number from 1 to 800"},
+        {"--colour blue", "unknown option --colour"},
+        {"--port", "--port needs a value"},
+    };
+    for (const auto& bad : cases) {
+        SCOPED_TRACE(bad.arguments);
+        const std::string command = "'" + tool + "' " + bad.arguments + " 2>&1";
+        FILE* pipe = ::popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string text;
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) text += buffer;
+        const int status = ::pclose(pipe);
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_NE(text.find(bad.reason), std::string::npos) << text;
+        EXPECT_NE(text.find("usage: torvane-server"), std::string::npos);
+    }
+}
