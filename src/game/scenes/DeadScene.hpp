@@ -15,7 +15,11 @@ class IMatchScene;
 // the title. If the match ends meanwhile, the scene manager replaces it with the victory screen.
 //
 // It calls nothing on the match under it: the player's model goes when spectating starts.
-class DeadScene : public OverlayMenuScene, public IDeathScreen {
+//
+// The interface comes first among the bases: the overlay holds an entity store of a few
+// megabytes, and a base placed after it would lie further from the object's start than the
+// sanitizer's dynamic-type check accepts.
+class DeadScene : public IDeathScreen, public OverlayMenuScene {
 public:
     enum Option : int { SPECTATE = 0, TITLE = 1, OPTION_COUNT = 2 };
     static constexpr std::array<Entry, OPTION_COUNT> options{{{"Espectar partida", 380}, {"Menú Principal", 460}}};
