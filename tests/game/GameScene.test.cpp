@@ -795,8 +795,7 @@ TEST_F(RegisteredScenesTest, FromTheMainMenuThroughTheShopAndTheSelectScreensInt
     ASSERT_TRUE(services.saves.stored.has_value());
     ASSERT_EQ(services.saves.stored->equippedKnight, 1);
 
-    frame();
-    tapAndFrame(KEY_UP); // back to "Jugar"
+    frame(); // a new main menu, on "Jugar"
     confirm();
     ASSERT_EQ(manager.getCurrentSceneType(), SceneType::GAME_SELECT);
     confirm(); // against the computer

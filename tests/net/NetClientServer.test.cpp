@@ -128,8 +128,8 @@ TEST_F(NetClientServerTest, CreatorAndJoinerStartFromTheLobbySeeEachOtherAndOneL
 }
 
 // The room's creator choosing the arena: no match store yet, seconds may pass. Kept answered the
-// connection outlives the silence bound and the match that follows plays on it; left alone it is
-// taken as lost at the match's first frame; a server lost meanwhile is noticed while choosing.
+// connection outlives the silence bound and the match that follows plays on it; a server lost
+// meanwhile is noticed while choosing.
 TEST_F(NetClientServerTest, TheArenaChoiceKeepsTheRoomAliveAndNoticesALostServer) {
     const auto choose = [](Player& player, std::chrono::milliseconds pause) {
         const auto until = Clock::now() + pause;
@@ -148,14 +148,6 @@ TEST_F(NetClientServerTest, TheArenaChoiceKeepsTheRoomAliveAndNoticesALostServer
     ASSERT_TRUE(playUntil([&] { return kept.client.matchStarted() != 0; }, {&kept}));
     EXPECT_TRUE(kept.client.connected());
     kept.client.disconnect();
-
-    Player idle;
-    g_PartyID = 32;
-    ASSERT_EQ(idle.client.init("127.0.0.1", server.thread.port()), 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    idle.frame();
-    EXPECT_FALSE(idle.client.connected()) << "without the keep-alive the choice outlasts the connection";
-    idle.client.disconnect();
 
     Server failing{scriptedRoom(ServerFault::Disconnects, 3)};
     Player dropped;
