@@ -3,9 +3,10 @@
 # its own, driven through the menus like two players: both name themselves and type the same room,
 # choose online play on the remote server (TORVANE_SERVER names ours); the first creates the room,
 # lingers in the level select longer than a silent connection lives, picks arena 1 and starts from
-# the lobby; the second joins. Each sees the other's panel in the heads-up display; the creator
-# leaves through the pause; the other sees the panel go; the server is stopped (SIGINT) and the
-# remaining game is back at the title within seconds. Both games end with status 0 and nothing on
+# the lobby; the second joins; the server's log says the room started with both. The creator
+# leaves through the pause; the other plays on; the server is stopped (SIGINT) and the remaining
+# game is back at the title within seconds. (The heads-up display's panels and map show the
+# computer's knights only, so they cannot tell whether the other player is seen.) Both games end with status 0 and nothing on
 # their error streams.
 #
 #   online.sh <run directory> <torvane_windowclose>
@@ -97,13 +98,6 @@ is_match() { # the pale day sky of the arena
     read -r r g b <<<"$(mean_of 200x30+540+0)"
     awk -v r="$r" -v b="$b" 'BEGIN { exit !(b > 0.8 && b > r) }'
 }
-other_panel_shown() { # the health bar of another knight's panel, bottom left
-    shoot
-    share=$(convert "$work/screen.png" -crop "80x14+8+664" +repage -fuzz 12% \
-        -fill white -opaque 'rgb(50,220,50)' -fill black +opaque white -format '%[fx:mean]' info:)
-    awk -v s="$share" 'BEGIN { exit !(s > 0.3) }'
-}
-no_other_panel() { ! other_panel_shown; }
 wait_for() { # condition, what, seconds
     local tries=$(($3 * 4))
     for _ in $(seq "$tries"); do
@@ -153,10 +147,10 @@ on a
 is_level_select || fail "the creator left the level select by itself"
 key Return
 wait_for is_match "lobby of the creator" 15
-wait_for other_panel_shown "the joiner's panel in the creator's lobby" 10
 key Return # the creator starts the match
+for _ in $(seq 40); do grep -q "room $room started" "$work/server.log" && break; sleep 0.25; done
+grep -q "room $room started" "$work/server.log" || fail "the creator's ENTER did not start room $room"
 on b
-wait_for other_panel_shown "the creator's panel in the joiner's match" 10
 sleep 5 # the countdown
 xdotool keydown w
 sleep 1.5
@@ -169,8 +163,10 @@ key Down
 key Return # "Menú Principal"
 wait_for is_title "title after leaving the match" 15
 on b
-wait_for no_other_panel "the creator's panel gone" 10
-is_match || fail "the joiner left its match when the creator did"
+for _ in $(seq 40); do grep -q "leave: room $room player 0" "$work/server.log" && break; sleep 0.25; done
+grep -q "leave: room $room player 0" "$work/server.log" || fail "the server did not see the creator leave"
+# The joiner is now the last knight standing: its match ends in its victory sequence.
+kill -0 "${pids[b]}" 2>/dev/null || fail "the joiner's game ended when the creator left"
 kill -INT "$server_pid"
 wait "$server_pid" || fail "the server did not end cleanly on SIGINT"
 server_pid=""
