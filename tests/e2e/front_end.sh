@@ -5,8 +5,9 @@
 # It leaves by closing the window as a window manager would ("window"), or by choosing the main
 # menu's close option ("close-option"), or does the latter after a visit to the settings (a
 # volume changed) and to the credits ("settings-credits"); "select-screens" first goes through
-# the game select (typing a name), the tutorial and the level select (arena 4) and back, then
-# chooses close.
+# the game select (typing a name), the tutorial and the level select and back, then chooses arena 4
+# ("Nivel 4", the park) in the level select, rides in that match for a few seconds, leaves it
+# through the pause's "Menú Principal" for the title and chooses close.
 #
 #   front_end.sh <run directory> <torvane_windowclose> window|close-option|settings-credits|select-screens
 set -euo pipefail
@@ -79,6 +80,13 @@ credits_text_shown() {
     read -r r g b <<<"$(mean_of 900x200+190+0)"
     awk -v r="$r" 'BEGIN { exit !(r > 0.05) }'
 }
+is_park_match() { # the pale day sky above, the park's grass below (right of the knights' panels)
+    shoot
+    read -r r g b <<<"$(mean_of 200x40+540+10)"
+    read -r fr fg fb <<<"$(mean_of 200x40+800+600)"
+    awk -v r="$r" -v b="$b" -v fr="$fr" -v fg="$fg" -v fb="$fb" \
+        'BEGIN { exit !(b > 0.8 && b > r && fg > fr + 0.15 && fg > fb + 0.15) }'
+}
 wait_for is_splash "splash" 30
 xdotool key space
 wait_for is_title "title screen" 30
@@ -141,6 +149,29 @@ select-screens)
     wait_for is_level_select_on_4 "level select on arena 4" 10
     key Escape
     wait_for is_main_menu "main menu after the level select" 30
+    key Return
+    wait_for is_game_select "game select a third time" 30
+    key Return
+    wait_for is_level_select_on_1 "level select again" 30
+    key Right
+    key Right
+    key Right
+    wait_for is_level_select_on_4 "level select on arena 4 again" 10
+    key Return
+    wait_for is_park_match "the match in the park" 60
+    sleep 5 # the countdown
+    xdotool keydown w
+    sleep 2
+    xdotool keyup w
+    wait_for is_park_match "the park after riding" 10
+    key p
+    sleep 0.5
+    key Down
+    key Down
+    key Return # "Menú Principal"
+    wait_for is_title "title screen after the match" 30
+    key space
+    wait_for is_main_menu "main menu after the match" 30
     key Up
     key Return
     ;;

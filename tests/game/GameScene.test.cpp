@@ -772,6 +772,64 @@ TEST_F(RegisteredScenesTest, TheLastKnightStandingIsThePlayerTheVictoryScreenPay
     EXPECT_EQ(matchSoundsPlaying(), 0);
 }
 
+// The way a player goes: the shop equips a skin, "Jugar", against the computer, arena 4, the
+// match on that arena with that knight, then the pause's "Menú Principal" back to the title.
+TEST_F(RegisteredScenesTest, FromTheMainMenuThroughTheShopAndTheSelectScreensIntoTheChosenArenaAndBackToTheTitle) {
+    const auto confirm = [this] { // confirms act on release; the new screen then takes a frame
+        services.input.press(KEY_ENTER);
+        frame();
+        services.input.release(KEY_ENTER);
+        frame();
+        frame();
+    };
+    manager.changeScene(SceneType::MAIN_MENU);
+    frame();
+    tapAndFrame(KEY_DOWN); // "Jugar" -> the shop
+    confirm();
+    ASSERT_EQ(manager.getCurrentSceneType(), SceneType::SHOP);
+    tapAndFrame(KEY_D);     // "Huevo"
+    tapAndFrame(KEY_ENTER); // bought
+    tapAndFrame(KEY_ENTER); // equipped
+    tapAndFrame(KEY_ESCAPE);
+    ASSERT_EQ(manager.getCurrentSceneType(), SceneType::MAIN_MENU);
+    ASSERT_TRUE(services.saves.stored.has_value());
+    ASSERT_EQ(services.saves.stored->equippedKnight, 1);
+
+    frame(); // a new main menu, on "Jugar"
+    confirm();
+    ASSERT_EQ(manager.getCurrentSceneType(), SceneType::GAME_SELECT);
+    confirm(); // against the computer
+    ASSERT_EQ(manager.getCurrentSceneType(), SceneType::LEVEL);
+    for (int step = 0; step < 3; ++step) tapAndFrame(KEY_RIGHT);
+    confirm();
+    ASSERT_EQ(manager.getCurrentSceneType(), SceneType::GAME);
+    EXPECT_EQ(GameScene::selectedLevelIndex, 3);
+    auto* match = dynamic_cast<GameScene*>(manager.getCurrentScene());
+    ASSERT_NE(match, nullptr);
+    std::string arenaModel;
+    match->store().foreach<vexil::TypeList<EnvironmentMeshCMP, Model3D_CMP>>(
+        [&](Entity&, EnvironmentMeshCMP&, Model3D_CMP& model) { arenaModel = model.model->name; });
+    EXPECT_EQ(arenaModel, MatchTables::maps()[3].modelPath);
+    EXPECT_EQ(match->store().getComponent<Model3D_CMP>(player(*match)).model->name, MatchTables::knightFor(1).model)
+        << "the shop's equipped skin is the knight the player rides";
+    EXPECT_EQ(opponents(*match).size(), 5u);
+
+    while (match->isLoading() || match->getCountdown() > 0.0f) frame();
+    services.input.press(KEY_W);
+    for (int i = 0; i < 60; ++i) frame();
+    services.input.release(KEY_W);
+    frame();
+    tapAndFrame(KEY_P);
+    ASSERT_EQ(manager.getCurrentSceneType(), SceneType::PAUSE);
+    tapAndFrame(KEY_DOWN);
+    tapAndFrame(KEY_DOWN); // "Menú Principal"
+    services.input.tap(KEY_ENTER);
+    frame();
+    EXPECT_EQ(manager.getCurrentSceneType(), SceneType::MENU);
+    EXPECT_EQ(manager.pileSize(), 0u);
+    EXPECT_EQ(matchSoundsPlaying(), 0);
+}
+
 TEST(MatchTables, NoLanceModelsKeepTheKnightsOwnSkinAndUnknownModelsFallBackToTheDefault) {
     const std::pair<const char*, const char*> rows[] = {
         {"./assets/glb/k_dadu.glb", "./assets/glb/nl_dadu.glb"},

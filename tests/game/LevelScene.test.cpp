@@ -135,6 +135,19 @@ TEST_F(LevelSceneTest, TheOnlinePathIsTakenOnlyAfterAJoinThatCreatedTheRoom) {
     EXPECT_EQ(dropped.getNextScene(), SceneType::GAME);
 }
 
+TEST_F(LevelSceneTest, AnOnlineVisitKeepsTheRoomAnsweredEveryFrameAndAnOfflineOneNever) {
+    createRoom();
+    enter();
+    for (int i = 0; i < 10; ++i) frame();
+    EXPECT_EQ(client.keepAlives, 0) << "an offline visit leaves an old connection alone";
+
+    LevelScene online;
+    LevelScene::forOnlineRoom = true;
+    online.onEnter();
+    for (int i = 0; i < 10; ++i) services.frame(online);
+    EXPECT_EQ(client.keepAlives, 10);
+}
+
 TEST_F(LevelSceneTest, EscapeFromAnOnlineVisitLeavesTheRoom) {
     createRoom();
     LevelScene::forOnlineRoom = true;

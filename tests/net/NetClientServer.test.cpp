@@ -111,6 +111,39 @@ TEST_F(NetClientServerTest, CreatorAndJoinerStartFromTheLobbySeeEachOtherAndOneL
     creator.client.disconnect();
 }
 
+// The room's creator choosing the arena: no match store yet, seconds may pass. Kept answered the
+// connection outlives the silence bound and the match that follows plays on it; a server lost
+// meanwhile is noticed while choosing.
+TEST_F(NetClientServerTest, TheArenaChoiceKeepsTheRoomAliveAndNoticesALostServer) {
+    const auto choose = [](Player& player, std::chrono::milliseconds pause) {
+        const auto until = Clock::now() + pause;
+        while (Clock::now() < until && player.client.connected()) {
+            player.client.keepAlive();
+            std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        }
+    };
+    Server server{scriptedRoom()};
+    Player kept;
+    ASSERT_EQ(kept.client.init("127.0.0.1", server.thread.port()), 1);
+    choose(kept, std::chrono::milliseconds(1000));
+    EXPECT_TRUE(kept.client.connected()) << "well past the silence bound of 400 ms";
+    EXPECT_TRUE(kept.client.remoteEntities().empty()) << "the lobby's snapshots are not applied without a store";
+    kept.client.requestStart();
+    ASSERT_TRUE(playUntil([&] { return kept.client.matchStarted() != 0; }, {&kept}));
+    EXPECT_TRUE(kept.client.connected());
+    kept.client.disconnect();
+
+    Server failing{scriptedRoom(ServerFault::Disconnects, 3)};
+    Player dropped;
+    g_PartyID = 33;
+    ASSERT_EQ(dropped.client.init("127.0.0.1", failing.thread.port()), 1);
+    const auto start = Clock::now();
+    choose(dropped, std::chrono::milliseconds(2000));
+    EXPECT_FALSE(dropped.client.connected());
+    EXPECT_TRUE(dropped.client.connectionLost());
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(), 400 + 400);
+}
+
 struct JoinFault {
     const char* name;
     ServerFault fault;

@@ -21,6 +21,7 @@ public:
     int joinResult{0};
     std::vector<Join> joins;
     int disconnects{0};
+    int keepAlives{0};
 
     int init(std::string_view host, std::uint16_t port) override {
         joins.push_back({std::string{host}, port, connected_});
@@ -34,6 +35,7 @@ public:
     void requestStart() override {}
     std::uint32_t playerId() const override { return connected_ ? 0 : NO_PLAYER; }
     void update(vexil::EntityManager&, float) override {}
+    void keepAlive() override { ++keepAlives; }
     void updateSend(vexil::EntityManager&) override {}
     void disconnect() override {
         ++disconnects;

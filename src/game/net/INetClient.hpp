@@ -43,6 +43,10 @@ public:
     virtual std::uint32_t playerId() const = 0;
     // Handles every pending network event without waiting, applying snapshots to the store.
     virtual void update(vexil::EntityManager& store, float dt) = 0;
+    // Keeps the connection answering while no match runs (the room creator choosing the arena):
+    // handles pending events without waiting and without a store, so snapshots are only taken
+    // as a sign of life, and a server that drops the connection or goes silent is noticed.
+    virtual void keepAlive() {}
     // Sends this frame's input message and keeps it for the prediction replay.
     virtual void updateSend(vexil::EntityManager& store) = 0;
     // Leaves the server gracefully (bounded wait); afterwards connected() is false.

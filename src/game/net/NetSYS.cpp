@@ -138,6 +138,31 @@ void NetSYS::update(vexil::EntityManager& store, float dt) {
         }
         if (event_.type == NetEventType::Receive) receive(event_.data, store, dt);
     }
+    loseServerWhenSilent();
+}
+
+void NetSYS::keepAlive() {
+    if (!connected()) return;
+    for (std::size_t handled = 0; handled < options_.maxEventsPerUpdate; ++handled) {
+        if (!transport_->poll(event_, 0)) break;
+        if (event_.peer != peer_) continue;
+        if (event_.type == NetEventType::Disconnect) {
+            loseServer();
+            return;
+        }
+        if (event_.type != NetEventType::Receive) continue;
+        if (!decodeNetMessage(event_.data, message_, lastRefusal_)) {
+            ++refused_;
+            continue;
+        }
+        // The lobby's snapshots hold nothing the arena choice needs; the match's first update
+        // takes the next one whole.
+        if (std::holds_alternative<DataServerToClient>(message_)) lastSnapshot_ = Clock::now();
+    }
+    loseServerWhenSilent();
+}
+
+void NetSYS::loseServerWhenSilent() {
     const auto silent = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastSnapshot_);
     if (silent.count() >= static_cast<std::int64_t>(options_.serverSilenceMs)) loseServer();
 }

@@ -78,6 +78,7 @@ public:
     void requestStart() override { startRequested_ = 1; }
     std::uint32_t playerId() const override { return playerId_; }
     void update(vexil::EntityManager& store, float dt) override;
+    void keepAlive() override;
     void updateSend(vexil::EntityManager& store) override;
     void disconnect() override;
 
@@ -107,6 +108,7 @@ private:
     void leaveAtOnce();
     void loseServer();
     void receive(const std::vector<std::uint8_t>& bytes, vexil::EntityManager& store, float dt);
+    void loseServerWhenSilent();
     bool waitFor(NetEvent& event, Clock::time_point deadline);
     void correctOwnKnight(const PlayerData& record, std::uint64_t lastInputId, vexil::EntityManager& store, float dt);
     void createRemoteKnight(const PlayerData& record, vexil::EntityManager& store);

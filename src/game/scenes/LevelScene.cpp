@@ -40,6 +40,12 @@ void LevelScene::onEnter() {
     OptionMenuScene::onEnter();
 }
 
+void LevelScene::update() {
+    if (online_)
+        INetClient::instance().keepAlive();
+    OptionMenuScene::update();
+}
+
 std::vector<vexil::texture*> LevelScene::loadOptionTextures() {
     levels_.clear();
     std::vector<vexil::texture*> cards;

@@ -38,6 +38,9 @@ public:
     LevelScene();
 
     void onEnter() override;
+    // The room stays answered while its creator chooses: the server and the client drop a
+    // connection that is silent for seconds.
+    void update() override;
     void draw() const override;
     SceneType getSceneType() const override { return SceneType::LEVEL; }
 
