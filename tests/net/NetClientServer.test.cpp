@@ -122,7 +122,7 @@ TEST_F(NetClientServerTest, TheArenaChoiceKeepsTheRoomAliveAndNoticesALostServer
             std::this_thread::sleep_for(std::chrono::milliseconds(16));
         }
     };
-    Server server{scriptedRoom()};
+    Server server{scriptedServer()};
     Player kept;
     ASSERT_EQ(kept.client.init("127.0.0.1", server.thread.port()), 1);
     choose(kept, std::chrono::milliseconds(1000));
@@ -133,7 +133,7 @@ TEST_F(NetClientServerTest, TheArenaChoiceKeepsTheRoomAliveAndNoticesALostServer
     EXPECT_TRUE(kept.client.connected());
     kept.client.disconnect();
 
-    Server failing{scriptedRoom(ServerFault::Disconnects, 3)};
+    Server failing{scriptedServer(ServerFault::Disconnects, 3)};
     Player dropped;
     g_PartyID = 33;
     ASSERT_EQ(dropped.client.init("127.0.0.1", failing.thread.port()), 1);
