@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The README's screenshots, taken from the real game on an X server of its own and driven with
 # xdotool: the title screen, the main menu, the shop, an offline match with its HUD and the
-# victory screen at the end of that match (the player's knight stands still until the computer
-# knights have knocked it out and fought on to the last one). Each is saved as a PNG of half the
+# victory screen at the end of that match when it ends within five minutes (the player's knight
+# stands still while the computer knights fight on to the last one). Each is saved as a PNG of half the
 # screen's size into the output directory.
 #
 #   scripts/screenshots.sh [run directory (build/release/run)] [output directory (docs)]
@@ -129,8 +129,19 @@ xdotool keydown w
 sleep 2
 xdotool keyup w
 shoot && keep match
-wait_for is_victory "victory screen" 600
-sleep 1
-shoot && keep victory
+# The computer knights may circle each other for a long time: without an end within the bound the
+# victory screenshot is left as it was.
+victory=""
+for _ in $(seq 300); do
+    kill -0 "$game_pid" 2>/dev/null || fail "the game ended during the match"
+    if is_victory; then victory=yes; break; fi
+    sleep 1
+done
+if [ -n "$victory" ]; then
+    sleep 1
+    shoot && keep victory
+else
+    echo "the match did not end within the bound: no victory screenshot taken" >&2
+fi
 stop_game
-ls -l "$out_dir"/{title,main_menu,shop,match,victory}.png
+ls -l "$out_dir"/*.png
