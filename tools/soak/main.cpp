@@ -218,6 +218,18 @@ pid_t startServer(int port) {
 
 bool serverRunning(pid_t pid) { return waitpid(pid, nullptr, WNOHANG) == 0; }
 
+// Whether a UDP socket is bound to `port` on this machine: the server listens once it has read
+// its arenas, which takes a while on a busy machine.
+bool udpPortBound(int port) {
+    char wanted[8];
+    std::snprintf(wanted, sizeof wanted, ":%04X ", port);
+    std::ifstream table{"/proc/net/udp"};
+    std::string line;
+    while (std::getline(table, line))
+        if (line.find(wanted) != std::string::npos && line.find(wanted) < 30) return true;
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -230,8 +242,9 @@ int main(int argc, char** argv) {
     const int port = options->port != 0 ? options->port : 20000 + static_cast<int>(getpid() % 20000);
     const pid_t server = startServer(port);
     if (server < 0) return 1;
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    if (!serverRunning(server)) {
+    for (int tries = 0; tries < 600 && serverRunning(server) && !udpPortBound(port); ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (!serverRunning(server) || !udpPortBound(port)) {
         std::fputs("torvane-soak: the server did not start\n", stderr);
         return 1;
     }
@@ -279,7 +292,8 @@ int main(int argc, char** argv) {
 
         const auto start = Clock::now();
         const auto end = start + std::chrono::seconds(options->seconds);
-        const int warmUp = std::max(options->sampleSeconds, options->seconds / 5);
+        // The rooms build their arenas' meshes once their matches start, a few seconds in.
+        const int warmUp = std::max({options->sampleSeconds, options->seconds / 5, 10});
         long firstKb = residentKb(server), warmKb = -1, highestKb = firstKb, lastKb = firstKb;
         auto nextSample = start;
         std::uint64_t frames = 0;
@@ -340,7 +354,8 @@ int main(int argc, char** argv) {
                         std::to_string(bot->mostRemote) + " other players, not " +
                         std::to_string(ROOM_SIZES[bot->room] - 1));
         // Late allocations (pools grown once, the second arena's mesh) are allowed a margin.
-        if (!failed && warmKb > 0 && lastKb > warmKb + warmKb / 10 + 4096)
+        // A short run has no warm-up to speak of: its figures are only reported.
+        if (!failed && options->seconds >= 120 && warmKb > 0 && lastKb > warmKb + warmKb / 10 + 4096)
             failure("the server's memory grew from " + std::to_string(warmKb) + " kB after the warm-up to " +
                     std::to_string(lastKb) + " kB");
 
