@@ -30,6 +30,7 @@ fail() {
     [ -f "$work/screen.png" ] && cp "$work/screen.png" "${TMPDIR:-/tmp}/torvane-play-soak-last-screen.png" &&
         echo "last screenshot: ${TMPDIR:-/tmp}/torvane-play-soak-last-screen.png" >&2
     [ -s "$work/stderr" ] && { echo "--- game's error stream ---" >&2; head -n 40 "$work/stderr" >&2; }
+    [ -s "$work/rss.csv" ] && echo "memory samples (s,kB): $(tr '\n' ' ' <"$work/rss.csv")" >&2
     exit 1
 }
 
@@ -89,7 +90,7 @@ sample_every=${TORVANE_SOAK_SAMPLE_SECONDS:-5}
 (
     while [ -r "/proc/$game_pid/status" ]; do
         rss=$(awk '/^VmRSS:/ { print $2 }' "/proc/$game_pid/status" 2>/dev/null || true)
-        [ -n "$rss" ] && echo "$(($(date +%s) - start)),$rss" >>"$work/rss.csv"
+        [ -n "$rss" ] && echo "$(($(date +%s) - start)),$rss" | tee -a "${samples:-/dev/null}" >>"$work/rss.csv"
         sleep "$sample_every"
     done
 ) &
@@ -103,8 +104,10 @@ to_title() {
     for _ in $(seq 30); do
         check_alive "returning to the title"
         if is_title; then return 0; fi
-        if is_main_menu; then xdotool key Escape; else xdotool key Escape; fi
+        xdotool key Escape
         sleep 1
+        # A screen that kept its place under ESC is left through its back button at the top left.
+        if ! is_title && ! is_main_menu; then xdotool mousemove 130 22 click 1; sleep 0.5; park_pointer; sleep 0.5; fi
     done
     fail "the title screen did not come back"
 }
@@ -195,7 +198,6 @@ check_alive "finishing"
 kill "$sampler_pid" 2>/dev/null || true
 wait "$sampler_pid" 2>/dev/null || true
 sampler_pid=""
-[ -n "$samples" ] && cp "$work/rss.csv" "$samples"
 
 # The memory curve: the first sample, the one at the end of the warm-up (a fifth of the run, when
 # every screen has usually been built once), the highest and the last.
