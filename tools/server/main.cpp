@@ -26,8 +26,11 @@ constexpr const char* USAGE =
     "  --max-rooms          rooms open at once (1 to 800)\n"
     "Run it from the game's run directory: it reads assets/collisions/.\n";
 
-// Larger than any input message a client can mean; anything longer ends its connection.
-constexpr std::size_t LARGEST_CLIENT_PACKET = 4096;
+// Larger than any input message a client can mean; anything longer ends its connection. ENet holds
+// the server's own packets to the same limit, so it must also pass the largest snapshot: a full
+// room with its barrels and thrown lances passes 4 KiB within seconds, and a snapshot refused
+// for its size never reaches the room's players, who then take the server as lost.
+constexpr std::size_t LARGEST_CLIENT_PACKET = 64 * 1024;
 
 std::atomic<bool> g_stop{false};
 

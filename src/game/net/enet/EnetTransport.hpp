@@ -15,7 +15,8 @@ struct _ENetPeer;
 class EnetTransport final : public INetTransport {
 public:
     struct Options {
-        // Longest packet taken from a peer, in bytes: anything larger ends that connection.
+        // Longest packet taken from a peer, in bytes: anything larger ends that connection. ENet
+        // refuses to send a longer one too (send() returns false).
         std::size_t maxPacketBytes{256 * 1024};
         // A peer that has not acknowledged anything for this long, in milliseconds, is taken as
         // gone (ENet's own timeout: it waits at least `peerTimeoutMinMs`, at most `peerTimeoutMaxMs`).

@@ -20,7 +20,10 @@ struct ServerOptions {
     // Inputs applied per player and step at most; more wait for the next steps.
     std::size_t maxInputsPerStep{4};
     // Inputs a player may have waiting; one more is flooding and the client is disconnected.
-    std::size_t maxQueuedInputs{120};
+    // Ten seconds of a 60-frame client: on a lossy link the transport holds every input behind a
+    // lost one until its retransmission arrives, and a stall of a few seconds then delivers them
+    // all at once; an honest player who catches up like that is not a flood.
+    std::size_t maxQueuedInputs{600};
     // Inputs with an id not above the last one received are dropped; this many such inputs and
     // the client is disconnected.
     std::size_t maxStaleInputs{30};

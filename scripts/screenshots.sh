@@ -1,0 +1,147 @@
+#!/usr/bin/env bash
+# The README's screenshots, taken from the real game on an X server of its own and driven with
+# xdotool: the title screen, the main menu, the shop, an offline match with its HUD and the
+# victory screen at the end of that match when it ends within five minutes (the player's knight
+# stands still while the computer knights fight on to the last one). Each is saved as a PNG of half the
+# screen's size into the output directory.
+#
+#   scripts/screenshots.sh [run directory (build/release/run)] [output directory (docs)]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+run_dir=$(cd "${1:-build/release/run}" && pwd)
+out_dir=$(mkdir -p "${2:-docs}" && cd "${2:-docs}" && pwd)
+work=$(mktemp -d)
+server_pid=""
+game_pid=""
+finish() {
+    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
+    [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap finish EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    [ -f "$work/screen.png" ] && cp "$work/screen.png" "${TMPDIR:-/tmp}/torvane-screenshots-last.png" &&
+        echo "last screenshot: ${TMPDIR:-/tmp}/torvane-screenshots-last.png" >&2
+    exit 1
+}
+
+# The game's files by link, its own state (save, difficulty file) in the copy.
+game_dir="$work/game"
+mkdir "$game_dir"
+for entry in "$run_dir"/*; do
+    case "$(basename "$entry")" in save | ai_config.dat) ;; *) ln -s "$entry" "$game_dir/" ;; esac
+done
+
+# shellcheck source=../tests/e2e/display.sh
+. tests/e2e/display.sh
+start_display
+
+shoot() { import -window root "$work/screen.png"; }
+keep() { convert "$work/screen.png" -resize 50% -strip -define png:compression-level=9 "$out_dir/$1.png"; echo "saved $out_dir/$1.png"; }
+mean_of() { convert "$work/screen.png" -crop "$1" -format '%[fx:mean.r] %[fx:mean.g] %[fx:mean.b]' info:; }
+has_backdrop() {
+    read -r r g b <<<"$(mean_of 40x40+1240+0)"
+    awk -v r="$r" -v g="$g" -v b="$b" 'BEGIN { exit !(r + g + b > 0.2) }'
+}
+play_button_shown() {
+    read -r r g b <<<"$(mean_of 16x40+585+45)"
+    awk -v r="$r" -v g="$g" -v b="$b" 'BEGIN { exit !(g > r + 0.1 && g > b + 0.1) }'
+}
+night_sky() {
+    read -r r g b <<<"$(mean_of 200x40+540+10)"
+    awk -v r="$r" -v g="$g" -v b="$b" 'BEGIN { exit !(r + g + b < 0.6 && b > r) }'
+}
+gold_header_line() {
+    read -r r g b <<<"$(mean_of 400x2+440+87)"
+    awk -v r="$r" -v g="$g" -v b="$b" 'BEGIN { exit !(r > 0.9 && g > 0.75 && b < 0.2) }'
+}
+is_title() { shoot && has_backdrop && ! play_button_shown && night_sky; }
+is_main_menu() { shoot && has_backdrop && play_button_shown; }
+is_shop() { shoot && gold_header_line; }
+is_match() { # a pale blue sky above, a sandy arena floor below
+    shoot
+    read -r r g b <<<"$(mean_of 200x40+540+10)"
+    read -r fr fg fb <<<"$(mean_of 200x40+540+660)"
+    awk -v r="$r" -v g="$g" -v b="$b" -v fr="$fr" -v fg="$fg" -v fb="$fb" \
+        'BEGIN { exit !(b > 0.8 && b > r && fr > fb + 0.1) }'
+}
+is_victory() { # the match darkened under the overlay, with the pink of the confetti on it
+    shoot
+    local pink
+    pink=$(convert "$work/screen.png" -scale 25% -fx '(r > 0.8 && g < 0.45 && b > 0.6) ? 1 : 0' -format '%[fx:mean]' info:)
+    read -r r g b <<<"$(mean_of 1280x720+0+0)"
+    awk -v p="$pink" -v r="$r" -v g="$g" -v b="$b" 'BEGIN { exit !(p > 0.0005 && r + g + b < 1.2) }'
+}
+wait_for() { # condition, what, seconds
+    local tries=$(($3 * 2))
+    for _ in $(seq "$tries"); do
+        "$1" && return 0
+        kill -0 "$game_pid" 2>/dev/null || fail "the game ended while waiting for $2"
+        sleep 0.5
+    done
+    fail "no $2 on screen after $3 s"
+}
+start_game() { # [arena for a match straight away]
+    if [ -n "${1:-}" ]; then
+        (cd "$game_dir" && TORVANE_DEV_MATCH=$1 exec ./torvane >/dev/null 2>"$work/stderr") &
+    else
+        (cd "$game_dir" && exec ./torvane >/dev/null 2>"$work/stderr") &
+    fi
+    game_pid=$!
+    for _ in $(seq 600); do
+        xdotool search --name 'Torvane' >/dev/null 2>&1 && break
+        kill -0 "$game_pid" 2>/dev/null || fail "the game ended before its window opened"
+        sleep 0.1
+    done
+    xdotool mousemove 1279 719
+}
+stop_game() {
+    kill "$game_pid" 2>/dev/null || true
+    wait "$game_pid" 2>/dev/null || true
+    game_pid=""
+}
+
+# The front end.
+start_game
+sleep 1
+xdotool key space # past the splash
+wait_for is_title "title screen" 60
+sleep 2 # the motes and the logo settle
+shoot && keep title
+xdotool key space
+wait_for is_main_menu "main menu" 30
+sleep 1
+shoot && keep main_menu
+xdotool key Down
+sleep 0.3
+xdotool key Return
+wait_for is_shop "shop" 30
+sleep 2 # the preview knight turns into view
+shoot && keep shop
+stop_game
+
+# A match on the colosseum: the HUD once the countdown is over, then the end.
+start_game 1
+wait_for is_match "match" 90
+sleep 8
+xdotool keydown w
+sleep 2
+xdotool keyup w
+shoot && keep match
+# The computer knights may circle each other for a long time: without an end within the bound the
+# victory screenshot is left as it was.
+victory=""
+for _ in $(seq 300); do
+    kill -0 "$game_pid" 2>/dev/null || fail "the game ended during the match"
+    if is_victory; then victory=yes; break; fi
+    sleep 1
+done
+if [ -n "$victory" ]; then
+    sleep 1
+    shoot && keep victory
+else
+    echo "the match did not end within the bound: no victory screenshot taken" >&2
+fi
+stop_game
+ls -l "$out_dir"/*.png
