@@ -219,7 +219,8 @@ TEST_F(ModelDeathTest, EmbeddedImageReferenceMustNameAnImageOfTheFile) {
         builder.addMesh(3);
         builder.addMaterialWithTexture(reference);
         const aiScene& scene = builder.build();
-        EXPECT_DEATH(ModelNew("crate.glb", scene), std::string{"cannot load crate\\.glb: material texture '\\"} +
+        EXPECT_EXIT(ModelNew("crate.glb", scene), testing::ExitedWithCode(1),
+                    std::string{"cannot load crate\\.glb: material texture '\\"} +
                                                        reference + "' names no embedded image \\(the file embeds 0\\)");
     }
 }
@@ -281,8 +282,9 @@ TEST_F(ModelDeathTest, RefusesAWeightOnAVertexOutsideTheMesh) {
     SceneBuilder builder;
     SceneBuilder::addBones(builder.addMesh(3), {{{7, 1.0f}}});
     const aiScene& scene = builder.build();
-    EXPECT_DEATH(ModelNew("stray-weight.glb", scene),
-                 "cannot load stray-weight.glb: bone 'bone0' weights vertex 7 of a mesh of 3 vertices");
+    // Bad content, not broken code: a clear message and status 1, never an abort.
+    EXPECT_EXIT(ModelNew("stray-weight.glb", scene), testing::ExitedWithCode(1),
+                "cannot load stray-weight.glb: bone 'bone0' weights vertex 7 of a mesh of 3 vertices");
 }
 
 TEST_F(ModelTest, LineAndPointMeshesWithoutNormalsGetZeroNormals) {

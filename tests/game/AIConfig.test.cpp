@@ -216,6 +216,9 @@ TEST_F(AIConfigTest, ALevelOrSteeringTimeThatCannotSteerIsRecomputedFromAUsableL
         {"NaN steering time", 2.0f, nan, 2.0f, true},
         {"zero steering time", 2.0f, 0.0f, 2.0f, true},
         {"finite level above the range is used", 5.0f, 0.15f, 5.0f, false},
+        // Positive and finite, yet dividing or multiplying by them overflows the tuning.
+        {"level so near zero its times overflow", 1e-40f, -1.0f, 0.5f, true},
+        {"level so large its distances overflow", 1e38f, nan, 3.0f, true},
     };
     for (const Case& c : cases) {
         AIConfigData record{};
@@ -228,6 +231,9 @@ TEST_F(AIConfigTest, ALevelOrSteeringTimeThatCannotSteerIsRecomputedFromAUsableL
         EXPECT_EQ(linesMentioningTheFile(errors), c.message ? 1 : 0) << c.name << ": " << errors;
         EXPECT_EQ(g_config.level, c.usedLevel) << c.name;
         EXPECT_TRUE(std::isfinite(g_config.steerTime1) && g_config.steerTime1 > 0.0f) << c.name;
+        for (const float tuning : {g_config.steerTime0, g_config.perceptionInterval0, g_config.perceptionInterval1,
+                                   g_config.chargeDistance, g_config.reengageDistance, g_config.reserved88})
+            EXPECT_TRUE(std::isfinite(tuning)) << c.name;
         EXPECT_EQ(g_config.gamesPlayed, 3) << c.name << ": the statistics are kept";
         testing::internal::CaptureStderr(); // the match start reads the same file again
         ai.init(*std::make_unique<vexil::EntityManager>());

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
+#include <optional>
+#include <set>
 
 #include <assimp/Importer.hpp>
 #include <assimp/config.h>
@@ -26,8 +28,75 @@ constexpr unsigned IMPORT_FLAGS = aiProcess_CalcTangentSpace | aiProcess_JoinIde
                                   // Rejects indices and weights that point outside their mesh, with a reason.
                                   aiProcess_ValidateDataStructure;
 
+// The embedded image that a material reference "*N" names: N when the file holds it.
+std::optional<unsigned> embeddedIndex(std::string_view reference, const aiScene& scene) {
+    const std::string_view digits = reference.substr(reference.find('*') + 1);
+    unsigned index = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
+    if (error != std::errc{} || end != digits.data() + digits.size() || index >= scene.mNumTextures)
+        return std::nullopt;
+    return index;
+}
+
+constexpr aiTextureType TEXTURE_KINDS_READ[] = {aiTextureType_DIFFUSE, aiTextureType_SPECULAR};
 
 } // namespace
+
+const aiScene* ModelNew::import(Assimp::Importer& importer, const std::string& file) {
+    importer.SetPropertyInteger(AI_CONFIG_PP_RVC_FLAGS, aiComponent_LIGHTS | aiComponent_CAMERAS);
+    return importer.ReadFile(file, IMPORT_FLAGS);
+}
+
+std::string ModelNew::sceneProblem(const aiScene& scene) {
+    if (scene.mRootNode == nullptr) return "the file has no root node";
+    // Bones that weight vertices and nodes that clips animate share the animator's matrices; they
+    // get their ids in this order.
+    std::set<std::string> bones;
+    std::string beyond;
+    const auto count = [&](const aiString& bone) {
+        if (bones.insert(bone.C_Str()).second && bones.size() == static_cast<std::size_t>(MAX_BONES) + 1)
+            beyond = bone.C_Str();
+    };
+    for (unsigned m = 0; m < scene.mNumMeshes; ++m)
+        for (unsigned b = 0; b < scene.mMeshes[m]->mNumBones; ++b) count(scene.mMeshes[m]->mBones[b]->mName);
+    for (unsigned a = 0; a < scene.mNumAnimations; ++a)
+        for (unsigned c = 0; c < scene.mAnimations[a]->mNumChannels; ++c)
+            count(scene.mAnimations[a]->mChannels[c]->mNodeName);
+    if (bones.size() > static_cast<std::size_t>(MAX_BONES))
+        return "bone '" + beyond + "' would get id " + std::to_string(MAX_BONES) + ", but a model has at most " +
+               std::to_string(MAX_BONES) + " bones";
+    // The importer validates indices before its later steps run, and a malformed file can come
+    // out of them with a face or weight pointing past its mesh.
+    for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
+        const aiMesh& mesh = *scene.mMeshes[m];
+        for (unsigned f = 0; f < mesh.mNumFaces; ++f)
+            for (unsigned k = 0; k < mesh.mFaces[f].mNumIndices; ++k)
+                if (mesh.mFaces[f].mIndices[k] >= mesh.mNumVertices)
+                    return "mesh '" + std::string{mesh.mName.C_Str()} + "': face " + std::to_string(f) +
+                           " names vertex " + std::to_string(mesh.mFaces[f].mIndices[k]) + " of " +
+                           std::to_string(mesh.mNumVertices);
+        for (unsigned b = 0; b < mesh.mNumBones; ++b)
+            for (unsigned w = 0; w < mesh.mBones[b]->mNumWeights; ++w)
+                if (mesh.mBones[b]->mWeights[w].mVertexId >= mesh.mNumVertices)
+                    return "bone '" + std::string{mesh.mBones[b]->mName.C_Str()} + "' weights vertex " +
+                           std::to_string(mesh.mBones[b]->mWeights[w].mVertexId) + " of a mesh of " +
+                           std::to_string(mesh.mNumVertices) + " vertices";
+    }
+    for (unsigned m = 0; m < scene.mNumMaterials; ++m) {
+        const aiMaterial& material = *scene.mMaterials[m];
+        for (const aiTextureType kind : TEXTURE_KINDS_READ) {
+            for (unsigned i = 0; i < material.GetTextureCount(kind); ++i) {
+                aiString reference;
+                if (material.GetTexture(kind, i, &reference) != AI_SUCCESS) continue;
+                const std::string_view path{reference.C_Str()};
+                if (path.find('*') != std::string_view::npos && !embeddedIndex(path, scene))
+                    return "material texture '" + std::string{path} + "' names no embedded image (the file embeds " +
+                           std::to_string(scene.mNumTextures) + ")";
+            }
+        }
+    }
+    return {};
+}
 
 ModelNew::ModelNew(std::string_view path) : Resource{path} { loadFile(path); }
 
@@ -61,13 +130,11 @@ std::vector<texture*> ModelNew::getTexturesOfMaterial(const aiMaterial& material
 }
 
 texture* ModelNew::embeddedTexture(std::string_view reference, const aiScene& scene) {
-    // "*N": the N-th image embedded in the file.
-    const std::string_view digits = reference.substr(reference.find('*') + 1);
-    unsigned index = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
-    VEXIL_CHECK(error == std::errc{} && end == digits.data() + digits.size() && index < scene.mNumTextures,
-                "cannot load " + name + ": material texture '" + std::string{reference} +
-                    "' names no embedded image (the file embeds " + std::to_string(scene.mNumTextures) + ")");
+    // "*N": the N-th image embedded in the file (sceneProblem has refused any other reference).
+    const std::optional<unsigned> found = embeddedIndex(reference, scene);
+    VEXIL_CHECK(found.has_value(), "cannot load " + name + ": material texture '" + std::string{reference} +
+                                       "' names no embedded image, yet the scene was accepted");
+    const unsigned index = *found;
     if (embeddedTextures.size() < scene.mNumTextures)
         embeddedTextures.resize(scene.mNumTextures);
     if (embeddedTextures[index] == nullptr)
@@ -80,8 +147,7 @@ void ModelNew::loadFile(std::string_view path) {
     VEXIL_CONTENT_CHECK(std::filesystem::is_regular_file(file), "cannot load " + file + ": file not found");
 
     Assimp::Importer importer;
-    importer.SetPropertyInteger(AI_CONFIG_PP_RVC_FLAGS, aiComponent_LIGHTS | aiComponent_CAMERAS);
-    const aiScene* scene = importer.ReadFile(file, IMPORT_FLAGS);
+    const aiScene* scene = import(importer, file);
     VEXIL_CONTENT_CHECK(scene != nullptr, "cannot load " + file + ": " + importer.GetErrorString());
     loadScene(*scene);
     uploadToGPU();
@@ -89,7 +155,8 @@ void ModelNew::loadFile(std::string_view path) {
 
 void ModelNew::loadScene(const aiScene& scene) {
     VEXIL_CHECK(meshes.empty() && animations.empty(), "cannot load " + name + " twice into one model");
-    VEXIL_CONTENT_CHECK(scene.mRootNode != nullptr, "cannot load " + name + ": the file has no root node");
+    const std::string problem = sceneProblem(scene);
+    VEXIL_CONTENT_CHECK(problem.empty(), "cannot load " + name + ": " + problem);
     const glm::mat4 rootTransform = toGlm(scene.mRootNode->mTransformation);
     meshes.reserve(scene.mNumMeshes);
     for (unsigned m = 0; m < scene.mNumMeshes; ++m) {

@@ -23,6 +23,9 @@
 struct aiMaterial;
 struct aiMesh;
 struct aiScene;
+namespace Assimp {
+class Importer;
+}
 
 namespace vexil {
 
@@ -38,7 +41,17 @@ public:
     // Imports `path` (zero-terminated) into meshes and clips, then uploads the meshes.
     void loadFile(std::string_view path) override;
     // Builds meshes, bone weights and clips from an imported scene, once per model. No GPU work.
+    // Stops the program with sceneProblem's reason when the scene cannot become a model.
     void loadScene(const aiScene& scene);
+
+    // Reads `file` with the post-processing every model gets (triangles, validated indices, ...);
+    // null when the importer refuses it, with its reason in importer.GetErrorString(). The scene
+    // belongs to the importer.
+    static const aiScene* import(Assimp::Importer& importer, const std::string& file);
+    // Why an imported scene cannot become a model: no root node, a face or bone weight naming a
+    // vertex its mesh lacks, more bones than the animator has matrices, a material naming an
+    // embedded image the file does not hold. Empty when it can.
+    static std::string sceneProblem(const aiScene& scene);
     // Uploads every mesh that is not on the GPU yet.
     void uploadToGPU();
 

@@ -1,11 +1,31 @@
 #include "systems/AIConfigData.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstring>
 #include <cmath>
 
+namespace {
+
+// Whether every tuning value made from level L is a finite number and the steering times stay
+// positive: a level read from a file can be so near 0, or so large, that dividing by it or
+// multiplying by it overflows.
+bool tuningIsFinite(float L) {
+    AIConfigData probe{};
+    probe.setTuningFromLevel(L);
+    std::array<float, offsetof(AIConfigData, reserved104) / sizeof(float)> tuning{}; // offsets 0 to 100
+    std::memcpy(tuning.data(), &probe, sizeof tuning);
+    for (const float value : tuning)
+        if (!std::isfinite(value)) return false;
+    return probe.steerTime0 > 0.0f && probe.steerTime1 > 0.0f;
+}
+
+} // namespace
+
 float AIConfigData::steerableLevel(float L) {
-    if (std::isfinite(L) && L > 0.0f) return L;
     if (std::isnan(L)) return 1.0f;
+    if (std::isfinite(L) && L > 0.0f && tuningIsFinite(L)) return L;
     return std::clamp(L, MIN_LEVEL, MAX_LEVEL);
 }
 

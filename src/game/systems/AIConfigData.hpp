@@ -45,8 +45,8 @@ struct AIConfigData : Serializable<AIConfigData> {
     static constexpr float MIN_LEVEL = 0.5f;
     static constexpr float MAX_LEVEL = 3.0f;
 
-    // A level that can steer: L itself when it is a positive finite number, else L clamped into
-    // [MIN_LEVEL, MAX_LEVEL] (1 when L is not a number).
+    // A level that can steer: L itself when it is a positive finite number whose tuning values are
+    // all finite, else L clamped into [MIN_LEVEL, MAX_LEVEL] (1 when L is not a number).
     static float steerableLevel(float L);
 
     // Writes every tuning value for level L (offsets 0 to 100) and the level itself (offset 116);

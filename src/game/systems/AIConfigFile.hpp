@@ -14,7 +14,8 @@ extern bool isConfigLoaded;   // set by the first loadOrCreateConfig, never clea
 // (the file is left as it is until the next write) and one message on the error stream. A level
 // or steering time that is not a positive finite number has the tuning recomputed (and one
 // message): for a bad level from the level clamped into [0.5, 3] (1 for a level that is not a
-// number), else from the level as it stands. A finite level out of [0.5, 3] is used as it is.
+// number, or one so near 0 or so large that its tuning would overflow), else from the level as it
+// stands. A finite level out of [0.5, 3] is used as it is.
 void loadOrCreateConfig();
 
 // Writes g_config to "ai_config.dat"; a file that cannot be written leaves the old one whole and
