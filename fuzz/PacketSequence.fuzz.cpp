@@ -135,8 +135,11 @@ void checkSane(vexil::EntityManager& store, const NetSYS& client) {
         if (!finite(lance.speed) || !finite(lance.angle)) broken("a lance whose flight is not finite");
     });
 
-    if (countTagged<PowerupTag>(store) > std::max(LOCAL_BARRELS, NetSYS::MAX_BARRELS)) broken("more barrels than the cap");
-    if (countTagged<ProjectileTag>(store) > std::max(LOCAL_LANCES, NetSYS::MAX_LANCES)) broken("more lances than the cap");
+    // Matching by count adds a barrel for every record no barrel is near before the next snapshot
+    // takes away those no record is near, so for one frame the store may hold what it had plus
+    // what the snapshot listed: never twice the cap.
+    if (countTagged<PowerupTag>(store) >= 2 * NetSYS::MAX_BARRELS) broken("twice the barrels a snapshot may list");
+    if (countTagged<ProjectileTag>(store) >= 2 * NetSYS::MAX_LANCES) broken("twice the lances a snapshot may list");
     const std::size_t remote = countTagged<OnlinePlayerTag>(store);
     if (remote > DataServerToClient::MAX_PLAYERS - 1) broken("more remote knights than the room has other seats");
     if (client.remoteEntities().size() != remote) broken("the remote knights and the client's list disagree");
