@@ -207,9 +207,10 @@ pid_t startServer(int port) {
     if (pid == 0) {
         prctl(PR_SET_PDEATHSIG, SIGKILL); // a soak that dies leaves no server behind
         const std::string portText = std::to_string(port);
-        // Line-buffered, so that the server's log is complete up to the moment it is killed.
-        execlp("stdbuf", "stdbuf", "-oL", "-eL", "./torvane-server", "--port", portText.c_str(), "--snapshot-interval",
-               "0.05", static_cast<char*>(nullptr));
+        // Started directly: the server flushes each log line itself, and a preloading wrapper such
+        // as stdbuf would stop a sanitizer build of it from starting.
+        execl("./torvane-server", "./torvane-server", "--port", portText.c_str(), "--snapshot-interval", "0.05",
+              static_cast<char*>(nullptr));
         std::perror("torvane-soak: cannot start ./torvane-server");
         _exit(127);
     }
