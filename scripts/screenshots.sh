@@ -10,21 +10,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 run_dir=$(cd "${1:-build/release/run}" && pwd)
 out_dir=$(mkdir -p "${2:-docs}" && cd "${2:-docs}" && pwd)
-work=$(mktemp -d)
-server_pid=""
-game_pid=""
-finish() {
-    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-    [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap finish EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    [ -f "$work/screen.png" ] && cp "$work/screen.png" "${TMPDIR:-/tmp}/torvane-screenshots-last.png" &&
-        echo "last screenshot: ${TMPDIR:-/tmp}/torvane-screenshots-last.png" >&2
-    exit 1
-}
+e2e_name=screenshots
+e2e_last_screen="${TMPDIR:-/tmp}/torvane-screenshots-last.png"
+# shellcheck source=../tests/e2e/common.sh
+. tests/e2e/common.sh
 
 # The game's files by link, its own state (save, difficulty file) in the copy.
 game_dir="$work/game"
@@ -33,21 +22,9 @@ for entry in "$run_dir"/*; do
     case "$(basename "$entry")" in save | ai_config.dat) ;; *) ln -s "$entry" "$game_dir/" ;; esac
 done
 
-# shellcheck source=../tests/e2e/display.sh
-. tests/e2e/display.sh
 start_display
 
-shoot() { import -window root "$work/screen.png"; }
 keep() { convert "$work/screen.png" -resize 50% -strip -define png:compression-level=9 "$out_dir/$1.png"; echo "saved $out_dir/$1.png"; }
-mean_of() { convert "$work/screen.png" -crop "$1" -format '%[fx:mean.r] %[fx:mean.g] %[fx:mean.b]' info:; }
-has_backdrop() {
-    read -r r g b <<<"$(mean_of 40x40+1240+0)"
-    awk -v r="$r" -v g="$g" -v b="$b" 'BEGIN { exit !(r + g + b > 0.2) }'
-}
-play_button_shown() {
-    read -r r g b <<<"$(mean_of 16x40+585+45)"
-    awk -v r="$r" -v g="$g" -v b="$b" 'BEGIN { exit !(g > r + 0.1 && g > b + 0.1) }'
-}
 night_sky() {
     read -r r g b <<<"$(mean_of 200x40+540+10)"
     awk -v r="$r" -v g="$g" -v b="$b" 'BEGIN { exit !(r + g + b < 0.6 && b > r) }'
@@ -57,7 +34,6 @@ gold_header_line() {
     awk -v r="$r" -v g="$g" -v b="$b" 'BEGIN { exit !(r > 0.9 && g > 0.75 && b < 0.2) }'
 }
 is_title() { shoot && has_backdrop && ! play_button_shown && night_sky; }
-is_main_menu() { shoot && has_backdrop && play_button_shown; }
 is_shop() { shoot && gold_header_line; }
 is_match() { # a pale blue sky above, a sandy arena floor below
     shoot
@@ -73,15 +49,6 @@ is_victory() { # the match darkened under the overlay, with the pink of the conf
     read -r r g b <<<"$(mean_of 1280x720+0+0)"
     awk -v p="$pink" -v r="$r" -v g="$g" -v b="$b" 'BEGIN { exit !(p > 0.0005 && r + g + b < 1.2) }'
 }
-wait_for() { # condition, what, seconds
-    local tries=$(($3 * 2))
-    for _ in $(seq "$tries"); do
-        "$1" && return 0
-        kill -0 "$game_pid" 2>/dev/null || fail "the game ended while waiting for $2"
-        sleep 0.5
-    done
-    fail "no $2 on screen after $3 s"
-}
 start_game() { # [arena for a match straight away]
     if [ -n "${1:-}" ]; then
         (cd "$game_dir" && TORVANE_DEV_MATCH=$1 exec ./torvane >/dev/null 2>"$work/stderr") &
@@ -89,12 +56,7 @@ start_game() { # [arena for a match straight away]
         (cd "$game_dir" && exec ./torvane >/dev/null 2>"$work/stderr") &
     fi
     game_pid=$!
-    for _ in $(seq 600); do
-        xdotool search --name 'Torvane' >/dev/null 2>&1 && break
-        kill -0 "$game_pid" 2>/dev/null || fail "the game ended before its window opened"
-        sleep 0.1
-    done
-    xdotool mousemove 1279 719
+    wait_for_window
 }
 stop_game() {
     kill "$game_pid" 2>/dev/null || true

@@ -2,21 +2,33 @@
 # server, fail (which keeps the last screenshot as torvane-e2e<-$e2e_name>-last-screen.png and
 # shows the game's error stream), the screenshot probes every screen check is built from, and the
 # waits for the window, for a screen and for the game's end. Set e2e_name before sourcing.
+# A script that runs more than one game (or more processes) may also set:
+#   e2e_last_screen  where fail keeps the last screenshot instead of the name above
+#   e2e_game         how messages name the game that game_pid and e2e_stderr belong to
+#   e2e_stderr       that game's error stream (default $work/stderr)
+#   e2e_pids         further processes to end on exit
+#   e2e_on_exit, e2e_on_fail  functions, when defined, run on exit and after a failure's report
 work=$(mktemp -d)
 server_pid=""
 game_pid=""
+e2e_game=""
+e2e_stderr="$work/stderr"
+e2e_pids=()
 finish() {
-    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-    [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true
+    declare -F e2e_on_exit >/dev/null && e2e_on_exit
+    for pid in "$game_pid" "$server_pid" "${e2e_pids[@]}"; do
+        [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+    done
     rm -rf "$work"
 }
 trap finish EXIT
 fail() {
-    local last_screen="${TMPDIR:-/tmp}/torvane-e2e${e2e_name:+-$e2e_name}-last-screen.png"
+    local last_screen="${e2e_last_screen:-${TMPDIR:-/tmp}/torvane-e2e${e2e_name:+-$e2e_name}-last-screen.png}"
     echo "FAIL: $*" >&2
     [ -f "$work/screen.png" ] && cp "$work/screen.png" "$last_screen" &&
         echo "last screenshot: $last_screen" >&2
     [ -s "$work/stderr" ] && { echo "--- game's error stream ---" >&2; cat "$work/stderr" >&2; }
+    declare -F e2e_on_fail >/dev/null && e2e_on_fail
     exit 1
 }
 
@@ -41,20 +53,20 @@ wait_for() { # condition, what, seconds
     local tries=$(($3 * 4))
     for _ in $(seq "$tries"); do
         "$1" && return 0
-        kill -0 "$game_pid" 2>/dev/null || fail "the game ended while waiting for $2"
+        kill -0 "$game_pid" 2>/dev/null || fail "${e2e_game:-the game} ended while waiting for $2"
         sleep 0.25
     done
-    fail "no $2 on screen after $3 s"
+    fail "${e2e_game:+$e2e_game: }no $2 on screen after $3 s"
 }
 wait_for_window() { # sets window to the game window's id; the pointer is moved off every option
     window=""
     for _ in $(seq 600); do
         window=$(xdotool search --name 'Torvane' 2>/dev/null | head -n 1 || true)
         [ -n "$window" ] && break
-        kill -0 "$game_pid" 2>/dev/null || fail "the game ended before its window opened"
+        kill -0 "$game_pid" 2>/dev/null || fail "${e2e_game:-the game} ended before its window opened"
         sleep 0.1
     done
-    [ -n "$window" ] || fail "no game window after 60 s"
+    [ -n "$window" ] || fail "no ${e2e_game:+window of $e2e_game}${e2e_game:-game window} after 60 s"
     xdotool mousemove 1279 719
 }
 expect_clean_exit() { # what the game was asked to do; it must end within 30 s, status 0, silent
@@ -70,8 +82,8 @@ expect_clean_exit() { # what the game was asked to do; it must end within 30 s, 
         fi
         sleep 0.1
     done
-    [ -n "$status" ] || fail "the game did not end 30 s after $1"
-    [ "$status" -eq 0 ] || fail "the game ended with status $status"
-    [ -s "$work/stderr" ] && fail "the game wrote to its error stream"
+    [ -n "$status" ] || fail "${e2e_game:-the game} did not end 30 s after $1"
+    [ "$status" -eq 0 ] || fail "${e2e_game:-the game} ended with status $status"
+    [ -s "$e2e_stderr" ] && fail "${e2e_game:-the game} wrote to its error stream"
     return 0
 }

@@ -13,35 +13,23 @@
 set -euo pipefail
 run_dir=$1
 window_close=$2
-work=$(mktemp -d)
-server_pid=""
-xvfb_pids=()
-game_pids=()
-finish() {
-    for pid in "${game_pids[@]}" "$server_pid" "${xvfb_pids[@]}"; do
-        [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-    done
-    rm -rf "$work"
-}
-trap finish EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    [ -f "$work/screen.png" ] && cp "$work/screen.png" "${TMPDIR:-/tmp}/torvane-e2e-online-screen.png" &&
-        echo "last screenshot: ${TMPDIR:-/tmp}/torvane-e2e-online-screen.png" >&2
+e2e_name=online
+e2e_last_screen="${TMPDIR:-/tmp}/torvane-e2e-online-screen.png"
+e2e_on_fail() {
     for who in a b; do
         [ -s "$work/stderr-$who" ] && { echo "--- error stream of game $who ---" >&2; cat "$work/stderr-$who" >&2; }
     done
     [ -s "$work/server.log" ] && { echo "--- server log ---" >&2; cat "$work/server.log" >&2; }
-    exit 1
+    return 0
 }
+# shellcheck source=common.sh
+. "$(dirname "$0")/common.sh"
 
-# shellcheck source=display.sh
-. "$(dirname "$0")/display.sh"
 declare -A displays
 for who in a b; do
     start_display
     displays[$who]=$DISPLAY
-    xvfb_pids+=("$server_pid")
+    e2e_pids+=("$server_pid")
     server_pid=""
 done
 
@@ -55,38 +43,27 @@ declare -A windows pids
 for who in a b; do
     DISPLAY=${displays[$who]} TORVANE_SERVER="127.0.0.1:$port" ./torvane >"$work/stdout-$who" 2>"$work/stderr-$who" &
     pids[$who]=$!
-    game_pids+=("$!")
+    e2e_pids+=("$!")
 done
+# The shared waits follow the game that on names.
+on() {
+    export DISPLAY=${displays[$1]}
+    game_pid=${pids[$1]}
+    e2e_game="game $1"
+    e2e_stderr="$work/stderr-$1"
+}
 for who in a b; do
-    export DISPLAY=${displays[$who]}
-    for _ in $(seq 600); do
-        windows[$who]=$(xdotool search --name 'Torvane' 2>/dev/null | head -n 1 || true)
-        [ -n "${windows[$who]}" ] && break
-        kill -0 "${pids[$who]}" 2>/dev/null || fail "game $who ended before its window opened"
-        sleep 0.1
-    done
-    [ -n "${windows[$who]}" ] || fail "no window of game $who after 60 s"
-    xdotool mousemove 1279 719
+    on "$who"
+    wait_for_window
+    windows[$who]=$window
 done
 
-on() { export DISPLAY=${displays[$1]}; current=$1; }
 key() { xdotool key "$1"; sleep 0.3; } # one key per frame or more: presses are read per frame
-shoot() { import -window root "$work/screen.png"; }
-mean_of() { convert "$work/screen.png" -crop "$1" -format '%[fx:mean.r] %[fx:mean.g] %[fx:mean.b]' info:; }
-has_backdrop() { # the top-right corner shows the painted sky (loading frames draw top-left)
-    read -r r g b <<<"$(mean_of 40x40+1240+0)"
-    awk -v r="$r" -v g="$g" -v b="$b" 'BEGIN { exit !(r + g + b > 0.2) }'
-}
-play_button_shown() { # the green play option at the top of the main menu
-    read -r r g b <<<"$(mean_of 16x40+585+45)"
-    awk -v r="$r" -v g="$g" -v b="$b" 'BEGIN { exit !(g > r + 0.1 && g > b + 0.1) }'
-}
 night_above() {
     read -r r g b <<<"$(mean_of 200x30+540+0)"
     awk -v b="$b" 'BEGIN { exit !(b < 0.5) }'
 }
 is_title() { shoot && has_backdrop && night_above && ! play_button_shown; }
-is_main_menu() { shoot && has_backdrop && play_button_shown; }
 is_level_select() { # the gold frame around the first card
     shoot
     share=$(convert "$work/screen.png" -crop "100x130+310+520" +repage -fuzz 6% \
@@ -97,15 +74,6 @@ is_match() { # the pale day sky of the arena
     shoot
     read -r r g b <<<"$(mean_of 200x30+540+0)"
     awk -v r="$r" -v b="$b" 'BEGIN { exit !(b > 0.8 && b > r) }'
-}
-wait_for() { # condition, what, seconds
-    local tries=$(($3 * 4))
-    for _ in $(seq "$tries"); do
-        "$1" && return 0
-        kill -0 "${pids[$current]}" 2>/dev/null || fail "game $current ended while waiting for $2"
-        sleep 0.25
-    done
-    fail "game $current: no $2 on screen after $3 s"
 }
 type_into() { # box position "x y", text
     xdotool mousemove $1
@@ -177,20 +145,8 @@ for who in a b; do
     "$window_close" "${windows[$who]}"
 done
 for who in a b; do
-    status=""
-    for _ in $(seq 300); do
-        if ! kill -0 "${pids[$who]}" 2>/dev/null; then
-            set +e
-            wait "${pids[$who]}"
-            status=$?
-            set -e
-            break
-        fi
-        sleep 0.1
-    done
-    [ -n "$status" ] || fail "game $who did not end 30 s after its window was closed"
-    [ "$status" -eq 0 ] || fail "game $who ended with status $status"
-    [ -s "$work/stderr-$who" ] && fail "game $who wrote to its error stream"
+    on "$who"
+    expect_clean_exit "its window was closed"
 done
 grep -q "room $room player 1" "$work/server.log" || fail "the server saw no second player in room $room"
 echo "two games met in room $room, played, one left, the other returned to the title when the server stopped"

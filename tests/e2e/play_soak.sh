@@ -13,26 +13,14 @@ duration=$2
 seed=${3:-1}
 samples=${4:-}
 RANDOM=$seed
-work=$(mktemp -d)
-server_pid=""
-game_pid=""
+e2e_name=play-soak
+e2e_last_screen="${TMPDIR:-/tmp}/torvane-play-soak-last-screen.png"
 sampler_pid=""
-finish() {
-    [ -n "$sampler_pid" ] && kill "$sampler_pid" 2>/dev/null || true
-    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-    [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true
-    for key in w a s d space e; do xdotool keyup "$key" 2>/dev/null || true; done
-    rm -rf "$work"
-}
-trap finish EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    [ -f "$work/screen.png" ] && cp "$work/screen.png" "${TMPDIR:-/tmp}/torvane-play-soak-last-screen.png" &&
-        echo "last screenshot: ${TMPDIR:-/tmp}/torvane-play-soak-last-screen.png" >&2
-    [ -s "$work/stderr" ] && { echo "--- game's error stream ---" >&2; head -n 40 "$work/stderr" >&2; }
-    [ -s "$work/rss.csv" ] && echo "memory samples (s,kB): $(tr '\n' ' ' <"$work/rss.csv")" >&2
-    exit 1
-}
+# Keys held down by the random input must not stay down on the X server.
+e2e_on_exit() { for key in w a s d space e; do xdotool keyup "$key" 2>/dev/null || true; done; }
+e2e_on_fail() { [ -s "$work/rss.csv" ] && echo "memory samples (s,kB): $(tr '\n' ' ' <"$work/rss.csv")" >&2 || true; }
+# shellcheck source=common.sh
+. "$(dirname "$0")/common.sh"
 
 # The game's files by link, its own state (save, difficulty file) in the copy.
 game_dir="$work/game"
@@ -41,26 +29,13 @@ for entry in "$run_dir"/*; do
     case "$(basename "$entry")" in save | ai_config.dat) ;; *) ln -s "$entry" "$game_dir/" ;; esac
 done
 
-# shellcheck source=display.sh
-. "$(dirname "$0")/display.sh"
 start_display
 
-shoot() { import -window root "$work/screen.png"; }
-mean_of() { convert "$work/screen.png" -crop "$1" -format '%[fx:mean.r] %[fx:mean.g] %[fx:mean.b]' info:; }
-has_backdrop() {
-    read -r r g b <<<"$(mean_of 40x40+1240+0)"
-    awk -v r="$r" -v g="$g" -v b="$b" 'BEGIN { exit !(r + g + b > 0.2) }'
-}
-play_button_shown() {
-    read -r r g b <<<"$(mean_of 16x40+585+45)"
-    awk -v r="$r" -v g="$g" -v b="$b" 'BEGIN { exit !(g > r + 0.1 && g > b + 0.1) }'
-}
 night_sky() { # the title's sky at the top centre; a match's sky there is pale blue
     read -r r g b <<<"$(mean_of 200x40+540+10)"
     awk -v r="$r" -v g="$g" -v b="$b" 'BEGIN { exit !(r + g + b < 0.6 && b > r) }'
 }
 is_title() { shoot && has_backdrop && ! play_button_shown && night_sky; }
-is_main_menu() { shoot && has_backdrop && play_button_shown; }
 alive() { kill -0 "$game_pid" 2>/dev/null; }
 check_alive() {
     alive && return 0
@@ -79,11 +54,7 @@ park_pointer() { xdotool mousemove 1279 719; } # over nothing on every menu
 
 (cd "$game_dir" && exec ./torvane >"$work/stdout" 2>"$work/stderr") &
 game_pid=$!
-for _ in $(seq 600); do
-    xdotool search --name 'Torvane' >/dev/null 2>&1 && break
-    check_alive "waiting for the window"
-    sleep 0.1
-done
+wait_for_window
 
 # Resident memory every few seconds, as "seconds,kB".
 sample_every=${TORVANE_SOAK_SAMPLE_SECONDS:-5}
@@ -95,6 +66,7 @@ sample_every=${TORVANE_SOAK_SAMPLE_SECONDS:-5}
     done
 ) &
 sampler_pid=$!
+e2e_pids+=("$sampler_pid")
 
 # Back to the title screen from wherever the random input left the game: ESC leaves a match for
 # the title and a menu for the one before it.
@@ -198,6 +170,7 @@ check_alive "finishing"
 kill "$sampler_pid" 2>/dev/null || true
 wait "$sampler_pid" 2>/dev/null || true
 sampler_pid=""
+e2e_pids=()
 
 # The memory curve: the first sample, the one at the end of the warm-up (a fifth of the run, when
 # every screen has usually been built once), the highest and the last.

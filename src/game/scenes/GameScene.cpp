@@ -257,12 +257,7 @@ void GameScene::updateGameplay() {
         INetClient::instance().updateSend(entityManager);
     }
     updatePlayerControl(dt);
-    trace(MatchStep::Physics);
-    PhysicsSYS::instance().update(entityManager, dt);
-    trace(MatchStep::Environment);
-    EnvironmentSYS::instance().update(entityManager);
-    updateDamageNumbers(dt);
-    runDeathPass();
+    updateWorld(dt);
     if (checkGameOver(dt)) return;
     updatePlayerVoices(dt);
     updateLocalSystems(dt);
@@ -462,6 +457,32 @@ void GameScene::updatePreRender() {
 }
 
 // The match under the death screen: the player is out, the others play on.
+// Bodies, arena and the deaths they cause: the same for a player's match, a match without one
+// and the spectator's view.
+void GameScene::updateWorld(float dt) {
+    trace(MatchStep::Physics);
+    PhysicsSYS::instance().update(entityManager, dt);
+    trace(MatchStep::Environment);
+    EnvironmentSYS::instance().update(entityManager);
+    updateDamageNumbers(dt);
+    runDeathPass();
+}
+
+void GameScene::updateFightWithoutPlayer(float dt) {
+    trace(MatchStep::Fight);
+    bool playerDied = false; // the player is already out
+    FightSYS::instance().update(entityManager, playerDied, dt);
+}
+
+void GameScene::updateAftermath(float dt) {
+    trace(MatchStep::Ragdolls);
+    RagdollSYS::instance().update(entityManager, dt);
+    updateLocalSystems(dt);
+    updateAudio();
+    trace(MatchStep::MatchState);
+    updateMatchState(dt);
+}
+
 void GameScene::updateGameplayOnly() {
     const float dt = frameTime();
     if (online && connected) {
@@ -469,23 +490,11 @@ void GameScene::updateGameplayOnly() {
         INetClient::instance().update(entityManager, dt);
         if (leaveWhenServerLost()) return;
     }
-    trace(MatchStep::Physics);
-    PhysicsSYS::instance().update(entityManager, dt);
-    trace(MatchStep::Environment);
-    EnvironmentSYS::instance().update(entityManager);
-    updateDamageNumbers(dt);
-    runDeathPass();
+    updateWorld(dt);
     trace(MatchStep::AI);
     AI_SYS::instance().update(entityManager, dt);
-    trace(MatchStep::Fight);
-    bool playerDied = false; // the player is already out
-    FightSYS::instance().update(entityManager, playerDied, dt);
-    trace(MatchStep::Ragdolls);
-    RagdollSYS::instance().update(entityManager, dt);
-    updateLocalSystems(dt);
-    updateAudio();
-    trace(MatchStep::MatchState);
-    updateMatchState(dt);
+    updateFightWithoutPlayer(dt);
+    updateAftermath(dt);
     if (online && connected) {
         trace(MatchStep::NetSend);
         INetClient::instance().updateSend(entityManager);

@@ -120,6 +120,9 @@ private:
     void updatePlayerControl(float dt);
     void updateDamageNumbers(float dt);
     void runDeathPass();
+    void updateWorld(float dt);
+    void updateFightWithoutPlayer(float dt);
+    void updateAftermath(float dt);
     void leaveDeathVoice(const KnightCMP& knight);
     void updatePlayerVoices(float dt);
     void updateLocalSystems(float dt);

@@ -8,10 +8,6 @@
 #include "input/IInputManager.hpp"
 #include "scenes/GameScene.hpp"
 #include "systems/AI_SYS.hpp"
-#include "systems/EnvironmentSYS.hpp"
-#include "systems/FightSYS.hpp"
-#include "systems/PhysicsSYS.hpp"
-#include "systems/RagdollSYS.hpp"
 
 namespace {
 
@@ -57,23 +53,9 @@ void GameScene::updateSpectatorFrame(float dt) {
         trace(MatchStep::AI);
         AI_SYS::instance().update(entityManager, dt);
     }
-    trace(MatchStep::Physics);
-    PhysicsSYS::instance().update(entityManager, dt);
-    trace(MatchStep::Environment);
-    EnvironmentSYS::instance().update(entityManager);
-    updateDamageNumbers(dt);
-    runDeathPass();
-    if (countdown <= 1.0f) {
-        trace(MatchStep::Fight);
-        bool playerDied = false; // the player is already out
-        FightSYS::instance().update(entityManager, playerDied, dt);
-    }
-    trace(MatchStep::Ragdolls);
-    RagdollSYS::instance().update(entityManager, dt);
-    updateLocalSystems(dt);
-    updateAudio();
-    trace(MatchStep::MatchState);
-    updateMatchState(dt);
+    updateWorld(dt);
+    if (countdown <= 1.0f) updateFightWithoutPlayer(dt);
+    updateAftermath(dt);
     if (matchState == MatchState::PLAYING && spectating) updateSpectator(dt);
 }
 
