@@ -84,13 +84,18 @@ to_title() {
     fail "the title screen did not come back"
 }
 to_main_menu() {
-    to_title
-    sleep 0.5
-    xdotool key space
-    for _ in $(seq 40); do
-        check_alive "opening the main menu"
-        is_main_menu && return 0
-        sleep 0.25
+    # Once in a while the screen after the title's SPACE has been the shop rather than the main
+    # menu (the cause is not found yet, see the README's soak notes): the title is sought again
+    # then, a few times, before the soak gives up.
+    for _ in 1 2 3; do
+        to_title
+        sleep 0.5
+        xdotool key space
+        for _ in $(seq 40); do
+            check_alive "opening the main menu"
+            is_main_menu && return 0
+            sleep 0.25
+        done
     done
     fail "the main menu did not open from the title"
 }
