@@ -1,5 +1,5 @@
-// Spectator mode: after the player's death the match runs on without the player, and the
-// player flies a free camera or orbits any knight still standing.
+// Watching the rest of a match after the player's knight has fallen: the knights fight on
+// without the player, who flies a free camera or orbits any knight still standing.
 #include <algorithm>
 #include <cmath>
 #include <vector>
