@@ -27,7 +27,8 @@ public:
     virtual bool isMouseButtonPressed(InputKey button) const = 0;
     // Cursor position in window pixels from the top-left of the content area (content scale applied).
     virtual vexil::vec2D<float> getMousePosition() const = 0;
-    // Unicode code point of the last character typed since the previous update(); 0 for none.
+    // Unicode code point of a character typed and not yet handed out: one per frame, in typing
+    // order, so none is lost when several are typed within one frame; 0 for none.
     virtual int getCharPressed() const = 0;
 
     // Every key and button held now, in ascending InputKey order.
@@ -36,7 +37,7 @@ public:
     virtual double getMouseWheelMove() const = 0;
     // A character typed (the window's character events hand it to the installed input service).
     virtual void onCharacter(unsigned int codePoint) = 0;
-    // End of the frame's input: this frame's keys become the previous ones; typed character and wheel cleared.
+    // End of the frame's input: this frame's keys become the previous ones; this frame's typed character is used up; wheel cleared.
     virtual void update() = 0;
 
 protected:

@@ -1,5 +1,7 @@
 #include "input/InputState.hpp"
 
+#include <algorithm>
+
 namespace vexil {
 
 // GLFW's key codes and button numbers are fixed by its ABI; InputManagerOpenGL.cpp checks them
@@ -87,8 +89,17 @@ void InputState::endFrame() {
             keyDown_[k] = false;
     wentDownThisFrame_ = {};
     releaseDeferred_ = {};
-    charPressed_ = 0;
+    if (typedCount_ > 0) {
+        std::copy(typed_.begin() + 1, typed_.begin() + static_cast<std::ptrdiff_t>(typedCount_), typed_.begin());
+        --typedCount_;
+    }
     wheelMove_ = 0.0;
+}
+
+void InputState::onCharacter(unsigned int codePoint) {
+    if (codePoint == 0 || typedCount_ == typed_.size())
+        return;
+    typed_[typedCount_++] = codePoint;
 }
 
 } // namespace vexil

@@ -1,5 +1,7 @@
 #include "input/InputState.hpp"
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 using vexil::InputState;
@@ -106,18 +108,41 @@ TEST(InputState, IgnoredKeysAndButtonsChangeNothing) {
     EXPECT_TRUE(input.keysDown().empty());
 }
 
-TEST(InputState, WheelMovementAndTypedCharacterLastUntilTheNextEndFrame) {
+TEST(InputState, WheelMovementLastsUntilTheNextEndFrame) {
     InputState input;
     EXPECT_EQ(input.wheelMove(), 0.0);
     input.onScroll(1.0);
     input.onScroll(2.0); // two notches in one frame add up
-    input.onCharacter(U'a');
-    input.onCharacter(U'b'); // the last character typed wins
     EXPECT_EQ(input.wheelMove(), 3.0);
-    EXPECT_EQ(input.charPressed(), static_cast<unsigned>(U'b'));
     input.endFrame();
     EXPECT_EQ(input.wheelMove(), 0.0) << "the wheel movement resets every frame, it is not repeated";
-    EXPECT_EQ(input.charPressed(), 0u);
     input.onScroll(-1.0);
     EXPECT_EQ(input.wheelMove(), -1.0);
+}
+
+TEST(InputState, CharactersTypedWithinOneFrameComeOutOnePerFrameInTypingOrder) {
+    InputState input;
+    EXPECT_EQ(input.charPressed(), 0u);
+    for (unsigned c : {0x61u, 0x31u, 0xF1u}) // "a1ñ" typed fast within one slow frame
+        input.onCharacter(c);
+    std::vector<unsigned> handedOut;
+    for (int frame = 0; frame < 5; ++frame) {
+        handedOut.push_back(input.charPressed());
+        input.endFrame();
+    }
+    EXPECT_EQ(handedOut, (std::vector<unsigned>{U'a', U'1', 0xF1u, 0u, 0u}));
+}
+
+TEST(InputState, TypedCharactersBeyondTheQueueAreDroppedAndTheQueueDrains) {
+    InputState input;
+    const std::size_t typed = InputState::TYPED_QUEUE_CAPACITY + 5; // a held key repeating through slow frames
+    for (std::size_t i = 0; i < typed; ++i)
+        input.onCharacter(U'a' + static_cast<unsigned>(i % 26));
+    std::size_t handedOut = 0;
+    while (input.charPressed() != 0) {
+        EXPECT_EQ(input.charPressed(), U'a' + handedOut % 26) << "the oldest ones are kept";
+        ++handedOut;
+        input.endFrame();
+    }
+    EXPECT_EQ(handedOut, InputState::TYPED_QUEUE_CAPACITY);
 }
