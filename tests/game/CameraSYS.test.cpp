@@ -131,6 +131,19 @@ TEST_F(FollowCamera, SmoothedYawTakesTheShorterWayAndNeverWinds) {
     EXPECT_TRUE(finite(view().position));
 }
 
+TEST_F(FollowCamera, LookAlongPutsTheEyeBehindTheKnightOnTheGivenHeadingAtOnce) {
+    frame();
+    for (float heading : {0.0f, 1.2f, -2.5f, 3.14159f, 7.0f}) {
+        cam.lookAlong(heading);
+        frame(1.0f / 60.0f); // no easing: the first frame already looks that way
+        const Vec look = view().target - view().position;
+        EXPECT_NEAR(std::remainder(std::atan2(look.z, look.x) - heading, 2.0f * 3.14159265f), 0.0f, 1e-3f) << heading;
+    }
+    const float before = cam.yaw;
+    cam.lookAlong(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(cam.yaw, before) << "a non-finite heading leaves the orbit as it was";
+}
+
 TEST_F(FollowCamera, PointerJumpTurnsTheViewByABoundedAmount) {
     frame();
     moveMouse(5000.0f, 0.0f); // focus regained with the pointer far away

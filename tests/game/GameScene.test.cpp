@@ -507,10 +507,14 @@ TEST_F(MatchTest, OnlineLobbyHoldsHealthSendsTheStartRequestAndCountsDownOnceThe
     EXPECT_EQ(net.updates, 1);
     EXPECT_EQ(net.sends, 1);
     EXPECT_TRUE(match.isWaitingInLobby());
+    playerKnight(match).heading = 2.0f; // where the server's spawn faces
     net.started = 1;
     frames(match, 1);
     EXPECT_FALSE(match.isWaitingInLobby());
     EXPECT_EQ(match.getCountdown(), 6.0f);
+    const vexil::Camera& view = match.getCamera();
+    EXPECT_NEAR(std::atan2(view.target.z - view.position.z, view.target.x - view.position.x), 2.0f, 0.05f)
+        << "the match starts with the camera behind the knight the server placed";
     frames(match, 1);
     EXPECT_LT(match.getCountdown(), 6.0f);
 

@@ -310,6 +310,9 @@ void GameScene::updateLobby() {
         waitingInLobby = false;
         countdown = COUNTDOWN_SECONDS;
         lastCountdownBeat = -1;
+        // The server has placed the knight on its spawn, facing the arena; start behind it.
+        if (Entity* player = playerEntity(); player != nullptr && player->hasComponent<KnightCMP>())
+            CameraSYS::instance().lookAlong(entityManager.getComponent<KnightCMP>(*player).heading);
     }
 }
 

@@ -66,6 +66,14 @@ void CameraSYS::init(vexil::EntityManager& store, Entity& camera) {
     firstMouse = true;
 }
 
+void CameraSYS::lookAlong(float heading) {
+    if (!std::isfinite(heading)) return;
+    // The eye sits at (sin yaw, cos yaw) from the knight in world x and y, so it looks along
+    // (-sin yaw, -cos yaw); equal that to (cos heading, sin heading).
+    yaw = std::atan2(-std::cos(heading), -std::sin(heading)) / radiansPerDegree;
+    visualYaw = yaw;
+}
+
 void CameraSYS::update(vexil::EntityManager& store, Entity& camera) {
     update(store, camera, IRenderer::instance().getFrameTime());
 }

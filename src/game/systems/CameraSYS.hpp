@@ -43,6 +43,10 @@ public:
     // Resets the camera component (mode kept) and the orbit: yaw 0, pitch 0, distance 5; the next
     // orbit frame re-bases the mouse and snaps to the knight. The smoothed angles keep their values.
     void init(vexil::EntityManager& store, Entity& camera);
+    // Turns the orbit so that it looks along a world heading (radians, facing (cos, sin)) from
+    // behind, at once rather than eased: a knight placed by a game server starts facing wherever
+    // the server put it, and its player should start behind it.
+    void lookAlong(float heading);
     // Places `camera` (must have a CameraCMP) by its mode, with the renderer's frame time.
     void update(vexil::EntityManager& store, Entity& camera);
     // The same with the frame time given, in seconds.
