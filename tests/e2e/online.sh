@@ -3,11 +3,13 @@
 # its own, driven through the menus like two players: both name themselves and type the same room,
 # choose online play on the remote server (TORVANE_SERVER names ours); the first creates the room,
 # lingers in the level select longer than a silent connection lives, picks arena 1 and starts from
-# the lobby; the second joins; the server's log says the room started with both. The creator
-# leaves through the pause; the other plays on; the server is stopped (SIGINT) and the remaining
-# game is back at the title within seconds. (The heads-up display's panels and map show the
-# computer's knights only, so they cannot tell whether the other player is seen.) Both games end with status 0 and nothing on
-# their error streams.
+# the lobby; the second joins; the server's log says each joined that room and that it started
+# with both. Each player sees the other's knight (its name tag's health bar over it) and sees it
+# move while the other rides. The creator leaves through the pause; the other sees no knight but
+# its own and plays on; the server is stopped (SIGINT) and the remaining game is back at the title
+# within seconds. (The heads-up display's panels and map show the computer's knights only, so the
+# name tags are what tells that the other player is seen.) Both games end with status 0 and
+# nothing on their error streams.
 #
 #   online.sh <run directory> <torvane_windowclose>
 set -euo pipefail
@@ -86,6 +88,38 @@ type_into() { # box position "x y", text
     xdotool mousemove 1279 719
     sleep 0.3
 }
+# Where the other knight's name tag is: the centre "x y" of its full health bar's green over
+# the middle of the screen (the own panels and the map lie outside), or nothing when none shows.
+other_knight_tag() {
+    shoot
+    convert "$work/screen.png" -crop 960x480+160+120 +repage -fuzz 6% -fill white -opaque 'rgb(50,220,50)' \
+        -fill black +opaque white txt:- |
+        awk -F'[,: ]+' '/#FFFFFF/ { n++; x += $1; y += $2 } END { if (n >= 10) printf "%d %d\n", x / n + 160, y / n + 120 }'
+}
+# The watcher sees the rider's knight, and sees it move while the rider holds W and D.
+sees_the_other_ride() { # watcher, rider
+    on "$1"
+    before=$(other_knight_tag)
+    [ -n "$before" ] || fail "game $1 does not see the other player's knight"
+    on "$2"
+    xdotool keydown w keydown d
+    sleep 2
+    on "$1"
+    after=$(other_knight_tag)
+    on "$2"
+    xdotool keyup d keyup w
+    [ -n "$after" ] || fail "game $1 lost sight of the other knight while it rode"
+    read -r x0 y0 <<<"$before"
+    read -r x1 y1 <<<"$after"
+    awk -v a="$x0" -v b="$y0" -v c="$x1" -v d="$y1" 'BEGIN { exit !((a - c) ^ 2 + (b - d) ^ 2 >= 100) }' ||
+        fail "game $1 saw the other knight stay at $before while it rode (now $after)"
+    echo "game $1 saw the other knight ride from $before to $after"
+}
+joined() { # player id, what: the server's log says this room took that player
+    for _ in $(seq 40); do grep -q "join: room $room player $1" "$work/server.log" && return 0; sleep 0.25; done
+    fail "the server saw no $2 join room $room; its joins: $(grep 'join:' "$work/server.log" | tr '\n' ';')"
+}
+
 join_room() { # name: from the splash to the online join on the remote server
     # The splash may have ended by itself while the other player went ahead.
     for _ in $(seq 20); do
@@ -106,10 +140,12 @@ join_room() { # name: from the splash to the online join on the remote server
 
 on a
 join_room Ana
+joined "0 (creator)" "creator"
 wait_for is_level_select "level select of the room's creator" 15
 sleep 7 # longer than a silent connection lives
 on b
 join_room Bea
+joined 1 "second player"
 wait_for is_match "lobby of the joiner" 15
 on a
 is_level_select || fail "the creator left the level select by itself"
@@ -118,11 +154,9 @@ wait_for is_match "lobby of the creator" 15
 key Return # the creator starts the match
 for _ in $(seq 40); do grep -q "room $room started" "$work/server.log" && break; sleep 0.25; done
 grep -q "room $room started" "$work/server.log" || fail "the creator's ENTER did not start room $room"
-on b
-sleep 5 # the countdown
-xdotool keydown w
-sleep 1.5
-xdotool keyup w
+sleep 6 # the countdown
+sees_the_other_ride a b
+sees_the_other_ride b a
 on a
 key p
 sleep 0.5
@@ -135,6 +169,8 @@ for _ in $(seq 40); do grep -q "leave: room $room player 0" "$work/server.log" &
 grep -q "leave: room $room player 0" "$work/server.log" || fail "the server did not see the creator leave"
 # The joiner is now the last knight standing: its match ends in its victory sequence.
 kill -0 "${pids[b]}" 2>/dev/null || fail "the joiner's game ended when the creator left"
+sleep 1
+[ -z "$(other_knight_tag)" ] || fail "game b still shows the knight of the player who left"
 kill -INT "$server_pid"
 wait "$server_pid" || fail "the server did not end cleanly on SIGINT"
 server_pid=""
