@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The README's screenshots, taken from the real game on an X server of its own and driven with
-# xdotool: the title screen, the main menu, the shop, an offline match with its HUD and the
-# victory screen at the end of that match when it ends within five minutes (the player's knight
-# stands still while the computer knights fight on to the last one). Each is saved as a PNG of half the
+# xdotool: the title screen, the main menu, the shop, an offline match with its HUD, and the
+# victory screen of a match the developer start opens without computer knights (so the player is
+# the last knight standing as soon as the countdown ends). Each is saved as a PNG of half the
 # screen's size into the output directory.
 #
 #   scripts/screenshots.sh [run directory (build/release/run)] [output directory (docs)]
@@ -42,16 +42,16 @@ is_match() { # a pale blue sky above, a sandy arena floor below
     awk -v r="$r" -v g="$g" -v b="$b" -v fr="$fr" -v fg="$fg" -v fb="$fb" \
         'BEGIN { exit !(b > 0.8 && b > r && fr > fb + 0.1) }'
 }
-is_victory() { # the match darkened under the overlay, with the pink of the confetti on it
+is_victory() { # "GANASTE" in yellow above the winner's name
     shoot
-    local pink
-    pink=$(convert "$work/screen.png" -scale 25% -fx '(r > 0.8 && g < 0.45 && b > 0.6) ? 1 : 0' -format '%[fx:mean]' info:)
-    read -r r g b <<<"$(mean_of 1280x720+0+0)"
-    awk -v p="$pink" -v r="$r" -v g="$g" -v b="$b" 'BEGIN { exit !(p > 0.0005 && r + g + b < 1.2) }'
+    local yellow
+    yellow=$(convert "$work/screen.png" -crop 400x100+440+190 +repage -fx '(r > 0.9 && g > 0.85 && b < 0.3) ? 1 : 0' \
+        -format '%[fx:mean]' info:)
+    awk -v y="$yellow" 'BEGIN { exit !(y > 0.05) }'
 }
-start_game() { # [arena for a match straight away]
+start_game() { # [arena for a match straight away] [computer knights in it]
     if [ -n "${1:-}" ]; then
-        (cd "$game_dir" && TORVANE_DEV_MATCH=$1 exec ./torvane >/dev/null 2>"$work/stderr") &
+        (cd "$game_dir" && TORVANE_DEV_MATCH=$1 TORVANE_DEV_OPPONENTS=${2:-5} exec ./torvane >/dev/null 2>"$work/stderr") &
     else
         (cd "$game_dir" && exec ./torvane >/dev/null 2>"$work/stderr") &
     fi
@@ -83,7 +83,7 @@ sleep 2 # the preview knight turns into view
 shoot && keep shop
 stop_game
 
-# A match on the colosseum: the HUD once the countdown is over, then the end.
+# A match on the colosseum: the HUD once the countdown is over.
 start_game 1
 wait_for is_match "match" 90
 sleep 8
@@ -91,19 +91,12 @@ xdotool keydown w
 sleep 2
 xdotool keyup w
 shoot && keep match
-# The computer knights may circle each other for a long time: without an end within the bound the
-# victory screenshot is left as it was.
-victory=""
-for _ in $(seq 300); do
-    kill -0 "$game_pid" 2>/dev/null || fail "the game ended during the match"
-    if is_victory; then victory=yes; break; fi
-    sleep 1
-done
-if [ -n "$victory" ]; then
-    sleep 1
-    shoot && keep victory
-else
-    echo "the match did not end within the bound: no victory screenshot taken" >&2
-fi
+stop_game
+
+# The victory screen: the same arena without computer knights ends in the player's victory.
+start_game 1 0
+wait_for is_victory "victory screen" 90
+sleep 1
+shoot && keep victory
 stop_game
 ls -l "$out_dir"/*.png

@@ -1,5 +1,6 @@
 #include "Game.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 
@@ -9,6 +10,7 @@
 #include "input/IInputManager.hpp"
 #include "scenes/GameScene.hpp"
 #include "systems/SoundSYS.hpp"
+#include "systems/SpawnSYS.hpp"
 
 // The frame loop, one thread, one frame at a time:
 //
@@ -37,11 +39,15 @@ void Game::init() {
 }
 
 // TORVANE_DEV_MATCH=<arena 0..4> opens an offline match on that arena straight after start-up,
-// for trying the match (and testing it end to end) without walking the menus. Not for players.
+// for trying the match (and testing it end to end) without walking the menus; with it,
+// TORVANE_DEV_OPPONENTS=<0..5> sets how many computer knights it has (none: the player wins as
+// soon as the countdown ends, which shows the victory screen). Not for players.
 void Game::startMatchForDevelopers() {
     const char* arena = std::getenv("TORVANE_DEV_MATCH");
     if (arena == nullptr || std::string_view{arena}.empty()) return;
     GameScene::selectedLevelIndex = std::atoi(arena);
+    if (const char* opponents = std::getenv("TORVANE_DEV_OPPONENTS"); opponents != nullptr && *opponents != '\0')
+        SpawnSYS::instance().opponents = static_cast<std::size_t>(std::clamp(std::atoi(opponents), 0, 5));
     sceneManager.changeScene(SceneType::GAME);
 }
 

@@ -45,6 +45,7 @@ struct SpawnTest : ::testing::Test {
     }
     ~SpawnTest() override {
         spawner.reset();
+        spawner.opponents = SpawnSYS::OPPONENTS;
         g_config = AIConfigData{};
     }
 
@@ -153,6 +154,17 @@ TEST_F(SpawnTest, AMatchSpawnsOnceUntilItIsReset) {
     spawner.reset();
     spawner.init(*em);
     EXPECT_EQ(opponents().size(), 5u);
+}
+
+TEST_F(SpawnTest, ADeveloperStartMayAskForFewerOpponentsButNeverMore) {
+    for (const auto& [asked, spawned] : {std::pair<std::size_t, std::size_t>{0, 0}, {1, 1}, {5, 5}, {9, 5}}) {
+        em = std::make_unique<vexil::EntityManager>();
+        spawner.reset();
+        spawner.opponents = asked;
+        spawner.init(*em);
+        EXPECT_EQ(opponents().size(), spawned) << asked << " asked for";
+        EXPECT_EQ(spawner.checkAllAIsDead(*em), spawned == 0) << "with none, the match is won at once";
+    }
 }
 
 TEST_F(SpawnTest, AnOpponentModelThatCannotBeLoadedStopsTheGameNamingTheFile) {

@@ -1,5 +1,7 @@
 #include "systems/SpawnSYS.hpp"
 
+#include <algorithm>
+
 #include <string>
 
 #include "Check.hpp"
@@ -40,7 +42,7 @@ void SpawnSYS::init(vexil::EntityManager& em) {
     std::mt19937 engine{IRandom::instance().seed()};
     std::uniform_int_distribution<int> eight{0, 7};
     std::array<bool, SPAWN_POINTS.size()> taken{};
-    for (std::size_t i = 0; i < OPPONENTS; ++i) {
+    for (std::size_t i = 0; i < std::min(opponents, OPPONENTS); ++i) {
         std::size_t point = 0;
         do point = static_cast<std::size_t>(eight(engine));
         while (taken[point]);

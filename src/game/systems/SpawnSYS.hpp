@@ -31,6 +31,9 @@ public:
     void init(vexil::EntityManager& em);
     // The next init spawns again.
     void reset() { initialised = false; }
+    // How many opponents init spawns: always OPPONENTS for players; a developer start may ask
+    // for fewer (down to none, to reach the end of a match at once).
+    std::size_t opponents{OPPONENTS};
     // False before init; after it, whether no entity carries the AITag.
     bool checkAllAIsDead(vexil::EntityManager& em) const;
     // Gives a knight its mount (one it already has is kept; the colour is drawn anyway).
