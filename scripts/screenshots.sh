@@ -25,15 +25,6 @@ done
 start_display
 
 keep() { convert "$work/screen.png" -resize 50% -strip -define png:compression-level=9 "$out_dir/$1.png"; echo "saved $out_dir/$1.png"; }
-night_sky() {
-    read -r r g b <<<"$(mean_of 200x40+540+10)"
-    awk -v r="$r" -v g="$g" -v b="$b" 'BEGIN { exit !(r + g + b < 0.6 && b > r) }'
-}
-gold_header_line() {
-    read -r r g b <<<"$(mean_of 400x2+440+87)"
-    awk -v r="$r" -v g="$g" -v b="$b" 'BEGIN { exit !(r > 0.9 && g > 0.75 && b < 0.2) }'
-}
-is_title() { shoot && has_backdrop && ! play_button_shown && night_sky; }
 is_shop() { shoot && gold_header_line; }
 is_match() { # a pale blue sky above, a sandy arena floor below
     shoot

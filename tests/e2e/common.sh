@@ -46,7 +46,16 @@ play_button_shown() { # the green play option at the top of the main menu
     read -r r g b <<<"$(mean_of 16x40+585+45)"
     awk -v r="$r" -v g="$g" -v b="$b" 'BEGIN { exit !(g > r + 0.1 && g > b + 0.1) }'
 }
-is_title() { shoot && has_backdrop && ! play_button_shown; }
+night_sky() { # the menus' night sky at the top centre; a match's sky there is pale blue
+    read -r r g b <<<"$(mean_of 200x40+540+10)"
+    awk -v r="$r" -v g="$g" -v b="$b" 'BEGIN { exit !(r + g + b < 0.6 && b > r) }'
+}
+gold_header_line() { # the shop's header ends in a gold line 3 pixels thick at y = 87
+    read -r r g b <<<"$(mean_of 400x2+440+87)"
+    awk -v r="$r" -v g="$g" -v b="$b" 'BEGIN { exit !(r > 0.9 && g > 0.75 && b < 0.2) }'
+}
+# The title shares the main menu's backdrop and sky, and the shop shows them too behind its panels.
+is_title() { shoot && has_backdrop && ! play_button_shown && night_sky && ! gold_header_line; }
 is_main_menu() { shoot && has_backdrop && play_button_shown; }
 
 wait_for() { # condition, what, seconds

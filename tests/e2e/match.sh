@@ -28,11 +28,6 @@ is_match() { # a pale blue sky above, a sandy arena floor below
     awk -v r="$r" -v g="$g" -v b="$b" -v fr="$fr" -v fg="$fg" -v fb="$fb" \
         'BEGIN { exit !(b > 0.8 && b > r && fr > fb + 0.1) }'
 }
-is_title() { # the night sky of the title screen
-    shoot
-    read -r r g b <<<"$(mean_of 200x40+540+10)"
-    awk -v r="$r" -v g="$g" -v b="$b" 'BEGIN { exit !(r + g + b < 0.6 && b > r) }'
-}
 wait_for is_match "match" 60
 sleep 6 # the countdown
 xdotool keydown w

@@ -61,11 +61,6 @@ for who in a b; do
 done
 
 key() { xdotool key "$1"; sleep 0.3; } # one key per frame or more: presses are read per frame
-night_above() {
-    read -r r g b <<<"$(mean_of 200x30+540+0)"
-    awk -v b="$b" 'BEGIN { exit !(b < 0.5) }'
-}
-is_title() { shoot && has_backdrop && night_above && ! play_button_shown; }
 is_level_select() { # the gold frame around the first card
     shoot
     share=$(convert "$work/screen.png" -crop "100x130+310+520" +repage -fuzz 6% \
@@ -88,13 +83,13 @@ type_into() { # box position "x y", text
     xdotool mousemove 1279 719
     sleep 0.3
 }
-# Where the other knight's name tag is: the centre "x y" of its full health bar's green over
-# the middle of the screen (the own panels and the map lie outside), or nothing when none shows.
+# Where the other knight's name tag is: the centre "x y" of its full health bar's green in the
+# band across the screen between the own panels and maps, or nothing when none shows.
 other_knight_tag() {
     shoot
-    convert "$work/screen.png" -crop 960x480+160+120 +repage -fuzz 6% -fill white -opaque 'rgb(50,220,50)' \
+    convert "$work/screen.png" -crop 1280x400+0+140 +repage -fuzz 6% -fill white -opaque 'rgb(50,220,50)' \
         -fill black +opaque white txt:- |
-        awk -F'[,: ]+' '/#FFFFFF/ { n++; x += $1; y += $2 } END { if (n >= 10) printf "%d %d\n", x / n + 160, y / n + 120 }'
+        awk -F'[,: ]+' '/#FFFFFF/ { n++; x += $1; y += $2 } END { if (n >= 10) printf "%d %d\n", x / n, y / n + 140 }'
 }
 # The watcher sees the rider's knight, and sees it move while the rider holds W and D.
 sees_the_other_ride() { # watcher, rider
@@ -103,7 +98,7 @@ sees_the_other_ride() { # watcher, rider
     [ -n "$before" ] || fail "game $1 does not see the other player's knight"
     on "$2"
     xdotool keydown w keydown d
-    sleep 2
+    sleep 1.5
     on "$1"
     after=$(other_knight_tag)
     on "$2"

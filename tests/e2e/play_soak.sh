@@ -31,11 +31,6 @@ done
 
 start_display
 
-night_sky() { # the title's sky at the top centre; a match's sky there is pale blue
-    read -r r g b <<<"$(mean_of 200x40+540+10)"
-    awk -v r="$r" -v g="$g" -v b="$b" 'BEGIN { exit !(r + g + b < 0.6 && b > r) }'
-}
-is_title() { shoot && has_backdrop && ! play_button_shown && night_sky; }
 alive() { kill -0 "$game_pid" 2>/dev/null; }
 check_alive() {
     alive && return 0
@@ -84,20 +79,10 @@ to_title() {
     fail "the title screen did not come back"
 }
 to_main_menu() {
-    # Once in a while the screen after the title's SPACE has been the shop rather than the main
-    # menu (the cause is not found yet, see the README's soak notes): the title is sought again
-    # then, a few times, before the soak gives up.
-    for _ in 1 2 3; do
-        to_title
-        sleep 0.5
-        xdotool key space
-        for _ in $(seq 40); do
-            check_alive "opening the main menu"
-            is_main_menu && return 0
-            sleep 0.25
-        done
-    done
-    fail "the main menu did not open from the title"
+    to_title
+    sleep 0.5
+    xdotool key space
+    wait_for is_main_menu "main menu after the title" 10
 }
 
 # Random input inside one screen for about $1 seconds. A screen may lead back to the main menu

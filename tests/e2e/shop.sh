@@ -23,10 +23,6 @@ save="$game_dir/save/player_data.bin"
 start_display
 
 colours_in() { convert "$work/screen.png" -crop "$1" -format '%k' info:; }
-gold_header_line() { # the shop's header ends in a gold line 3 pixels thick at y = 87
-    read -r r g b <<<"$(mean_of 400x2+440+87)"
-    awk -v r="$r" -v g="$g" -v b="$b" 'BEGIN { exit !(r > 0.9 && g > 0.75 && b < 0.2) }'
-}
 preview_drawn() { # the preview view holds the turning knight, not just its flat background
     [ "$(colours_in 440x400+790+120)" -gt 50 ]
 }

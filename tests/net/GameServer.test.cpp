@@ -232,6 +232,25 @@ TEST_F(GameServerTest, APlayerWhoLeavesOrVanishesDisappearsFromTheSnapshots) {
     EXPECT_TRUE(logged("room 4242 closed"));
 }
 
+// A crashed game or a pulled cable: the connection stops answering at all. Its seat is freed
+// within the unheard bound, long before a quiet player would count as gone; one who is quiet
+// but answers stays.
+TEST_F(GameServerTest, AClientThatNoLongerAnswersIsDroppedWhileAQuietOneStays) {
+    options.unheardTimeout = 1.0f;
+    startServer();
+    TestNetClient& quiet = joined();
+    TestNetClient& gone = joined();
+    ASSERT_TRUE(until([&] { return !quiet.snapshots.empty() && quiet.snapshots.back().players.size() == 2; }));
+    gone.transport.drop(gone.server);
+    const auto start = Clock::now();
+    ASSERT_TRUE(until([&] { return idsOf(quiet.snapshots.back()) == std::vector<std::uint32_t>{0}; }, 5.0f));
+    EXPECT_LT(std::chrono::duration<float>(Clock::now() - start).count(), 1.0f + 1.0f);
+    EXPECT_TRUE(logged("has not answered for 1 s"));
+    EXPECT_TRUE(logged("leave: room 4242 player 1 was not heard from"));
+    pumpFor(1.5f);
+    EXPECT_EQ(idsOf(quiet.snapshots.back()), std::vector<std::uint32_t>{0}) << "the quiet player who answers stays";
+}
+
 // Each hostile client is disconnected; the honest player's room goes on as before.
 TEST_F(GameServerTest, AClientSendingGarbageIsDisconnectedAndTheRoomGoesOn) {
     options.maxQueuedInputs = 16;

@@ -37,7 +37,8 @@ NetSYS::Options fastOptions() {
     options.connectTimeoutMs = 600;
     options.answerTimeoutMs = 400;
     options.disconnectTimeoutMs = 400;
-    options.serverSilenceMs = 500;
+    options.serverSilenceMs = 500;   // not answering at all
+    options.snapshotSilenceMs = 1000; // answering, but no usable snapshot
     return options;
 }
 
@@ -489,7 +490,8 @@ TEST_F(NetClientTest, AServerThatVanishesIsNoticedAndLetGoOf) {
     server.vanish();
     const auto start = Clock::now();
     EXPECT_TRUE(frameUntil([&] { return !client.connected(); }));
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(), 500 + 300);
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(), 500 + 300)
+        << "a server that no longer answers at all is lost before the snapshot bound";
     EXPECT_TRUE(client.connectionLost());
     const auto leaving = Clock::now();
     client.updateSend(store());
@@ -514,7 +516,8 @@ TEST_F(NetClientTest, AServerThatSendsOnlyGarbageCountsAsGone) {
         server.send(Packet{1, 2, 3});
         return !client.connected();
     }));
-    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(), 450);
+    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(), 950)
+        << "a server that answers is given the snapshot bound";
     EXPECT_TRUE(client.connectionLost());
     EXPECT_GT(client.refusedPackets(), 0u);
 }

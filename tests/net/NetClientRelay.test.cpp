@@ -26,6 +26,10 @@ NetSYS::Options patientOptions() {
     options.connectTimeoutMs = 5000;
     options.answerTimeoutMs = 5000;
     options.disconnectTimeoutMs = 500;
+    // On a network this bad ENet's resend waits grow past the game's few seconds of silence
+    // before a server counts as gone (when its reliable window is full it sends nothing else, not
+    // even a keep-alive): the players here are given ENet's own patience instead.
+    options.serverSilenceMs = 30000;
     return options;
 }
 
@@ -64,25 +68,41 @@ TEST(NetClientOverABadNetwork, TwoPlayersStayConnectedAndAgreeOnEachOthersKnight
     ASSERT_EQ(second.client.init("127.0.0.1", relay.port()), 2);
     relay.rough();
 
-    // Three seconds of play: the first rides forward for 90 frames, the second back for 90 frames
-    // starting a little later.
-    constexpr int HELD = 90;
-    for (int frame = 0; frame < 180; ++frame) {
-        first.frame(frame < HELD ? std::vector<InputKey>{KEY_W} : std::vector<InputKey>{});
-        second.frame(frame >= 30 && frame < 30 + HELD ? std::vector<InputKey>{KEY_S} : std::vector<InputKey>{});
+    // A minute of play, scripted in five-second rounds: each rides one way for two seconds, the
+    // other way for one and a third, then stands; the second player half a second behind the
+    // first and starting backwards.
+    constexpr int FRAMES = 60 * 60, ROUND = 300, OUT = 120, BACK = 80, LAG = 30;
+    const auto script = [](int frame, InputKey out, InputKey back) -> std::vector<InputKey> {
+        if (frame < 0) return {};
+        const int inRound = frame % ROUND;
+        if (inRound < OUT) return {out};
+        if (inRound < OUT + BACK) return {back};
+        return {};
+    };
+    int firstSteps = 0, secondSteps = 0; // net forward frames each knight was given
+    for (int frame = 0; frame < FRAMES; ++frame) {
+        const auto firstKeys = script(frame, KEY_W, KEY_S);
+        const auto secondKeys = script(frame - LAG, KEY_S, KEY_W);
+        firstSteps += firstKeys.empty() ? 0 : firstKeys.front() == KEY_W ? 1 : -1;
+        secondSteps += secondKeys.empty() ? 0 : secondKeys.front() == KEY_W ? 1 : -1;
+        first.frame(firstKeys);
+        second.frame(secondKeys);
         ASSERT_TRUE(first.client.connected() && second.client.connected()) << "frame " << frame;
         std::this_thread::sleep_for(std::chrono::milliseconds(16));
     }
+    ASSERT_NE(firstSteps, 0);
+    ASSERT_NE(secondSteps, 0);
     EXPECT_GT(relay.dropped(), 0u);
 
-    // Once the network is quiet, what ENet still has to send again arrives (its retransmission
-    // waits may have grown long under the losses, and reliable packets wait for each other): every
-    // input, once and in order, whatever the network did to the datagrams; then the snapshots that
-    // show them.
+    // Once the network is quiet, what ENet still has to send again arrives: every input, once and
+    // in order, whatever the network did to the datagrams; then the snapshots that show them.
+    // ENet doubles a packet's wait at each resend, so one lost five times in a row under a fifth
+    // lost each way is next sent tens of seconds later, and reliable packets wait for each other:
+    // agreement may take that long.
     relay.quiet();
     constexpr float AGREE = 0.01f;
-    const float firstEnd = HELD * ScriptedServer::STEP;
-    const float secondEnd = -HELD * ScriptedServer::STEP;
+    const float firstEnd = static_cast<float>(firstSteps) * ScriptedServer::STEP;
+    const float secondEnd = static_cast<float>(secondSteps) * ScriptedServer::STEP;
     const auto near = [&](const TransformCMP* seen, float x, float y) {
         return seen != nullptr && std::abs(seen->x - x) < AGREE && std::abs(seen->y - y) < AGREE;
     };
@@ -92,7 +112,7 @@ TEST(NetClientOverABadNetwork, TwoPlayersStayConnectedAndAgreeOnEachOthersKnight
                near(&first.world.at(first.own), firstEnd, 0.0f) && near(second.sees(0), firstEnd, 0.0f) &&
                near(&second.world.at(second.own), secondEnd, 5.0f) && near(first.sees(1), secondEnd, 5.0f);
     };
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     bool agreed = false;
     while (!agreed && std::chrono::steady_clock::now() < deadline) {
         first.frame({});

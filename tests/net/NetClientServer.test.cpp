@@ -31,6 +31,7 @@ NetSYS::Options fastOptions() {
     options.answerTimeoutMs = 400;
     options.disconnectTimeoutMs = 400;
     options.serverSilenceMs = 400;
+    options.snapshotSilenceMs = 400;
     return options;
 }
 

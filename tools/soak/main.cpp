@@ -10,8 +10,9 @@
 //
 // The relay loses D per cent of the datagrams each way (default 5), holds each for M ms (default
 // 100) plus up to a third more, and sends one in twenty twice. Every packet of the protocol is
-// reliable, so a lost one holds back all that follow until it is sent again; at the relay's
-// harshest (20 per cent, 200 ms) such stalls pass the client's silence limit within seconds.
+// reliable, so a lost one holds back all that follow until it is sent again, and ENet doubles its
+// wait at each resend; at the relay's harshest (20 per cent, 200 ms) a stall with nothing at all
+// from the server passes the game's 5 s bound within a minute or two.
 //
 // Prints the server's resident memory every S seconds and a summary. Exit status 1 when a client
 // lost its server while it ran, saw a player of the other room or a player count that is not its
@@ -137,6 +138,7 @@ public:
     }
     void disconnect(NetPeerId peer) override { inner_.disconnect(peer); }
     void drop(NetPeerId peer) override { inner_.drop(peer); }
+    std::uint32_t millisecondsSinceHeard(NetPeerId peer) const override { return inner_.millisecondsSinceHeard(peer); }
     std::uint16_t port() const override { return inner_.port(); }
 
 private:

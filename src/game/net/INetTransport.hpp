@@ -50,6 +50,12 @@ public:
     // Forgets `peer` at once: no notice is sent to it and no Disconnect event follows.
     virtual void drop(NetPeerId peer) = 0;
 
+    // Milliseconds since `peer` last answered at all: an acknowledgement of anything sent to it,
+    // the transport's own keep-alives included. It goes on answering while a reliable packet it
+    // sent is held back by an earlier lost one, so this tells a live peer on a bad network from
+    // one that is gone. 0 for unknown peers and for transports that cannot tell.
+    virtual std::uint32_t millisecondsSinceHeard(NetPeerId /*peer*/) const { return 0; }
+
     // The local port once hosting or connecting (0 before): the one picked when host() got 0.
     virtual std::uint16_t port() const = 0;
 };

@@ -163,8 +163,10 @@ void NetSYS::keepAlive() {
 }
 
 void NetSYS::loseServerWhenSilent() {
-    const auto silent = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastSnapshot_);
-    if (silent.count() >= static_cast<std::int64_t>(options_.serverSilenceMs)) loseServer();
+    const auto withoutSnapshot = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastSnapshot_);
+    if (transport_->millisecondsSinceHeard(peer_) >= options_.serverSilenceMs ||
+        withoutSnapshot.count() >= static_cast<std::int64_t>(options_.snapshotSilenceMs))
+        loseServer();
 }
 
 void NetSYS::receive(const std::vector<std::uint8_t>& bytes, vexil::EntityManager& store, float dt) {

@@ -14,9 +14,9 @@
 // Waiting is bounded: the join waits at most connectTimeoutMs for the connection and then at
 // most answerTimeoutMs for the answer, whatever the server sends meanwhile; the disconnect waits
 // at most disconnectTimeoutMs; update() never waits and handles at most maxEventsPerUpdate events
-// a frame. A server that drops the connection or sends no usable snapshot for serverSilenceMs is
-// taken as lost: the client lets go of the connection at once, connected() turns false and
-// connectionLost() true, so the match returns to the menus.
+// a frame. A server that drops the connection, stops answering for serverSilenceMs or sends no
+// usable snapshot for snapshotSilenceMs is taken as lost: the client lets go of the connection at
+// once, connected() turns false and connectionLost() true, so the match returns to the menus.
 #include <array>
 #include <chrono>
 #include <cstddef>
@@ -51,7 +51,14 @@ public:
         std::uint32_t connectTimeoutMs{3000};    // for the connection to come up
         std::uint32_t answerTimeoutMs{3000};     // then for the join's answer
         std::uint32_t disconnectTimeoutMs{3000}; // for the server to confirm a disconnect
-        std::uint32_t serverSilenceMs{5000};     // without a usable snapshot, the server is lost
+        // The server is lost when it has not answered at all for serverSilenceMs (not even the
+        // transport's acknowledgements), or when it answers but has sent no usable snapshot for
+        // snapshotSilenceMs. The second is as long as the transport itself waits: every message
+        // is reliable, so on a lossy link one lost snapshot holds back all that follow until it
+        // is sent again, and the transport doubles that wait at each resend (tens of seconds
+        // under a fifth lost each way). The player can leave a frozen match through the pause.
+        std::uint32_t serverSilenceMs{5000};
+        std::uint32_t snapshotSilenceMs{60000};
         // Inputs kept for the replay. At 60 frames a second this is about a second of inputs the
         // server has not applied yet; past it the oldest are forgotten (the server still applies
         // them, and the next snapshot corrects the knight), so a server whose acknowledgements

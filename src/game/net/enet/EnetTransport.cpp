@@ -2,6 +2,7 @@
 
 #include <enet/enet.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <mutex>
 
@@ -70,8 +71,10 @@ NetPeerId EnetTransport::connect(const std::string& hostName, std::uint16_t port
 NetPeerId EnetTransport::adopt(ENetPeer* peer) {
     const NetPeerId id = nextPeer_++;
     peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
-    enet_peer_timeout(peer, 0, options_.peerTimeoutMinMs, options_.peerTimeoutMaxMs);
+    enet_peer_timeout(peer, options_.peerTimeoutLimit, options_.peerTimeoutMinMs, options_.peerTimeoutMaxMs);
+    enet_peer_ping_interval(peer, options_.pingIntervalMs);
     peers_[id] = peer;
+    lastPacketAt_[id] = enet_time_get();
     return id;
 }
 
@@ -82,6 +85,7 @@ ENetPeer* EnetTransport::find(NetPeerId peer) const {
 
 void EnetTransport::forget(ENetPeer* peer) {
     peers_.erase(idOf(peer));
+    lastPacketAt_.erase(idOf(peer));
     peer->data = nullptr;
 }
 
@@ -127,6 +131,7 @@ bool EnetTransport::poll(NetEvent& event, std::uint32_t timeoutMs) {
                 event.connectData = 0;
                 const auto* bytes = static_cast<const std::uint8_t*>(happened.packet->data);
                 event.data.assign(bytes, bytes + happened.packet->dataLength);
+                lastPacketAt_[event.peer] = enet_time_get();
             }
             enet_packet_destroy(happened.packet);
             if (known) return true;
@@ -150,6 +155,18 @@ bool EnetTransport::poll(NetEvent& event, std::uint32_t timeoutMs) {
 
 void EnetTransport::disconnect(NetPeerId peer) {
     if (ENetPeer* target = find(peer)) enet_peer_disconnect(target, 0);
+}
+
+std::uint32_t EnetTransport::millisecondsSinceHeard(NetPeerId peer) const {
+    const ENetPeer* target = find(peer);
+    if (target == nullptr || host_ == nullptr || target->state != ENET_PEER_STATE_CONNECTED) return 0;
+    // The latest of: a packet handed out by poll(), and an acknowledgement (ENet stamps
+    // lastReceiveTime with its service time whenever one arrives, its keep-alive pings' too).
+    const enet_uint32 now = enet_time_get();
+    const auto since = [now](enet_uint32 then) { return now > then ? now - then : 0u; };
+    const auto packet = lastPacketAt_.find(peer);
+    const std::uint32_t sincePacket = packet == lastPacketAt_.end() ? since(0) : since(packet->second);
+    return std::min(sincePacket, since(target->lastReceiveTime));
 }
 
 void EnetTransport::drop(NetPeerId peer) {

@@ -18,10 +18,18 @@ public:
         // Longest packet taken from a peer, in bytes: anything larger ends that connection. ENet
         // refuses to send a longer one too (send() returns false).
         std::size_t maxPacketBytes{256 * 1024};
-        // A peer that has not acknowledged anything for this long, in milliseconds, is taken as
-        // gone (ENet's own timeout: it waits at least `peerTimeoutMinMs`, at most `peerTimeoutMaxMs`).
+        // ENet's own give-up: a packet not acknowledged after its resends waited at least
+        // `peerTimeoutMinMs` and `peerTimeoutLimit` times its first wait, or `peerTimeoutMaxMs`
+        // in any case, ends the connection. ENet doubles the wait at each resend, so on a lossy
+        // link (a fifth of the datagrams lost) a packet unlucky five times in a row would end a
+        // healthy connection with ENet's defaults; these are lenient, and the game and the server
+        // tell a gone peer by millisecondsSinceHeard instead, within seconds.
+        std::uint32_t peerTimeoutLimit{1024};
         std::uint32_t peerTimeoutMinMs{5000};
-        std::uint32_t peerTimeoutMaxMs{30000};
+        std::uint32_t peerTimeoutMaxMs{60000};
+        // How long ENet lets a connection with nothing to send go before it sends a keep-alive,
+        // whose acknowledgement tells that the peer still answers.
+        std::uint32_t pingIntervalMs{250};
     };
 
     EnetTransport();
@@ -38,6 +46,7 @@ public:
     bool poll(NetEvent& event, std::uint32_t timeoutMs) override;
     void disconnect(NetPeerId peer) override;
     void drop(NetPeerId peer) override;
+    std::uint32_t millisecondsSinceHeard(NetPeerId peer) const override;
     std::uint16_t port() const override { return port_; }
 
 private:
@@ -49,6 +58,7 @@ private:
     Options options_;
     _ENetHost* host_{nullptr};
     std::unordered_map<NetPeerId, _ENetPeer*> peers_;
+    std::unordered_map<NetPeerId, std::uint32_t> lastPacketAt_; // ENet time of the last packet poll() handed out
     NetPeerId nextPeer_{1};
     std::uint16_t port_{0};
 };

@@ -249,6 +249,7 @@ void GameServer::expireSessions() {
     const auto now = Clock::now();
     std::vector<NetPeerId> late;
     std::vector<NetPeerId> gone;
+    std::vector<NetPeerId> unheard;
     for (auto& [peer, session] : sessions_) {
         if (session.closing) {
             if (secondsBetween(session.closingSince, now) > CLOSING_GRACE) gone.push_back(peer);
@@ -256,7 +257,16 @@ void GameServer::expireSessions() {
             late.push_back(peer);
         } else if (session.joined && secondsBetween(session.lastHeard, now) > options_.silenceTimeout) {
             late.push_back(peer);
+        } else if (static_cast<float>(transport_.millisecondsSinceHeard(peer)) > options_.unheardTimeout * 1000.0f) {
+            unheard.push_back(peer);
         }
+    }
+    for (const NetPeerId peer : unheard) {
+        // Nothing would reach it: its seat is freed and the connection forgotten at once.
+        log("client " + std::to_string(peer) + " has not answered for " + std::to_string(static_cast<int>(options_.unheardTimeout)) + " s");
+        if (Session& session = sessions_[peer]; session.joined) leave(peer, session, "was not heard from");
+        transport_.drop(peer);
+        sessions_.erase(peer);
     }
     for (const NetPeerId peer : late) kick(peer, sessions_[peer].joined ? "silent for too long" : "did not join a room in time");
     for (const NetPeerId peer : gone) {

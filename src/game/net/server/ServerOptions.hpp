@@ -20,10 +20,11 @@ struct ServerOptions {
     // Inputs applied per player and step at most; more wait for the next steps.
     std::size_t maxInputsPerStep{4};
     // Inputs a player may have waiting; one more is flooding and the client is disconnected.
-    // Ten seconds of a 60-frame client: on a lossy link the transport holds every input behind a
-    // lost one until its retransmission arrives, and a stall of a few seconds then delivers them
-    // all at once; an honest player who catches up like that is not a flood.
-    std::size_t maxQueuedInputs{600};
+    // A minute of a 60-frame client: on a lossy link the transport holds every input behind a
+    // lost one until its retransmission arrives, and ENet doubles that wait at each resend, so a
+    // stall of tens of seconds (ENet gives up at a minute) then delivers them all at once; an
+    // honest player who catches up like that is not a flood.
+    std::size_t maxQueuedInputs{3600};
     // Inputs with an id not above the last one received are dropped; this many such inputs and
     // the client is disconnected.
     std::size_t maxStaleInputs{30};
@@ -31,6 +32,10 @@ struct ServerOptions {
     float joinTimeout{10.0f};
     // Seconds a player in a room may go without sending anything before it is taken as gone.
     float silenceTimeout{300.0f};
+    // Seconds a client may go without answering at all (not even the transport's
+    // acknowledgements) before it is taken as gone: a crashed game or a pulled cable. A live
+    // client on a lossy link keeps answering while its reliable messages are held up.
+    float unheardTimeout{10.0f};
     // Seconds shutdown() waits for the clients to acknowledge their disconnection.
     float farewellSeconds{0.5f};
 
