@@ -493,6 +493,7 @@ TEST_F(NetClientTest, AServerThatVanishesIsNoticedAndLetGoOf) {
     EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(), 500 + 300)
         << "a server that no longer answers at all is lost before the snapshot bound";
     EXPECT_TRUE(client.connectionLost());
+    EXPECT_STREQ(client.lossReason(), "no answer at all");
     const auto leaving = Clock::now();
     client.updateSend(store());
     client.disconnect();
@@ -507,6 +508,7 @@ TEST_F(NetClientTest, AServerThatEndsTheConnectionIsNoticedAtOnce) {
     EXPECT_TRUE(frameUntil([&] { return !client.connected(); }));
     EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(), 400);
     EXPECT_TRUE(client.connectionLost());
+    EXPECT_STREQ(client.lossReason(), "the connection ended");
 }
 
 TEST_F(NetClientTest, AServerThatSendsOnlyGarbageCountsAsGone) {
@@ -519,6 +521,7 @@ TEST_F(NetClientTest, AServerThatSendsOnlyGarbageCountsAsGone) {
     EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(), 950)
         << "a server that answers is given the snapshot bound";
     EXPECT_TRUE(client.connectionLost());
+    EXPECT_STREQ(client.lossReason(), "no usable snapshot");
     EXPECT_GT(client.refusedPackets(), 0u);
 }
 

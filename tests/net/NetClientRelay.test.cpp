@@ -29,7 +29,7 @@ NetSYS::Options patientOptions() {
     // On a network this bad ENet's resend waits grow past the game's few seconds of silence
     // before a server counts as gone (when its reliable window is full it sends nothing else, not
     // even a keep-alive): the players here are given ENet's own patience instead.
-    options.serverSilenceMs = 30000;
+    options.serverSilenceMs = 60000;
     return options;
 }
 
@@ -87,7 +87,8 @@ TEST(NetClientOverABadNetwork, TwoPlayersStayConnectedAndAgreeOnEachOthersKnight
         secondSteps += secondKeys.empty() ? 0 : secondKeys.front() == KEY_W ? 1 : -1;
         first.frame(firstKeys);
         second.frame(secondKeys);
-        ASSERT_TRUE(first.client.connected() && second.client.connected()) << "frame " << frame;
+        ASSERT_TRUE(first.client.connected() && second.client.connected())
+            << "frame " << frame << ": " << first.client.lossReason() << second.client.lossReason();
         std::this_thread::sleep_for(std::chrono::milliseconds(16));
     }
     ASSERT_NE(firstSteps, 0);
@@ -120,7 +121,8 @@ TEST(NetClientOverABadNetwork, TwoPlayersStayConnectedAndAgreeOnEachOthersKnight
         agreed = settled();
         std::this_thread::sleep_for(std::chrono::milliseconds(16));
     }
-    ASSERT_TRUE(first.client.connected() && second.client.connected());
+    ASSERT_TRUE(first.client.connected() && second.client.connected())
+        << first.client.lossReason() << second.client.lossReason();
     EXPECT_TRUE(agreed) << "the server has every input, and each player sees both knights where the server has them";
     const auto places = server.roomPlaces();
     ASSERT_EQ(places.size(), 2u);

@@ -54,6 +54,7 @@ int NetSYS::init(std::string_view host, std::uint16_t port) {
     startRequested_ = 0;
     playerId_ = NO_PLAYER;
     lost_ = false;
+    lossReason_ = "";
     remote_.clear();
     pending_.clear();
 
@@ -122,8 +123,9 @@ void NetSYS::leaveAtOnce() {
     joined_ = false;
 }
 
-void NetSYS::loseServer() {
+void NetSYS::loseServer(const char* reason) {
     lost_ = true;
+    lossReason_ = reason;
     leaveAtOnce();
 }
 
@@ -133,7 +135,7 @@ void NetSYS::update(vexil::EntityManager& store, float dt) {
         if (!transport_->poll(event_, 0)) break;
         if (event_.peer != peer_) continue;
         if (event_.type == NetEventType::Disconnect) {
-            loseServer();
+            loseServer("the connection ended");
             return;
         }
         if (event_.type == NetEventType::Receive) receive(event_.data, store, dt);
@@ -147,7 +149,7 @@ void NetSYS::keepAlive() {
         if (!transport_->poll(event_, 0)) break;
         if (event_.peer != peer_) continue;
         if (event_.type == NetEventType::Disconnect) {
-            loseServer();
+            loseServer("the connection ended");
             return;
         }
         if (event_.type != NetEventType::Receive) continue;
@@ -164,9 +166,10 @@ void NetSYS::keepAlive() {
 
 void NetSYS::loseServerWhenSilent() {
     const auto withoutSnapshot = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastSnapshot_);
-    if (transport_->millisecondsSinceHeard(peer_) >= options_.serverSilenceMs ||
-        withoutSnapshot.count() >= static_cast<std::int64_t>(options_.snapshotSilenceMs))
-        loseServer();
+    if (transport_->millisecondsSinceHeard(peer_) >= options_.serverSilenceMs)
+        loseServer("no answer at all");
+    else if (withoutSnapshot.count() >= static_cast<std::int64_t>(options_.snapshotSilenceMs))
+        loseServer("no usable snapshot");
 }
 
 void NetSYS::receive(const std::vector<std::uint8_t>& bytes, vexil::EntityManager& store, float dt) {

@@ -80,6 +80,8 @@ public:
     int init(std::string_view host, std::uint16_t port) override;
     bool connected() const override { return transport_ != nullptr && joined_; }
     bool connectionLost() const override { return lost_; }
+    // Why the last connection was lost, for logs and tests: "" while it was not.
+    const char* lossReason() const { return lossReason_; }
     std::uint8_t hostFlag() const override { return hostFlag_; }
     std::uint8_t matchStarted() const override { return matchStarted_; }
     void requestStart() override { startRequested_ = 1; }
@@ -113,7 +115,7 @@ private:
     int failJoin();
     // Lets go of the connection without waiting: the server is told when it still listens.
     void leaveAtOnce();
-    void loseServer();
+    void loseServer(const char* reason);
     void receive(const std::vector<std::uint8_t>& bytes, vexil::EntityManager& store, float dt);
     void loseServerWhenSilent();
     bool waitFor(NetEvent& event, Clock::time_point deadline);
@@ -129,6 +131,7 @@ private:
     NetPeerId peer_{NO_PEER};
     bool joined_{false};
     bool lost_{false};
+    const char* lossReason_{""};
     std::uint8_t hostFlag_{0};
     std::uint8_t matchStarted_{0};
     std::uint8_t startRequested_{0};
