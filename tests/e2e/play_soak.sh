@@ -107,10 +107,16 @@ random_menu_input() {
         pause
     done
 }
+# The menus' backdrop under their night sky: not a match, nor an overlay darkening one.
+in_front_end() { shoot && has_backdrop && night_sky; }
+# Random input inside a match for about $1 seconds. The match may lead back to the menus by
+# itself (the death screen's "Menú Principal", chosen by a SPACE; a click on the pause's): the
+# random input stops there, since W, S and SPACE would go on to choose on the main menu.
 random_match_input() {
     local until=$(($(date +%s) + $1))
     while [ "$(date +%s)" -lt "$until" ]; do
         check_alive "in a match"
+        if in_front_end; then return 0; fi
         case "$(pick 12)" in
         0 | 1 | 2) xdotool keydown w; sleep "$((RANDOM % 3)).$((RANDOM % 10))"; xdotool keyup w ;;
         3) xdotool keydown a; pause; xdotool keyup a ;;
