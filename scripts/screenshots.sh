@@ -33,13 +33,6 @@ is_match() { # a pale blue sky above, a sandy arena floor below
     awk -v r="$r" -v g="$g" -v b="$b" -v fr="$fr" -v fg="$fg" -v fb="$fb" \
         'BEGIN { exit !(b > 0.8 && b > r && fr > fb + 0.1) }'
 }
-is_victory() { # "GANASTE" in yellow above the winner's name
-    shoot
-    local yellow
-    yellow=$(convert "$work/screen.png" -crop 400x100+440+190 +repage -fx '(r > 0.9 && g > 0.85 && b < 0.3) ? 1 : 0' \
-        -format '%[fx:mean]' info:)
-    awk -v y="$yellow" 'BEGIN { exit !(y > 0.05) }'
-}
 start_game() { # [arena for a match straight away] [computer knights in it]
     if [ -n "${1:-}" ]; then
         (cd "$game_dir" && TORVANE_DEV_MATCH=$1 TORVANE_DEV_OPPONENTS=${2:-5} exec ./torvane >/dev/null 2>"$work/stderr") &

@@ -57,6 +57,13 @@ gold_header_line() { # the shop's header ends in a gold line 3 pixels thick at y
 # The title shares the main menu's backdrop and sky, and the shop shows them too behind its panels.
 is_title() { shoot && has_backdrop && ! play_button_shown && night_sky && ! gold_header_line; }
 is_main_menu() { shoot && has_backdrop && play_button_shown; }
+is_victory() { # "GANASTE" in yellow above the winner's name
+    shoot
+    local yellow
+    yellow=$(convert "$work/screen.png" -crop 400x100+440+190 +repage -fx '(r > 0.9 && g > 0.85 && b < 0.3) ? 1 : 0' \
+        -format '%[fx:mean]' info:)
+    awk -v y="$yellow" 'BEGIN { exit !(y > 0.05) }'
+}
 
 wait_for() { # condition, what, seconds
     local tries=$(($3 * 4))

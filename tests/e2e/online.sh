@@ -2,14 +2,14 @@
 # End to end online: one torvane-server on a free port and two real games, each on an X server of
 # its own, driven through the menus like two players: both name themselves and type the same room,
 # choose online play on the remote server (TORVANE_SERVER names ours); the first creates the room,
-# lingers in the level select longer than a silent connection lives, picks arena 1 and starts from
+# lingers in the level select longer than a silent connection lives, picks the first arena and starts from
 # the lobby; the second joins; the server's log says each joined that room and that it started
 # with both. Each player sees the other's knight (its name tag's health bar over it) and sees it
 # move while the other rides. The creator leaves through the pause; the other sees no knight but
-# its own and plays on; the server is stopped (SIGINT) and the remaining game is back at the title
-# within seconds. (The heads-up display's panels and map show the computer's knights only, so the
-# name tags are what tells that the other player is seen.) Both games end with status 0 and
-# nothing on their error streams.
+# its own and, the last knight standing, its victory screen; the server is stopped (SIGINT) and
+# ESC takes the remaining game back to the title. (The heads-up display's panels and map show the
+# computer's knights only, so the name tags are what tells that the other player is seen.) Both
+# games end with status 0 and nothing on their error streams.
 #
 #   online.sh <run directory> <torvane_windowclose>
 set -euo pipefail
@@ -91,24 +91,32 @@ other_knight_tag() {
         -fill black +opaque white txt:- |
         awk -F'[,: ]+' '/#FFFFFF/ { n++; x += $1; y += $2 } END { if (n >= 10) printf "%d %d\n", x / n, y / n + 140 }'
 }
-# The watcher sees the rider's knight, and sees it move while the rider holds W and D.
+# The watcher sees the rider's knight, and sees it move while the rider holds W and D: the
+# watcher looks every few tenths of a second, since a fast rider may leave the view soon after.
 sees_the_other_ride() { # watcher, rider
     on "$1"
     before=$(other_knight_tag)
     [ -n "$before" ] || fail "game $1 does not see the other player's knight"
+    read -r x0 y0 <<<"$before"
     on "$2"
     xdotool keydown w keydown d
-    sleep 1.5
     on "$1"
-    after=$(other_knight_tag)
+    local seen=() moved=""
+    for _ in $(seq 10); do
+        sleep 0.3
+        now=$(other_knight_tag)
+        seen+=("${now:-none}")
+        [ -n "$now" ] || continue
+        read -r x1 y1 <<<"$now"
+        if awk -v a="$x0" -v b="$y0" -v c="$x1" -v d="$y1" 'BEGIN { exit !((a - c) ^ 2 + (b - d) ^ 2 >= 100) }'; then
+            moved=$now
+            break
+        fi
+    done
     on "$2"
     xdotool keyup d keyup w
-    [ -n "$after" ] || fail "game $1 lost sight of the other knight while it rode"
-    read -r x0 y0 <<<"$before"
-    read -r x1 y1 <<<"$after"
-    awk -v a="$x0" -v b="$y0" -v c="$x1" -v d="$y1" 'BEGIN { exit !((a - c) ^ 2 + (b - d) ^ 2 >= 100) }' ||
-        fail "game $1 saw the other knight stay at $before while it rode (now $after)"
-    echo "game $1 saw the other knight ride from $before to $after"
+    [ -n "$moved" ] || fail "game $1 did not see the other knight ride from $before (seen: ${seen[*]})"
+    echo "game $1 saw the other knight ride from $before to $moved"
 }
 joined() { # player id, what: the server's log says this room took that player
     for _ in $(seq 40); do grep -q "join: room $room player $1" "$work/server.log" && return 0; sleep 0.25; done
@@ -162,14 +170,18 @@ wait_for is_title "title after leaving the match" 15
 on b
 for _ in $(seq 40); do grep -q "leave: room $room player 0" "$work/server.log" && break; sleep 0.25; done
 grep -q "leave: room $room player 0" "$work/server.log" || fail "the server did not see the creator leave"
-# The joiner is now the last knight standing: its match ends in its victory sequence.
+# The joiner is now the last knight standing: its match ends in its victory screen, which waits
+# for ESC whether the server is still there or not. (A server lost during a match takes the game
+# back to the title: the match's own tests and the online soak show that.)
 kill -0 "${pids[b]}" 2>/dev/null || fail "the joiner's game ended when the creator left"
 sleep 1
 [ -z "$(other_knight_tag)" ] || fail "game b still shows the knight of the player who left"
+wait_for is_victory "victory screen of the last knight standing" 60
 kill -INT "$server_pid"
 wait "$server_pid" || fail "the server did not end cleanly on SIGINT"
 server_pid=""
-wait_for is_title "title after losing the server" 15
+key Escape
+wait_for is_title "title after the victory screen" 15
 
 for who in a b; do
     on "$who"
@@ -180,4 +192,4 @@ for who in a b; do
     expect_clean_exit "its window was closed"
 done
 grep -q "room $room player 1" "$work/server.log" || fail "the server saw no second player in room $room"
-echo "two games met in room $room, played, one left, the other returned to the title when the server stopped"
+echo "two games met in room $room, saw each other ride, one left, the other won and went back to the title after the server stopped"
