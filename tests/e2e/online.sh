@@ -91,8 +91,10 @@ other_knight_tag() {
         -fill black +opaque white txt:- |
         awk -F'[,: ]+' '/#FFFFFF/ { n++; x += $1; y += $2 } END { if (n >= 10) printf "%d %d\n", x / n, y / n + 140 }'
 }
-# The watcher sees the rider's knight, and sees it move while the rider holds W and D: the
-# watcher looks every few tenths of a second, since a fast rider may leave the view soon after.
+# The watcher sees the rider's knight, and sees it move while the rider holds W and D for a
+# second and a half (much longer could take it off the arena's edge): the watcher looks every few
+# tenths of a second meanwhile and a little after, since a fast rider may leave the view. A knight
+# standing still keeps its tag on the same pixel, so four pixels are movement.
 sees_the_other_ride() { # watcher, rider
     on "$1"
     before=$(other_knight_tag)
@@ -100,6 +102,8 @@ sees_the_other_ride() { # watcher, rider
     read -r x0 y0 <<<"$before"
     on "$2"
     xdotool keydown w keydown d
+    (sleep 1.5; DISPLAY=${displays[$2]} xdotool keyup d keyup w) &
+    local rider_keys=$!
     on "$1"
     local seen=() moved=""
     for _ in $(seq 10); do
@@ -108,13 +112,12 @@ sees_the_other_ride() { # watcher, rider
         seen+=("${now:-none}")
         [ -n "$now" ] || continue
         read -r x1 y1 <<<"$now"
-        if awk -v a="$x0" -v b="$y0" -v c="$x1" -v d="$y1" 'BEGIN { exit !((a - c) ^ 2 + (b - d) ^ 2 >= 100) }'; then
+        if awk -v a="$x0" -v b="$y0" -v c="$x1" -v d="$y1" 'BEGIN { exit !((a - c) ^ 2 + (b - d) ^ 2 >= 16) }'; then
             moved=$now
             break
         fi
     done
-    on "$2"
-    xdotool keyup d keyup w
+    wait "$rider_keys" || true
     [ -n "$moved" ] || fail "game $1 did not see the other knight ride from $before (seen: ${seen[*]})"
     echo "game $1 saw the other knight ride from $before to $moved"
 }
