@@ -130,36 +130,31 @@ void NetSYS::loseServer(const char* reason) {
 }
 
 void NetSYS::update(vexil::EntityManager& store, float dt) {
-    if (!connected()) return;
-    for (std::size_t handled = 0; handled < options_.maxEventsPerUpdate; ++handled) {
-        if (!transport_->poll(event_, 0)) break;
-        if (event_.peer != peer_) continue;
-        if (event_.type == NetEventType::Disconnect) {
-            loseServer("the connection ended");
-            return;
-        }
-        if (event_.type == NetEventType::Receive) receive(event_.data, store, dt);
-    }
-    loseServerWhenSilent();
+    serviceServer([&](const std::vector<std::uint8_t>& bytes) { receive(bytes, store, dt); });
 }
 
 void NetSYS::keepAlive() {
-    if (!connected()) return;
-    for (std::size_t handled = 0; handled < options_.maxEventsPerUpdate; ++handled) {
-        if (!transport_->poll(event_, 0)) break;
-        if (event_.peer != peer_) continue;
-        if (event_.type == NetEventType::Disconnect) {
-            loseServer("the connection ended");
-            return;
-        }
-        if (event_.type != NetEventType::Receive) continue;
-        if (!decodeNetMessage(event_.data, message_, lastRefusal_)) {
+    serviceServer([&](const std::vector<std::uint8_t>& bytes) {
+        if (!decodeNetMessage(bytes, message_, lastRefusal_)) {
             ++refused_;
-            continue;
+            return;
         }
         // The lobby's snapshots hold nothing the arena choice needs; the match's first update
         // takes the next one whole.
         if (std::holds_alternative<DataServerToClient>(message_)) lastSnapshot_ = Clock::now();
+    });
+}
+
+void NetSYS::serviceServer(const std::function<void(const std::vector<std::uint8_t>&)>& take) {
+    if (!connected()) return;
+    for (std::size_t handled = 0; handled < options_.maxEventsPerUpdate; ++handled) {
+        if (!transport_->poll(event_, 0)) break;
+        if (event_.peer != peer_) continue;
+        if (event_.type == NetEventType::Disconnect) {
+            loseServer("the connection ended");
+            return;
+        }
+        if (event_.type == NetEventType::Receive) take(event_.data);
     }
     loseServerWhenSilent();
 }

@@ -118,6 +118,9 @@ private:
     void loseServer(const char* reason);
     void receive(const std::vector<std::uint8_t>& bytes, vexil::EntityManager& store, float dt);
     void loseServerWhenSilent();
+    // Handles the pending events without waiting (at most maxEventsPerUpdate), handing each
+    // packet from the server to `take`; a disconnect or a silent server loses it.
+    void serviceServer(const std::function<void(const std::vector<std::uint8_t>&)>& take);
     bool waitFor(NetEvent& event, Clock::time_point deadline);
     void correctOwnKnight(const PlayerData& record, std::uint64_t lastInputId, vexil::EntityManager& store, float dt);
     void createRemoteKnight(const PlayerData& record, vexil::EntityManager& store);
