@@ -15,12 +15,7 @@ e2e_last_screen="${TMPDIR:-/tmp}/torvane-screenshots-last.png"
 # shellcheck source=../tests/e2e/common.sh
 . tests/e2e/common.sh
 
-# The game's files by link, its own state (save, difficulty file) in the copy.
-game_dir="$work/game"
-mkdir "$game_dir"
-for entry in "$run_dir"/*; do
-    case "$(basename "$entry")" in save | ai_config.dat) ;; *) ln -s "$entry" "$game_dir/" ;; esac
-done
+make_game_dir "$run_dir"
 
 start_display
 

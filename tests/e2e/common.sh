@@ -35,6 +35,16 @@ fail() {
 # shellcheck source=display.sh
 . "$(dirname "${BASH_SOURCE[0]}")/display.sh"
 
+# A game directory of its own, $game_dir: the run directory's files by link, but the game's own
+# state (save, difficulty file) starts fresh there, so a run never touches the build's.
+make_game_dir() { # run directory
+    game_dir="$work/game"
+    mkdir "$game_dir"
+    for entry in "$1"/*; do
+        case "$(basename "$entry")" in save | ai_config.dat) ;; *) ln -s "$entry" "$game_dir/" ;; esac
+    done
+}
+
 # Colour of a region of the last screenshot as "r g b" means in 0..1.
 shoot() { import -window root "$work/screen.png"; }
 mean_of() { convert "$work/screen.png" -crop "$1" -format '%[fx:mean.r] %[fx:mean.g] %[fx:mean.b]' info:; }

@@ -22,12 +22,7 @@ e2e_on_fail() { [ -s "$work/rss.csv" ] && echo "memory samples (s,kB): $(tr '\n'
 # shellcheck source=common.sh
 . "$(dirname "$0")/common.sh"
 
-# The game's files by link, its own state (save, difficulty file) in the copy.
-game_dir="$work/game"
-mkdir "$game_dir"
-for entry in "$run_dir"/*; do
-    case "$(basename "$entry")" in save | ai_config.dat) ;; *) ln -s "$entry" "$game_dir/" ;; esac
-done
+make_game_dir "$run_dir"
 
 start_display
 

@@ -12,12 +12,7 @@ e2e_name=shop
 # shellcheck source=common.sh
 . "$(dirname "$0")/common.sh"
 
-# The game's files by link, its own state (save, difficulty file) in the copy.
-game_dir="$work/game"
-mkdir "$game_dir"
-for entry in "$run_dir"/*; do
-    case "$(basename "$entry")" in save | ai_config.dat) ;; *) ln -s "$entry" "$game_dir/" ;; esac
-done
+make_game_dir "$run_dir"
 save="$game_dir/save/player_data.bin"
 
 start_display
