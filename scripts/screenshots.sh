@@ -21,13 +21,6 @@ start_display
 
 keep() { convert "$work/screen.png" -resize 50% -strip -define png:compression-level=9 "$out_dir/$1.png"; echo "saved $out_dir/$1.png"; }
 is_shop() { shoot && gold_header_line; }
-is_match() { # a pale blue sky above, a sandy arena floor below
-    shoot
-    read -r r g b <<<"$(mean_of 200x40+540+10)"
-    read -r fr fg fb <<<"$(mean_of 200x40+540+660)"
-    awk -v r="$r" -v g="$g" -v b="$b" -v fr="$fr" -v fg="$fg" -v fb="$fb" \
-        'BEGIN { exit !(b > 0.8 && b > r && fr > fb + 0.1) }'
-}
 start_game() { # [arena for a match straight away] [computer knights in it]
     if [ -n "${1:-}" ]; then
         (cd "$game_dir" && TORVANE_DEV_MATCH=$1 TORVANE_DEV_OPPONENTS=${2:-5} exec ./torvane >/dev/null 2>"$work/stderr") &

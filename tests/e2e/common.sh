@@ -67,6 +67,13 @@ gold_header_line() { # the shop's header ends in a gold line 3 pixels thick at y
 # The title shares the main menu's backdrop and sky, and the shop shows them too behind its panels.
 is_title() { shoot && has_backdrop && ! play_button_shown && night_sky && ! gold_header_line; }
 is_main_menu() { shoot && has_backdrop && play_button_shown; }
+is_match() { # a pale blue sky above, a sandy arena floor below (the colosseum)
+    shoot
+    read -r r g b <<<"$(mean_of 200x40+540+10)"
+    read -r fr fg fb <<<"$(mean_of 200x40+540+660)"
+    awk -v r="$r" -v g="$g" -v b="$b" -v fr="$fr" -v fg="$fg" -v fb="$fb" \
+        'BEGIN { exit !(b > 0.8 && b > r && fr > fb + 0.1) }'
+}
 is_victory() { # "GANASTE" in yellow above the winner's name
     shoot
     local yellow

@@ -21,13 +21,6 @@ game_pid=$!
 
 wait_for_window
 
-is_match() { # a pale blue sky above, a sandy arena floor below
-    shoot
-    read -r r g b <<<"$(mean_of 200x40+540+10)"
-    read -r fr fg fb <<<"$(mean_of 200x40+540+660)"
-    awk -v r="$r" -v g="$g" -v b="$b" -v fr="$fr" -v fg="$fg" -v fb="$fb" \
-        'BEGIN { exit !(b > 0.8 && b > r && fr > fb + 0.1) }'
-}
 wait_for is_match "match" 60
 sleep 6 # the countdown
 xdotool keydown w

@@ -67,7 +67,7 @@ is_level_select() { # the gold frame around the first card
         -fill white -opaque 'rgb(255,215,0)' -fill black +opaque white -format '%[fx:mean]' info:)
     awk -v s="$share" 'BEGIN { exit !(s > 0.03) }'
 }
-is_match() { # the pale day sky of the arena
+in_arena() { # the pale day sky of the arena
     shoot
     read -r r g b <<<"$(mean_of 200x30+540+0)"
     awk -v r="$r" -v b="$b" 'BEGIN { exit !(b > 0.8 && b > r) }'
@@ -152,11 +152,11 @@ sleep 7 # longer than a silent connection lives
 on b
 join_room Bea
 joined 1 "second player"
-wait_for is_match "lobby of the joiner" 15
+wait_for in_arena "lobby of the joiner" 15
 on a
 is_level_select || fail "the creator left the level select by itself"
 key Return
-wait_for is_match "lobby of the creator" 15
+wait_for in_arena "lobby of the creator" 15
 key Return # the creator starts the match
 for _ in $(seq 40); do grep -q "room $room started" "$work/server.log" && break; sleep 0.25; done
 grep -q "room $room started" "$work/server.log" || fail "the creator's ENTER did not start room $room"
