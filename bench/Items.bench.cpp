@@ -88,7 +88,12 @@ void ItemSystemsFrame(benchmark::State& state) {
     camera.fovy = 60.0f;
     std::vector<std::uint64_t> sparks;
     for (auto _ : state) {
-        const TransformCMP& at = em->getComponent<TransformCMP>(*em->getEntityById(player));
+        const Store::EntityNew* knight = em->getEntityById(player);
+        if (knight == nullptr) {
+            state.SkipWithError("the player's knight left the match: the frame no longer measures a busy match");
+            break;
+        }
+        const TransformCMP& at = em->getComponent<TransformCMP>(*knight);
         camera.position = {at.x * 1.3f, 6.0f, at.y * 1.3f};
         camera.target = {at.x, 1.0f, at.y};
         ItemSYS::instance().update(*em, FRAME);
@@ -100,7 +105,8 @@ void ItemSystemsFrame(benchmark::State& state) {
         em->foreach<vexil::TypeList<ParticleCMP>>([&](Store::EntityNew& e, ParticleCMP&) { sparks.push_back(e.id); });
         for (std::uint64_t id : sparks) em->removeEntityById(id);
     }
-    state.counters["locked"] = em->getComponent<TargetingCMP>(*em->getEntityById(player)).hasTarget ? 1 : 0;
+    if (const Store::EntityNew* knight = em->getEntityById(player))
+        state.counters["locked"] = em->getComponent<TargetingCMP>(*knight).hasTarget ? 1 : 0;
 }
 BENCHMARK(ItemSystemsFrame)->Unit(benchmark::kMicrosecond);
 

@@ -1,25 +1,51 @@
 # Sourced by the end-to-end scripts: starts a private Xvfb and exports its DISPLAY. Needs $work
-# and the function fail; sets server_pid for the script's clean-up. Xvfb picks a free display
-# number itself, but when several start at once (ctest -j) one of them can lose the display it
-# announced; such a server is not used: it is started again until the display answers.
+# and the function fail; sets server_pid for the script's clean-up.
+#
+# A display is taken as ours only when our server holds both its lock file and its listening
+# socket. "Some server answers on that number" is not enough: several scripts (and other programs)
+# start X servers at the same moment, a server started with -displayfd takes no lock at all, and a
+# server started on a number another one holds lives for a moment before it gives up, so the
+# answer can come from a neighbour that later goes away, or two scripts can end up on one server.
+# The number is asked for explicitly (only then does Xvfb take the lock, atomically), starting at a
+# random point so concurrent scripts seldom collide; a lost number is simply the next one tried.
 start_display() {
-    for _ in 1 2 3 4 5; do
-        rm -f "$work/display"
-        exec 5>"$work/display"
-        Xvfb -displayfd 5 -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
+    local first=$((200 + RANDOM % 3000)) number
+    for ((number = first; number < first + 200; number++)); do
+        [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ] && continue
+        Xvfb ":$number" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
         server_pid=$!
-        exec 5>&-
-        for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-        if [ -s "$work/display" ]; then
-            export DISPLAY=":$(tr -d '\n' <"$work/display")"
-            for _ in $(seq 20); do
-                kill -0 "$server_pid" 2>/dev/null || break
-                xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
-                sleep 0.1
-            done
+        if wait_for_own_display "$number"; then
+            export DISPLAY=":$number"
+            return 0
         fi
         kill "$server_pid" 2>/dev/null || true
         wait "$server_pid" 2>/dev/null || true
     done
-    fail "Xvfb did not start"
+    server_pid=""
+    fail "no X server of our own could be started"
+}
+
+# True once our server ($server_pid) holds display number $1 and answers on it; false as soon as
+# it has ended (the number was taken). A slow machine gets a minute to start the server.
+wait_for_own_display() {
+    for _ in $(seq 600); do
+        kill -0 "$server_pid" 2>/dev/null || return 1
+        if holds_display "$1" && DISPLAY=":$1" xdotool getdisplaygeometry >/dev/null 2>&1; then
+            # Answered by our server: the socket clients reach first is its own, so a server that
+            # took the number in the meantime cannot have answered instead.
+            holds_display "$1" && return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
+# Our server's pid is in the display's lock file and the display's listening socket in the
+# abstract namespace (the one Xlib and xcb try first, and which no other process can bind while
+# it is held) is one of our server's open files.
+holds_display() {
+    [ "$(tr -d ' \n' 2>/dev/null <"/tmp/.X$1-lock")" = "$server_pid" ] || return 1
+    local inode
+    inode=$(awk -v name="@/tmp/.X11-unix/X$1" '$8 == name && $4 == "00010000" { print $7; exit }' /proc/net/unix)
+    [ -n "$inode" ] && find "/proc/$server_pid/fd" -lname "socket:\[$inode\]" 2>/dev/null | grep -q .
 }

@@ -35,6 +35,9 @@ protected:
         options.port = 0;
         options.snapshotInterval = 0.05f;
         options.log = [this](std::string_view line) { logLines.emplace_back(line); };
+        // Every client comes from the loopback address unless a test says otherwise.
+        options.connectionsPerAddress = 64;
+        options.roomsPerAddress = 64;
     }
 
     void startServer() {
@@ -43,15 +46,15 @@ protected:
         ASSERT_TRUE(server->start(error)) << error;
     }
 
-    TestNetClient& connect() {
-        TestNetClient& client = clients.emplace_back();
+    TestNetClient& connect(const std::string& from = {}) {
+        TestNetClient& client = clients.emplace_back(from);
         client.connect(server->port());
         EXPECT_TRUE(until([&] { return client.connected; }));
         return client;
     }
 
-    TestNetClient& joined(std::uint64_t room = ROOM) {
-        TestNetClient& client = connect();
+    TestNetClient& joined(std::uint64_t room = ROOM, const std::string& from = {}) {
+        TestNetClient& client = connect(from);
         client.join(room);
         EXPECT_TRUE(until([&] { return client.answer.has_value() || client.disconnected; }));
         return client;
@@ -351,6 +354,107 @@ TEST_F(GameServerTest, ARoomThatFailsIsClosedAloneAndTheOthersGoOn) {
     const std::size_t heard = lucky.snapshots.size();
     EXPECT_TRUE(until([&] { return lucky.snapshots.size() >= heard + 3; }));
     EXPECT_FALSE(lucky.disconnected);
+}
+
+} // namespace
+
+namespace {
+
+// One machine holds only its share: connections that never join count until they are gone, one
+// beyond them is dropped without a seat, and another machine still gets in and plays.
+TEST_F(GameServerTest, OneAddressHoldsOnlyItsShareOfConnectionsAndRooms) {
+    options.connectionsPerAddress = 3;
+    options.roomsPerAddress = 2;
+    startServer();
+    std::vector<TestNetClient*> idle;
+    for (int i = 0; i < 3; ++i) idle.push_back(&connect());
+    ASSERT_TRUE(until([&] { return server->clientCount() == 3; }));
+    TestNetClient& beyond = connect();
+    ASSERT_TRUE(until([&] { return logged("connections from 127.0.0.1 dropped: 3 already open from it"); }));
+    beyond.join(ROOM);
+    pumpFor(0.3f);
+    EXPECT_FALSE(beyond.answer);
+    EXPECT_EQ(server->clientCount(), 3u);
+
+    TestNetClient& other = joined(ROOM, "127.0.0.2");
+    ASSERT_TRUE(other.answer) << "another machine gets in";
+    EXPECT_EQ(other.answer->hostFlag, 1);
+
+    // Two rooms of its own at most; the third is refused, and its connection counts until it is gone.
+    for (std::uint64_t room : {1, 2}) {
+        idle[room - 1]->join(room);
+        ASSERT_TRUE(until([&] { return idle[room - 1]->answer.has_value(); }));
+    }
+    idle[2]->join(3);
+    ASSERT_TRUE(until([&] { return idle[2]->disconnected; }));
+    EXPECT_TRUE(logged("join to room 3 refused: 2 rooms already open from 127.0.0.1"));
+    EXPECT_EQ(server->room(3), nullptr);
+    ASSERT_TRUE(until([&] { return server->clientCount() == 3; }));
+
+    // Joining another machine's room opens no room of its own.
+    TestNetClient& guest = joined(ROOM);
+    ASSERT_TRUE(guest.answer);
+    EXPECT_EQ(guest.answer->hostFlag, 0);
+
+    // A room that closes gives its creator's address the room back.
+    idle[0]->transport.disconnect(idle[0]->server);
+    ASSERT_TRUE(until([&] { return server->room(1) == nullptr && server->clientCount() == 3; }));
+    TestNetClient& again = joined(4);
+    ASSERT_TRUE(again.answer);
+    EXPECT_EQ(again.answer->hostFlag, 1);
+}
+
+// A lobby whose match never starts is closed after its bound however busily its player sends
+// empty inputs; a room whose match has started is not. The server's clock is moved on by hand.
+TEST_F(GameServerTest, ALobbyThatDoesNotStartInTimeIsClosed) {
+    Clock::duration skipped{};
+    options.clock = [&] { return Clock::now() + skipped; };
+    options.lobbyTimeout = 600.0f;
+    startServer();
+    TestNetClient& waiting = joined(1);
+    TestNetClient& playing = joined(2);
+    playing.input({}, 1);
+    ASSERT_TRUE(until([&] { return !playing.snapshots.empty() && playing.snapshots.back().matchStarted; }));
+
+    // Time passes while both keep sending; each step waits until the server has applied their input.
+    const auto pass = [&](std::chrono::seconds seconds) {
+        skipped += seconds;
+        waiting.input();
+        playing.input();
+        const std::uint64_t sent = waiting.nextInput - 1;
+        return until([&] {
+            return waiting.disconnected || (!waiting.snapshots.empty() && waiting.snapshots.back().lastInputId[0] == sent);
+        });
+    };
+    for (int minute = 0; minute < 9; ++minute) ASSERT_TRUE(pass(std::chrono::seconds{60}));
+    ASSERT_TRUE(pass(std::chrono::seconds{59}));
+    EXPECT_NE(server->room(1), nullptr) << "599 s in its lobby";
+    EXPECT_FALSE(waiting.disconnected);
+
+    pass(std::chrono::seconds{2});
+    ASSERT_TRUE(until([&] { return waiting.disconnected; }));
+    EXPECT_TRUE(logged("room 1 closed: its match did not start within 600 s"));
+    EXPECT_EQ(server->room(1), nullptr);
+    ASSERT_NE(server->room(2), nullptr) << "a started match goes on";
+    EXPECT_FALSE(playing.disconnected);
+}
+
+// Whatever bytes a client puts in its name, the other players get a printable one.
+TEST_F(GameServerTest, NamesReachTheOtherPlayersCleaned) {
+    startServer();
+    TestNetClient& creator = joined();
+    TestNetClient& joiner = joined();
+    joiner.input({}, 0, 0, "A\x1b[2J\x07na\xFF\xC3");
+    ASSERT_TRUE(until([&] {
+        return !creator.snapshots.empty() && creator.snapshots.back().players.size() == 2 &&
+               creator.snapshots.back().players[1].name == "A[2Jna";
+    }));
+    EXPECT_EQ(creator.snapshots.back().players[1].knight.name, "A[2Jna");
+
+    joiner.input({}, 0, 0, "\x01\x02\x7F"); // nothing printable: the name stays as it was
+    const std::uint64_t sent = joiner.nextInput - 1;
+    ASSERT_TRUE(until([&] { return creator.snapshots.back().lastInputId[1] == sent; }));
+    EXPECT_EQ(creator.snapshots.back().players[1].name, "A[2Jna");
 }
 
 } // namespace

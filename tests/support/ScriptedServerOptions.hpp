@@ -17,5 +17,8 @@ inline ServerOptions scriptedServer(ServerFault fault = ServerFault::None, std::
     options.faultAfterSnapshots = faultAfter;
     options.farewellSeconds = 0.02f; // the test's client is not listening by then
     options.log = [](std::string_view) {};
+    // Every client of a test comes from the loopback address.
+    options.connectionsPerAddress = 64;
+    options.roomsPerAddress = 64;
     return options;
 }

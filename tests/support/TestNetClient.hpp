@@ -4,6 +4,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "net/NetMessage.hpp"
@@ -11,7 +12,11 @@
 #include "net/enet/EnetTransport.hpp"
 
 struct TestNetClient {
-    EnetTransport transport{};
+    // `localAddress`: where its packets come from ("127.0.0.2" stands for another machine); empty:
+    // the loopback's usual 127.0.0.1.
+    explicit TestNetClient(std::string localAddress = {}) : transport{optionsFrom(std::move(localAddress))} {}
+
+    EnetTransport transport;
     NetPeerId server{NO_PEER};
     bool connected{false};
     bool disconnected{false};
@@ -45,6 +50,12 @@ struct TestNetClient {
             if (message->index() == 0) answer = std::get<0>(*message);
             else if (message->index() == 1) snapshots.push_back(std::get<1>(std::move(*message)));
         }
+    }
+
+    static EnetTransport::Options optionsFrom(std::string localAddress) {
+        EnetTransport::Options options;
+        options.localAddress = std::move(localAddress);
+        return options;
     }
 
     void sendBytes(const std::vector<std::uint8_t>& bytes, std::uint8_t channel = 0) {

@@ -7,10 +7,12 @@
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
 
+#include "support/TemporaryWorkingDirectory.hpp"
 #include "support/TestNetClient.hpp"
 
 namespace {
@@ -135,8 +137,29 @@ TEST(ServerTool, LogsJoinsStartsAndLeavesAndStopsCleanlyOnEitherSignal) {
     }
 }
 
+namespace {
+
+struct Outcome {
+    int status;
+    std::string text;
+};
+
+// Runs torvane-server to its end from the working directory; `streams` is the shell's redirection
+// of what is gathered ("2>&1": both streams).
+Outcome runTool(const std::string& arguments, const std::string& streams = "2>&1") {
+    const std::string command = "'" + std::string{TORVANE_SERVER_TOOL} + "' " + arguments + " " + streams;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return {-1, "popen failed"};
+    std::string text;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) text += buffer;
+    const int status = ::pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text};
+}
+
+} // namespace
+
 TEST(ServerTool, RefusesBadOptionsWithTheirReason) {
-    const std::string tool = TORVANE_SERVER_TOOL;
     const struct {
         const char* arguments;
         const char* reason;
@@ -144,20 +167,51 @@ TEST(ServerTool, RefusesBadOptionsWithTheirReason) {
         {"--port 0", "--port 0: not a port from 1 to 65535"},
         {"--snapshot-interval fast", "--snapshot-interval fast: not a number of seconds"},
         {"--max-rooms -3", "--max-rooms -3: not a number from 1 to 800"},
+        {"--connections-per-address many", "--connections-per-address many: not a number from 1 to 4000"},
+        {"--rooms-per-address 0", "--rooms-per-address 0: not a number from 1 to 800"},
+        {"--lobby-timeout 5", "--lobby-timeout 5: not a number from 10 to 86400"},
         {"--colour blue", "unknown option --colour"},
+        {"--port 7000 --colour", "unknown option --colour"},
         {"--port", "--port needs a value"},
     };
     for (const auto& bad : cases) {
         SCOPED_TRACE(bad.arguments);
-        const std::string command = "'" + tool + "' " + bad.arguments + " 2>&1";
-        FILE* pipe = ::popen(command.c_str(), "r");
-        ASSERT_NE(pipe, nullptr);
-        std::string text;
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) text += buffer;
-        const int status = ::pclose(pipe);
-        EXPECT_EQ(WEXITSTATUS(status), 1);
-        EXPECT_NE(text.find(bad.reason), std::string::npos) << text;
-        EXPECT_NE(text.find("usage: torvane-server"), std::string::npos);
+        const Outcome outcome = runTool(bad.arguments);
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_NE(outcome.text.find(bad.reason), std::string::npos) << outcome.text;
+        EXPECT_NE(outcome.text.find("usage: torvane-server"), std::string::npos);
     }
+}
+
+TEST(ServerTool, HelpPrintsTheUsageAndSucceeds) {
+    for (const char* asking : {"--help", "-h", "--port 7000 --help"}) {
+        SCOPED_TRACE(asking);
+        const Outcome outcome = runTool(asking, "2>/dev/null");
+        EXPECT_EQ(outcome.status, 0);
+        for (const char* words : {"usage: torvane-server", "--port", "--max-rooms", "--connections-per-address",
+                                  "--rooms-per-address", "--lobby-timeout"})
+            EXPECT_NE(outcome.text.find(words), std::string::npos) << words << " in:\n" << outcome.text;
+    }
+}
+
+// Started from a folder without the game's content, it serves from its own folder like the game.
+TEST(ServerTool, StartedFromElsewhereItFindsTheContentBesideItself) {
+    const TemporaryWorkingDirectory elsewhere;
+    const std::uint16_t port = freePort();
+    ServerProcess server{port};
+    ASSERT_TRUE(server.started());
+    ASSERT_TRUE(until([&] { return server.said("listening on 0.0.0.0 port " + std::to_string(port)); }))
+        << server.read();
+    EXPECT_EQ(server.stop(SIGTERM), 0) << server.read();
+}
+
+// A content folder that lacks an arena's collision mesh: the server names the missing file.
+TEST(ServerTool, AMissingArenaFileIsNamed) {
+    const TemporaryWorkingDirectory content;
+    std::filesystem::create_directories(content.path() / "assets" / "collisions");
+    std::filesystem::create_directories(content.path() / "shaders");
+    const Outcome outcome = runTool("--port " + std::to_string(freePort()));
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_NE(outcome.text.find("torvane-server: cannot load ./assets/collisions/"), std::string::npos) << outcome.text;
+    EXPECT_NE(outcome.text.find(": file not found in " + content.path().string()), std::string::npos) << outcome.text;
 }

@@ -94,7 +94,11 @@ void ArenaShape::writeObj(const std::filesystem::path& path, const std::string& 
             const std::string vertex = decimal(corner->x) + " " + decimal(corner->y) + " " + decimal(corner->z);
             auto [slot, added] = numbers.emplace(vertex, static_cast<int>(numbers.size()) + 1);
             if (added) text += "v " + vertex + "\n";
+            // g++ 12 -O2 false positive: an overlapping copy inside std::string's insert/assign
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
             faces += " " + std::to_string(slot->second);
+#pragma GCC diagnostic pop
         }
         faces += "\n";
     }

@@ -230,7 +230,11 @@ struct Font::Face {
 Font::Font(const std::filesystem::path& file) : face_{std::make_unique<Face>()} {
     std::ifstream in{file, std::ios::binary};
     if (!in) throw std::runtime_error{"cannot read the lettering font " + file.string()};
+    // g++ 12 -O2 false positive: an open ifstream's buffer is never null
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnull-dereference"
     bytes_.assign(std::istreambuf_iterator<char>{in}, {});
+#pragma GCC diagnostic pop
     if (stbtt_InitFont(&face_->info, bytes_.data(), stbtt_GetFontOffsetForIndex(bytes_.data(), 0)) == 0)
         throw std::runtime_error{"not a TrueType font: " + file.string()};
 }

@@ -122,7 +122,11 @@ std::string licenceOf(const Shipped& library) {
     if (!file)
         throw std::runtime_error{"cannot read the licence of " + std::string{library.what} + ": " + path +
                                  " is missing (install the Debian package " + std::string{library.package} + ")"};
+    // g++ 12 -O2 false positive: an open ifstream's buffer is never null
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnull-dereference"
     const std::string bytes{std::istreambuf_iterator<char>{file}, std::istreambuf_iterator<char>{}};
+#pragma GCC diagnostic pop
     std::string out;
     std::u32string line;
     for (char32_t code : decode(bytes)) {

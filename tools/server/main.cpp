@@ -1,8 +1,11 @@
 // torvane-server: the game server for online play. Hosts rooms on UDP (ENet) and runs their
-// matches with the game's own systems; reads the arenas' collision meshes from the content
-// folder, so it runs from the game's run directory. Stops cleanly on SIGINT or SIGTERM.
+// matches with the game's own systems; reads the arenas' collision meshes from the game's content,
+// found as the game finds it (the working directory, else the executable's folder). Stops cleanly
+// on SIGINT or SIGTERM.
 //
-//   torvane-server [--port 6767] [--snapshot-interval 0.16] [--max-rooms N]
+//   torvane-server [--port 6767] [--snapshot-interval 0.16] [--max-rooms 64]
+//                  [--connections-per-address 8] [--rooms-per-address 2] [--lobby-timeout 600]
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <csignal>
@@ -12,7 +15,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 
+#include "ContentFolder.hpp"
 #include "net/enet/EnetTransport.hpp"
 #include "net/server/GameServer.hpp"
 #include "net/server/ServerServices.hpp"
@@ -20,11 +25,17 @@
 namespace {
 
 constexpr const char* USAGE =
-    "usage: torvane-server [--port 6767] [--snapshot-interval 0.16] [--max-rooms N]\n"
-    "  --port               UDP port to listen on (1 to 65535)\n"
-    "  --snapshot-interval  seconds between two snapshots of a room (0.01 to 2)\n"
-    "  --max-rooms          rooms open at once (1 to 800)\n"
-    "Run it from the game's run directory: it reads assets/collisions/.\n";
+    "usage: torvane-server [--port 6767] [--snapshot-interval 0.16] [--max-rooms 64]\n"
+    "                      [--connections-per-address 8] [--rooms-per-address 2] [--lobby-timeout 600]\n"
+    "  --port                     UDP port to listen on (1 to 65535)\n"
+    "  --snapshot-interval        seconds between two snapshots of a room (0.01 to 2)\n"
+    "  --max-rooms                rooms open at once (1 to 800)\n"
+    "  --connections-per-address  connections one address may hold, joined or not (1 to 4000)\n"
+    "  --rooms-per-address        open rooms one address may have created (1 to 800)\n"
+    "  --lobby-timeout            seconds a room may wait for its match to start (10 to 86400)\n"
+    "  --help                     this text\n"
+    "It reads the arenas from assets/collisions/ in the game's content folder: the working\n"
+    "directory when it holds the content, else the folder of this executable.\n";
 
 // Larger than any input message a client can mean; anything longer ends its connection. ENet holds
 // the server's own packets to the same limit, so it must also pass the largest snapshot: a full
@@ -44,11 +55,27 @@ std::optional<T> number(std::string_view text) {
     return value;
 }
 
+// `value` as a whole number from `least` to `most`; none, with the reason on the error stream,
+// when it is not one.
+std::optional<unsigned> wholeNumber(std::string_view flag, std::string_view value, unsigned least, unsigned most) {
+    const auto parsed = number<unsigned>(value);
+    if (parsed && *parsed >= least && *parsed <= most) return parsed;
+    std::fprintf(stderr, "torvane-server: %.*s %.*s: not a number from %u to %u\n", static_cast<int>(flag.size()),
+                 flag.data(), static_cast<int>(value.size()), value.data(), least, most);
+    return std::nullopt;
+}
+
+constexpr std::string_view OPTIONS[] = {"--port", "--snapshot-interval", "--max-rooms", "--connections-per-address",
+                                        "--rooms-per-address", "--lobby-timeout"};
+
 std::optional<ServerOptions> parse(int argc, char** argv) {
     ServerOptions options;
     for (int i = 1; i < argc; ++i) {
         const std::string_view flag = argv[i];
-        if (flag == "--help" || flag == "-h") return std::nullopt;
+        if (std::find(std::begin(OPTIONS), std::end(OPTIONS), flag) == std::end(OPTIONS)) {
+            std::fprintf(stderr, "torvane-server: unknown option %s\n", argv[i]);
+            return std::nullopt;
+        }
         if (i + 1 >= argc) {
             std::fprintf(stderr, "torvane-server: %s needs a value\n", argv[i]);
             return std::nullopt;
@@ -68,29 +95,42 @@ std::optional<ServerOptions> parse(int argc, char** argv) {
                 return std::nullopt;
             }
             options.snapshotInterval = *seconds;
-        } else if (flag == "--max-rooms") {
-            const auto rooms = number<unsigned>(value);
-            if (!rooms || *rooms == 0 || *rooms > 800) {
-                std::fprintf(stderr, "torvane-server: --max-rooms %s: not a number from 1 to 800\n", argv[i]);
-                return std::nullopt;
-            }
-            options.maxRooms = *rooms;
+        } else if (flag == "--lobby-timeout") {
+            const auto seconds = wholeNumber(flag, value, 10, 86400);
+            if (!seconds) return std::nullopt;
+            options.lobbyTimeout = static_cast<float>(*seconds);
         } else {
-            std::fprintf(stderr, "torvane-server: unknown option %s\n", argv[i - 1]);
-            return std::nullopt;
+            const auto [least, most, target] =
+                flag == "--max-rooms"                  ? std::tuple{1u, 800u, &options.maxRooms}
+                : flag == "--connections-per-address" ? std::tuple{1u, 4000u, &options.connectionsPerAddress}
+                                                      : std::tuple{1u, 800u, &options.roomsPerAddress};
+            const auto count = wholeNumber(flag, value, least, most);
+            if (!count) return std::nullopt;
+            *target = *count;
         }
     }
     return options;
 }
 
+bool asksForHelp(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::string_view{argv[i]} == "--help" || std::string_view{argv[i]} == "-h") return true;
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (asksForHelp(argc, argv)) {
+        std::fputs(USAGE, stdout);
+        return 0;
+    }
     const std::optional<ServerOptions> options = parse(argc, argv);
     if (!options) {
         std::fputs(USAGE, stderr);
         return 1;
     }
+    ContentFolder::enter(ContentFolder::executableFolder());
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
     try {

@@ -210,9 +210,10 @@ pid_t startServer(int port) {
         prctl(PR_SET_PDEATHSIG, SIGKILL); // a soak that dies leaves no server behind
         const std::string portText = std::to_string(port);
         // Started directly: the server flushes each log line itself, and a preloading wrapper such
-        // as stdbuf would stop a sanitizer build of it from starting.
+        // as stdbuf would stop a sanitizer build of it from starting. Every player here comes from
+        // the loopback address, so the per-address limits are raised to let them stand for many machines.
         execl("./torvane-server", "./torvane-server", "--port", portText.c_str(), "--snapshot-interval", "0.05",
-              static_cast<char*>(nullptr));
+              "--connections-per-address", "64", "--rooms-per-address", "16", static_cast<char*>(nullptr));
         std::perror("torvane-soak: cannot start ./torvane-server");
         _exit(127);
     }

@@ -19,7 +19,11 @@ namespace {
 std::optional<std::string> readFile(const std::string& path) {
     std::ifstream file{path, std::ios::binary};
     if (!file) return std::nullopt;
+    // g++ 12 -O2 false positive: an open ifstream's buffer is never null
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnull-dereference"
     return std::string{std::istreambuf_iterator<char>{file}, std::istreambuf_iterator<char>{}};
+#pragma GCC diagnostic pop
 }
 
 int fault(const std::string& message) {
@@ -43,8 +47,12 @@ int encode(const std::string& path, const std::string& outPath) {
     if (!text) return fault("cannot read " + path + ": file not found or not readable");
     NetMessage message;
     WireTextError error;
+    // g++ 12 -O2 false positive: an overlapping copy inside std::string's insert/assign
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
     if (!parseNetMessageText(*text, message, error))
         return fault(path + (error.line ? ":" + std::to_string(error.line) : "") + ": " + error.reason);
+#pragma GCC diagnostic pop
     const std::vector<std::uint8_t> packet = encodeNetMessage(message);
     std::ofstream out{outPath, std::ios::binary | std::ios::trunc};
     out.write(reinterpret_cast<const char*>(packet.data()), static_cast<std::streamsize>(packet.size()));

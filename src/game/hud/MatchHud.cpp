@@ -106,7 +106,11 @@ void MatchHud::drawDamageNumbers(const HudFrame& frame) const {
         if (size <= 4) continue;
 
         const std::uint8_t alpha = number.life < 0.3f ? alphaOf(number.life / 0.3f * 255.0f) : 255;
+        // g++ 12 -O2 false positive: an overlapping copy inside std::string's insert/assign
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
         const std::string text = "-" + std::to_string(number.amount);
+#pragma GCC diagnostic pop
         const vexil::vec2D<float> at = r.getWorldToScreen(point, camera);
         const int x = static_cast<int>(at.x) - r.measureText(text, size) / 2;
         const int y = static_cast<int>(at.y);

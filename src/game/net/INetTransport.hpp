@@ -56,6 +56,10 @@ public:
     // one that is gone. 0 for unknown peers and for transports that cannot tell.
     virtual std::uint32_t millisecondsSinceHeard(NetPeerId /*peer*/) const { return 0; }
 
+    // The network address `peer` connects from, without its port ("192.0.2.7"): what tells one
+    // machine from another. Empty for unknown peers and for transports that cannot tell.
+    virtual std::string peerAddress(NetPeerId /*peer*/) const { return {}; }
+
     // The local port once hosting or connecting (0 before): the one picked when host() got 0.
     virtual std::uint16_t port() const = 0;
 };

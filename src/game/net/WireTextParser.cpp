@@ -73,7 +73,11 @@ std::uint64_t WireTextParser::unsignedValue(const char* name, std::string_view t
     take(name, type);
     const std::string_view text = restOfLine();
     std::uint64_t value = 0;
+    // g++ 12 -O2 false positive: an overlapping copy inside std::string's insert/assign
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
     if (!parseWhole(text, value)) fail("'" + std::string{text} + "' is not a whole number of type " + std::string{type});
+#pragma GCC diagnostic pop
     if (value > largest) fail("value " + std::string{text} + " is above the largest allowed, " + std::to_string(largest));
     return value;
 }
@@ -128,9 +132,13 @@ void WireTextParser::view(const char* name, std::size_t, SoundEventImage& value)
     take(name, "view");
     const std::string_view text = restOfLine();
     const std::size_t space = text.find(' ');
+    // g++ 12 -O2 false positive: an overlapping copy inside std::string's insert/assign
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
     if (space == std::string_view::npos || !parseWhole(text.substr(0, space), value.length) ||
         !parseHex(text.substr(space + 1), 16, value.address))
         fail("'" + std::string{text} + "' is not '<length> 0x<16 hex digits>'");
+#pragma GCC diagnostic pop
 }
 
 void WireTextParser::expectNull(const char* name) {

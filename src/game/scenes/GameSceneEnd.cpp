@@ -284,7 +284,8 @@ void GameScene::stageCelebration() {
             dummyMountID = dummyMount.id;
         }
     }
-    entityManager.removeComponent<Model3D_CMP>(*entityManager.getEntityById(winnerEntityId));
+    if (Entity* knight = entityManager.getEntityById(winnerEntityId))
+        entityManager.removeComponent<Model3D_CMP>(*knight);
     Entity& dummyKnight = entityManager.createEntity();
     entityManager.addComponent<TransformCMP>(dummyKnight, TransformCMP{0.0f, 0.0f, z});
     entityManager.addComponent<Model3D_CMP>(dummyKnight, std::move(celebrating));

@@ -87,8 +87,12 @@ void GameSelectScene::editRoom(const IInputManager& keys) {
         TextBoxField::erase(roomText);
     if (keys.isKeyPressed(KEY_ENTER) || keys.isKeyPressed(KEY_ESCAPE)) {
         focus = Focus::None;
+        // g++ 12 -O2 false positive: an overlapping copy inside std::string's insert/assign
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
         if (roomText.empty())
             roomText = defaultRoom;
+#pragma GCC diagnostic pop
         g_PartyID = roomNumber(roomText);
         input.awaitRelease();
     }

@@ -62,7 +62,10 @@ NetPeerId EnetTransport::connect(const std::string& hostName, std::uint16_t port
     ENetAddress server{};
     if (enet_address_set_host(&server, hostName.c_str()) != 0) return NO_PEER;
     server.port = port;
-    if (!createHost(nullptr, 1, channels)) return NO_PEER;
+    ENetAddress local{};
+    if (!options_.localAddress.empty() && enet_address_set_host_ip(&local, options_.localAddress.c_str()) != 0)
+        return NO_PEER;
+    if (!createHost(options_.localAddress.empty() ? nullptr : &local, 1, channels)) return NO_PEER;
     ENetPeer* peer = enet_host_connect(host_, &server, channels, connectData);
     if (peer == nullptr) return NO_PEER;
     return adopt(peer);
@@ -167,6 +170,14 @@ std::uint32_t EnetTransport::millisecondsSinceHeard(NetPeerId peer) const {
     const auto packet = lastPacketAt_.find(peer);
     const std::uint32_t sincePacket = packet == lastPacketAt_.end() ? since(0) : since(packet->second);
     return std::min(sincePacket, since(target->lastReceiveTime));
+}
+
+std::string EnetTransport::peerAddress(NetPeerId peer) const {
+    const ENetPeer* target = find(peer);
+    if (target == nullptr) return {};
+    char text[64] = {};
+    if (enet_address_get_host_ip(&target->address, text, sizeof text) != 0) return {};
+    return text;
 }
 
 void EnetTransport::drop(NetPeerId peer) {

@@ -5,6 +5,7 @@
 //
 // ENet itself is set up when the first transport is built and torn down after the last one goes.
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 
 #include "net/INetTransport.hpp"
@@ -30,6 +31,9 @@ public:
         // How long ENet lets a connection with nothing to send go before it sends a keep-alive,
         // whose acknowledgement tells that the peer still answers.
         std::uint32_t pingIntervalMs{250};
+        // The local address a connecting transport sends from ("127.0.0.2"); empty: the system's
+        // choice. Lets a test stand for another machine over the loopback.
+        std::string localAddress{};
     };
 
     EnetTransport();
@@ -47,6 +51,7 @@ public:
     void disconnect(NetPeerId peer) override;
     void drop(NetPeerId peer) override;
     std::uint32_t millisecondsSinceHeard(NetPeerId peer) const override;
+    std::string peerAddress(NetPeerId peer) const override;
     std::uint16_t port() const override { return port_; }
 
 private:

@@ -28,6 +28,8 @@ GameServer::GameServer(INetTransport& transport, ServerOptions options)
 
 GameServer::~GameServer() = default;
 
+GameServer::Clock::time_point GameServer::now() const { return options_.clock ? options_.clock() : Clock::now(); }
+
 void GameServer::log(const std::string& line) const {
     if (options_.log) {
         options_.log(line);
@@ -39,8 +41,9 @@ void GameServer::log(const std::string& line) const {
 
 bool GameServer::start(std::string& error) {
     if (started_) return true;
-    if (!(options_.snapshotInterval > 0.0f) || !(options_.tickSeconds > 0.0f) || options_.maxRooms == 0) {
-        error = "the snapshot interval, the step and the room limit must be positive";
+    if (!(options_.snapshotInterval > 0.0f) || !(options_.tickSeconds > 0.0f) || options_.maxRooms == 0 ||
+        options_.connectionsPerAddress == 0 || options_.roomsPerAddress == 0 || !(options_.lobbyTimeout > 0.0f)) {
+        error = "the snapshot interval, the step, the lobby timeout and the limits must be positive";
         return false;
     }
     if (options_.simulation == RoomSimulation::Full && !arenas_.load(error)) return false;
@@ -51,7 +54,7 @@ bool GameServer::start(std::string& error) {
         return false;
     }
     started_ = true;
-    lastAdvance_ = Clock::now();
+    lastAdvance_ = now();
     log("listening on " + options_.address + " port " + std::to_string(transport_.port()));
     return true;
 }
@@ -69,15 +72,16 @@ void GameServer::pump(std::uint32_t waitMs) {
     std::uint32_t wait = waitMs;
     for (std::size_t handled = 0; handled < MOST_EVENTS_PER_PUMP && transport_.poll(event_, wait); ++handled) {
         handle(event_);
-        const auto now = Clock::now();
-        wait = now >= until ? 0
-                            : static_cast<std::uint32_t>(
-                                  std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count());
+        const auto waited = Clock::now();
+        wait = waited >= until ? 0
+                               : static_cast<std::uint32_t>(
+                                     std::chrono::duration_cast<std::chrono::milliseconds>(until - waited).count());
     }
-    const auto now = Clock::now();
-    const float elapsed = secondsBetween(lastAdvance_, now);
-    lastAdvance_ = now;
+    const auto at = now();
+    const float elapsed = secondsBetween(lastAdvance_, at);
+    lastAdvance_ = at;
     advance(elapsed);
+    closeOverdueLobbies();
     expireSessions();
 }
 
@@ -94,33 +98,73 @@ void GameServer::shutdown() {
                                              std::chrono::duration<float>(options_.farewellSeconds));
     while (!sessions_.empty() && Clock::now() < deadline) {
         if (!transport_.poll(event_, 10)) continue;
-        if (event_.type == NetEventType::Disconnect) sessions_.erase(event_.peer);
+        if (event_.type == NetEventType::Disconnect) forget(event_.peer);
     }
     for (auto& [peer, session] : sessions_) transport_.drop(peer);
     sessions_.clear();
     rooms_.clear();
+    addresses_.clear();
     log("stopped");
+}
+
+// A connection counts against its address from its arrival until the transport has let it go,
+// so that connections which never join, or linger after a kick, cannot pile up from one machine.
+// One beyond the limit is dropped before it takes a seat: refusing it politely would keep its
+// seat until it answered.
+void GameServer::admit(NetPeerId peer) {
+    const std::string address = transport_.peerAddress(peer);
+    AddressUse& use = addresses_[address];
+    if (use.connections >= options_.connectionsPerAddress) {
+        if (!use.refusing)
+            log("connections from " + address + " dropped: " + std::to_string(use.connections) + " already open from it");
+        use.refusing = true;
+        transport_.drop(peer);
+        return;
+    }
+    use.refusing = false;
+    ++use.connections;
+    Session session;
+    session.address = address;
+    session.connectedAt = session.lastHeard = now();
+    sessions_[peer] = std::move(session);
+}
+
+void GameServer::forget(NetPeerId peer) {
+    const auto found = sessions_.find(peer);
+    if (found == sessions_.end()) return;
+    release(found->second.address, &AddressUse::connections);
+    sessions_.erase(found);
+}
+
+void GameServer::eraseRoom(std::map<std::uint64_t, RoomSlot>::iterator room) {
+    release(room->second.creatorAddress, &AddressUse::rooms);
+    rooms_.erase(room);
+}
+
+void GameServer::release(const std::string& address, std::size_t AddressUse::*count) {
+    const auto found = addresses_.find(address);
+    if (found == addresses_.end()) return;
+    AddressUse& use = found->second;
+    if (use.*count > 0) --(use.*count);
+    if (use.connections == 0 && use.rooms == 0) addresses_.erase(found);
 }
 
 void GameServer::handle(NetEvent& event) {
     switch (event.type) {
-    case NetEventType::Connect: {
-        Session session;
-        session.connectedAt = session.lastHeard = Clock::now();
-        sessions_[event.peer] = session;
+    case NetEventType::Connect:
+        admit(event.peer);
         return;
-    }
     case NetEventType::Disconnect: {
         const auto found = sessions_.find(event.peer);
         if (found == sessions_.end()) return;
         if (found->second.joined) leave(event.peer, found->second, "left");
-        sessions_.erase(found);
+        forget(event.peer);
         return;
     }
     case NetEventType::Receive: {
         const auto found = sessions_.find(event.peer);
         if (found == sessions_.end() || found->second.closing) return;
-        found->second.lastHeard = Clock::now();
+        found->second.lastHeard = now();
         receive(event.peer, found->second, event.data);
         return;
     }
@@ -160,7 +204,16 @@ void GameServer::join(NetPeerId peer, Session& session, std::uint64_t number) {
             refuse(peer, "join to " + roomName(number) + " refused: " + std::to_string(options_.maxRooms) + " rooms already open");
             return;
         }
+        AddressUse& use = addresses_[session.address];
+        if (use.rooms >= options_.roomsPerAddress) {
+            refuse(peer, "join to " + roomName(number) + " refused: " + std::to_string(use.rooms) +
+                             " rooms already open from " + session.address);
+            return;
+        }
+        ++use.rooms;
         RoomSlot slot;
+        slot.creatorAddress = session.address;
+        slot.openedAt = now();
         slot.room = std::make_unique<ServerRoom>(number, options_.simulation, &arenas_, options_.maxInputsPerStep,
                                                  options_.maxQueuedInputs);
         found = rooms_.emplace(number, std::move(slot)).first;
@@ -220,7 +273,7 @@ void GameServer::leave(NetPeerId peer, Session& session, const char* how) {
     log(std::string{"leave: "} + roomName(session.room) + " player " + std::to_string(session.playerId) + " " + how +
         ", " + std::to_string(slot.room->playerCount()) + " in the room");
     if (slot.room->playerCount() == 0) {
-        rooms_.erase(found);
+        eraseRoom(found);
         log(roomName(session.room) + " closed");
     }
 }
@@ -232,7 +285,7 @@ void GameServer::kick(NetPeerId peer, const std::string& reason) {
     log("disconnecting client " + std::to_string(peer) + ": " + reason);
     if (session.joined) leave(peer, session, "was disconnected");
     session.closing = true;
-    session.closingSince = Clock::now();
+    session.closingSince = now();
     transport_.disconnect(peer);
 }
 
@@ -241,21 +294,21 @@ void GameServer::refuse(NetPeerId peer, const std::string& reason) {
     if (found == sessions_.end()) return;
     log(reason);
     found->second.closing = true;
-    found->second.closingSince = Clock::now();
+    found->second.closingSince = now();
     transport_.disconnect(peer);
 }
 
 void GameServer::expireSessions() {
-    const auto now = Clock::now();
+    const auto at = now();
     std::vector<NetPeerId> late;
     std::vector<NetPeerId> gone;
     std::vector<NetPeerId> unheard;
     for (auto& [peer, session] : sessions_) {
         if (session.closing) {
-            if (secondsBetween(session.closingSince, now) > CLOSING_GRACE) gone.push_back(peer);
-        } else if (!session.joined && secondsBetween(session.connectedAt, now) > options_.joinTimeout) {
+            if (secondsBetween(session.closingSince, at) > CLOSING_GRACE) gone.push_back(peer);
+        } else if (!session.joined && secondsBetween(session.connectedAt, at) > options_.joinTimeout) {
             late.push_back(peer);
-        } else if (session.joined && secondsBetween(session.lastHeard, now) > options_.silenceTimeout) {
+        } else if (session.joined && secondsBetween(session.lastHeard, at) > options_.silenceTimeout) {
             late.push_back(peer);
         } else if (static_cast<float>(transport_.millisecondsSinceHeard(peer)) > options_.unheardTimeout * 1000.0f) {
             unheard.push_back(peer);
@@ -266,12 +319,12 @@ void GameServer::expireSessions() {
         log("client " + std::to_string(peer) + " has not answered for " + std::to_string(static_cast<int>(options_.unheardTimeout)) + " s");
         if (Session& session = sessions_[peer]; session.joined) leave(peer, session, "was not heard from");
         transport_.drop(peer);
-        sessions_.erase(peer);
+        forget(peer);
     }
     for (const NetPeerId peer : late) kick(peer, sessions_[peer].joined ? "silent for too long" : "did not join a room in time");
     for (const NetPeerId peer : gone) {
         transport_.drop(peer);
-        sessions_.erase(peer);
+        forget(peer);
     }
 }
 
@@ -303,7 +356,7 @@ void GameServer::advance(float seconds) {
             failed.emplace_back(number, error.what());
         }
     }
-    for (const auto& [number, reason] : failed) closeRoom(number, reason);
+    for (const auto& [number, reason] : failed) closeRoom(number, "failed and is closed: " + reason);
     for (const NetPeerId peer : farewells) kick(peer, "the server is set to disconnect its clients");
 }
 
@@ -340,20 +393,30 @@ void GameServer::sendSnapshot(RoomSlot& slot, std::vector<NetPeerId>& farewells)
     }
 }
 
-void GameServer::closeRoom(std::uint64_t number, const std::string& reason) {
+void GameServer::closeRoom(std::uint64_t number, const std::string& what) {
     const auto found = rooms_.find(number);
     if (found == rooms_.end()) return;
-    log(roomName(number) + " failed and is closed: " + reason);
+    log(roomName(number) + " " + what);
     const auto peers = found->second.peers;
     for (const NetPeerId peer : peers) {
         if (peer == NO_PEER) continue;
         Session& session = sessions_[peer];
         session.joined = false;
         session.closing = true;
-        session.closingSince = Clock::now();
+        session.closingSince = now();
         transport_.disconnect(peer);
     }
-    rooms_.erase(number);
+    eraseRoom(found);
+}
+
+void GameServer::closeOverdueLobbies() {
+    const auto at = now();
+    std::vector<std::uint64_t> overdue;
+    for (const auto& [number, slot] : rooms_)
+        if (!slot.room->started() && secondsBetween(slot.openedAt, at) > options_.lobbyTimeout) overdue.push_back(number);
+    for (const std::uint64_t number : overdue)
+        closeRoom(number, "closed: its match did not start within " +
+                              std::to_string(static_cast<long>(options_.lobbyTimeout)) + " s");
 }
 
 void GameServer::send(NetPeerId peer, std::uint8_t channel, const NetMessage& message) {

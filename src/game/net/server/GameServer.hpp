@@ -10,7 +10,11 @@
 // input before joining, inputs flooding in faster than they are applied, a run of stale input ids,
 // or silence, and the client is disconnected (its room goes on without it). A join to a full or
 // started room, or one that would open a room beyond the limit, is refused by disconnecting. A
-// room whose match fails is closed alone.
+// room whose match fails is closed alone, and so is a lobby that waits too long to start.
+//
+// One machine cannot take the server over: each source address may hold a few connections
+// (joined or not) and have created a few open rooms; a connection beyond that is dropped on
+// arrival, a room beyond that refused.
 //
 // One thread: pump() does everything (network, rooms, snapshots) and never waits longer than
 // asked. Log lines: one per join, room start, leave, refusal and disconnection.
@@ -62,6 +66,7 @@ private:
     using Clock = std::chrono::steady_clock;
 
     struct Session {
+        std::string address{};               // where it connects from: its share of the limits
         Clock::time_point connectedAt{};
         Clock::time_point lastHeard{};
         bool joined{false};
@@ -78,8 +83,22 @@ private:
         float stepDebt{0.0f};       // seconds of match not stepped yet
         float sinceSnapshot{0.0f};  // seconds since the last snapshot
         bool startLogged{false};
+        std::string creatorAddress{};  // the address the room counts against
+        Clock::time_point openedAt{};
+    };
+    // What one source address holds now; forgotten when it holds nothing.
+    struct AddressUse {
+        std::size_t connections{0};
+        std::size_t rooms{0};
+        bool refusing{false}; // its connections are being dropped (logged once per run of them)
     };
 
+    Clock::time_point now() const;
+    void admit(NetPeerId peer);
+    void forget(NetPeerId peer);
+    void eraseRoom(std::map<std::uint64_t, RoomSlot>::iterator room);
+    void release(const std::string& address, std::size_t AddressUse::*count);
+    void closeOverdueLobbies();
     void handle(NetEvent& event);
     void receive(NetPeerId peer, Session& session, const std::vector<std::uint8_t>& bytes);
     void join(NetPeerId peer, Session& session, std::uint64_t number);
@@ -89,7 +108,8 @@ private:
     void refuse(NetPeerId peer, const std::string& reason);
     void advance(float seconds);
     void sendSnapshot(RoomSlot& slot, std::vector<NetPeerId>& farewells);
-    void closeRoom(std::uint64_t number, const std::string& reason);
+    // Disconnects the room's players and closes it; `what` follows the room's name in the log.
+    void closeRoom(std::uint64_t number, const std::string& what);
     void expireSessions();
     void send(NetPeerId peer, std::uint8_t channel, const NetMessage& message);
     void log(const std::string& line) const;
@@ -99,6 +119,7 @@ private:
     ArenaMeshes arenas_{};
     std::unordered_map<NetPeerId, Session> sessions_;
     std::map<std::uint64_t, RoomSlot> rooms_;
+    std::unordered_map<std::string, AddressUse> addresses_;
     Clock::time_point lastAdvance_{};
     bool started_{false};
     NetEvent event_{};                      // reused for every poll

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -16,6 +17,16 @@ struct ServerOptions {
     float snapshotInterval{0.16f};   // seconds between two snapshots of a room
     std::size_t maxRooms{64};        // rooms open at once; a join that would open one more is refused
     float tickSeconds{1.0f / 60.0f}; // simulated seconds per step of a room
+
+    // One machine must not take the server over. Connections one source address may hold at
+    // once, joined or not, a disconnected one included until it is gone; one more is dropped on
+    // arrival without taking a seat.
+    std::size_t connectionsPerAddress{8};
+    // Open rooms one source address may have created; a join that would create one more is refused.
+    std::size_t roomsPerAddress{2};
+    // Seconds a room may wait in its lobby; a room whose match has not started by then is closed
+    // and its players disconnected, whatever they keep sending.
+    float lobbyTimeout{600.0f};
 
     // Inputs applied per player and step at most; more wait for the next steps.
     std::size_t maxInputsPerStep{4};
@@ -38,6 +49,10 @@ struct ServerOptions {
     float unheardTimeout{10.0f};
     // Seconds shutdown() waits for the clients to acknowledge their disconnection.
     float farewellSeconds{0.5f};
+
+    // The server's clock for its timeouts and steps; the steady clock when empty. Tests move time
+    // on by hand with it.
+    std::function<std::chrono::steady_clock::time_point()> clock{};
 
     RoomSimulation simulation{RoomSimulation::Full};
     ServerFault fault{ServerFault::None};

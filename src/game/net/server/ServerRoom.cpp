@@ -8,6 +8,7 @@
 #include "Check.hpp"
 #include "components/EntityFactory.hpp"
 #include "net/server/ArenaMeshes.hpp"
+#include "net/server/PlayerName.hpp"
 #include "systems/AngleWrap.hpp"
 #include "systems/CollisionSYS.hpp"
 #include "systems/EnvironmentSYS.hpp"
@@ -26,7 +27,6 @@ namespace {
 using Entity = vexil::EntityManager::EntityNew;
 
 constexpr std::size_t RESERVED_RECORDS = 256;
-constexpr std::size_t NAME_BYTES = 15;          // a name's bytes that travel; a zero follows
 constexpr float AIM_CONE = 0.6f;                // radians either side of the camera's line of sight
 constexpr float AIM_RANGE = 800.0f;             // ground units, as the game's own lock-on
 
@@ -34,12 +34,6 @@ constexpr float AIM_RANGE = 800.0f;             // ground units, as the game's o
 constexpr std::array<std::size_t, ServerRoom::MAX_PLAYERS> SPAWN_OF_PLAYER{0, 4, 2, 6, 1};
 
 std::string defaultName(std::uint32_t id) { return "Jugador " + std::to_string(id + 1); }
-
-// What travels of a name: up to its first zero byte, at most 15 bytes.
-std::string wireName(const std::string& name) {
-    const std::size_t zero = name.find('\0');
-    return name.substr(0, std::min({zero, name.size(), NAME_BYTES}));
-}
 
 bool holds(const std::vector<InputKey>& keys, InputKey key) {
     return std::find(keys.begin(), keys.end(), key) != keys.end();
@@ -137,7 +131,7 @@ void ServerRoom::applyInputs(float dt) {
         Entity* knight = store_ && started_ ? store_->getEntityById(player.knight) : nullptr;
         for (std::size_t n = 0; n < maxInputsPerStep_ && !player.queued.empty(); ++n) {
             const DataClientToServer& input = player.queued.front();
-            const std::string name = wireName(input.name);
+            const std::string name = PlayerName::clean(input.name);
             if (!name.empty() && name != player.name) {
                 player.name = name;
                 if (knight) store_->getComponent<KnightCMP>(*knight).name = name;

@@ -70,7 +70,7 @@ public:
 
 private:
     struct Player {
-        std::string name{};                      // as the player's inputs give it; "Jugador N" until then
+        std::string name{};                      // as the player's inputs give it, cleaned; "Jugador N" until then
         std::deque<DataClientToServer> queued{}; // received, not applied yet, in id order
         std::uint64_t lastReceived{0};           // id of the last input received
         std::uint64_t lastApplied{0};            // id of the last input applied

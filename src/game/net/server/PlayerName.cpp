@@ -1,0 +1,73 @@
+#include "net/server/PlayerName.hpp"
+
+#include <cstdint>
+#include <optional>
+
+namespace {
+
+struct Decoded {
+    char32_t codePoint;
+    std::size_t length; // bytes
+};
+
+bool continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+// The well-formed UTF-8 character at the start of `text` (no overlong forms, no surrogates,
+// nothing above U+10FFFF), or none.
+std::optional<Decoded> decode(std::string_view text) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80) return Decoded{lead, 1};
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF; // the range of the second byte
+    char32_t value = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        value = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        value = lead & 0x0F;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        value = lead & 0x07;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return std::nullopt;
+    }
+    if (text.size() < length || byte(1) < low || byte(1) > high) return std::nullopt;
+    for (std::size_t i = 1; i < length; ++i) {
+        if (!continuation(byte(i))) return std::nullopt;
+        value = (value << 6) | (byte(i) & 0x3F);
+    }
+    return Decoded{value, length};
+}
+
+bool printable(char32_t c) {
+    const bool control = c < 0x20 || (c >= 0x7F && c <= 0x9F);
+    const bool directionOverride = (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+    const bool lineBreak = c == 0x2028 || c == 0x2029;
+    return !control && !directionOverride && !lineBreak;
+}
+
+} // namespace
+
+std::string PlayerName::clean(std::string_view raw) {
+    raw = raw.substr(0, raw.find('\0'));
+    std::string name;
+    while (!raw.empty()) {
+        const std::optional<Decoded> next = decode(raw);
+        if (!next) {
+            raw.remove_prefix(1);
+            continue;
+        }
+        if (printable(next->codePoint)) {
+            if (name.size() + next->length > MOST_BYTES) break;
+            name.append(raw.substr(0, next->length));
+        }
+        raw.remove_prefix(next->length);
+    }
+    return name;
+}
