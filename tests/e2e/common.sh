@@ -76,10 +76,33 @@ is_match() { # a pale blue sky above, a sandy arena floor below (the colosseum)
 }
 is_victory() { # "GANASTE" in yellow above the winner's name
     shoot
-    local yellow
-    yellow=$(convert "$work/screen.png" -crop 400x100+440+190 +repage -fx '(r > 0.9 && g > 0.85 && b < 0.3) ? 1 : 0' \
-        -format '%[fx:mean]' info:)
-    awk -v y="$yellow" 'BEGIN { exit !(y > 0.05) }'
+    awk -v y="$(yellow_share 400x100+440+190)" 'BEGIN { exit !(y > 0.05) }'
+}
+yellow_share() { # share of the last screenshot's region $1 in the menus' highlight yellow
+    convert "$work/screen.png" -crop "$1" +repage -fx '(r > 0.9 && g > 0.85 && b < 0.3) ? 1 : 0' -format '%[fx:mean]' info:
+}
+is_paused() { # the pause's red "PAUSA" over the darkened match
+    shoot
+    read -r r g b <<<"$(mean_of 260x60+485+185)"
+    awk -v r="$r" -v g="$g" -v b="$b" 'BEGIN { exit !(r > g + 0.15 && r > b + 0.1) }'
+}
+pause_choice_is() { # the pause with option $1 (0 "Continuar", 1 "Configuración", 2 "Menú Principal") in yellow
+    local rows=(322 392 478)
+    is_paused && awk -v y="$(yellow_share "500x50+390+${rows[$1]}")" 'BEGIN { exit !(y > 0.05) }'
+}
+is_pause_on_settings() { pause_choice_is 1; }
+is_pause_on_main_menu() { pause_choice_is 2; }
+# Pauses the match and chooses "Menú Principal". Each key waits for the screen to show the one
+# before it: a busy machine can take longer than any fixed pause to draw a frame, and two presses
+# read in one frame count once.
+leave_match_through_pause() {
+    xdotool key p
+    wait_for is_paused "pause" 30
+    xdotool key Down
+    wait_for is_pause_on_settings "pause with \"Configuración\" chosen" 10
+    xdotool key Down
+    wait_for is_pause_on_main_menu "pause with \"Menú Principal\" chosen" 10
+    xdotool key Return
 }
 
 wait_for() { # condition, what, seconds

@@ -164,11 +164,7 @@ select-screens)
     sleep 2
     xdotool keyup w
     wait_for is_park_match "the park after riding" 10
-    key p
-    sleep 0.5
-    key Down
-    key Down
-    key Return # "Menú Principal"
+    leave_match_through_pause
     wait_for is_title "title screen after the match" 30
     key space
     wait_for is_main_menu "main menu after the match" 30

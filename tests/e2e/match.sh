@@ -28,13 +28,7 @@ sleep 2
 xdotool keyup w
 wait_for is_match "match after riding" 10
 [ -n "$keep" ] && cp "$work/screen.png" "$keep"
-xdotool key p
-sleep 1
-xdotool key Down
-sleep 0.3
-xdotool key Down
-sleep 0.3
-xdotool key Return
+leave_match_through_pause
 wait_for is_title "title screen" 30
 
 "$window_close" "$window"

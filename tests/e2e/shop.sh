@@ -28,6 +28,14 @@ card_owned() { # an owned card is filled green; $1 is the card index in the top 
 is_shop() { shoot && gold_header_line && preview_drawn; }
 # The save record's bytes as decimal numbers, 16 of them.
 record() { od -An -v -tu1 "$save" | tr -s ' \n' ' ' | sed 's/^ //; s/ $//'; }
+saved() { # record, what was done: the game writes the save in a frame of its own, later on a busy machine
+    for _ in $(seq 300); do
+        [ -s "$save" ] && [ "$(record)" = "$1" ] && return 0
+        kill -0 "$game_pid" 2>/dev/null || fail "the game ended before the save recorded $2"
+        sleep 0.1
+    done
+    fail "after $2: save holds $([ -s "$save" ] && record)"
+}
 
 start_game() {
     (cd "$game_dir" && exec ./torvane >"$work/stdout" 2>"$work/stderr") &
@@ -61,13 +69,11 @@ card_owned 1 && fail "the second skin is shown as owned before buying it"
 xdotool key d
 sleep 0.5
 xdotool key Return
-for _ in $(seq 40); do [ -s "$save" ] && break; sleep 0.1; done
-[ "$(record)" = "76 4 0 0 1 1 0 0 0 0 0 0 0 0 0 0" ] || fail "after buying: save holds $(record)"
-shoot
-card_owned 1 || fail "the bought skin is not shown as owned"
+saved "76 4 0 0 1 1 0 0 0 0 0 0 0 0 0 0" "buying"
+second_card_owned() { shoot && card_owned 1; }
+wait_for second_card_owned "bought skin shown as owned" 10
 xdotool key Return
-sleep 0.5
-[ "$(record)" = "76 4 0 0 1 1 0 0 0 0 0 0 1 0 0 0" ] || fail "after equipping: save holds $(record)"
+saved "76 4 0 0 1 1 0 0 0 0 0 0 1 0 0 0" "equipping"
 quit_game
 [ "$(record)" = "76 4 0 0 1 1 0 0 0 0 0 0 1 0 0 0" ] || fail "after leaving: save holds $(record)"
 

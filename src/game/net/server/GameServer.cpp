@@ -1,5 +1,7 @@
 #include "net/server/GameServer.hpp"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <exception>
@@ -83,6 +85,7 @@ void GameServer::pump(std::uint32_t waitMs) {
     advance(elapsed);
     closeOverdueLobbies();
     expireSessions();
+    returnFreedMemory();
 }
 
 void GameServer::run(const std::atomic<bool>& stop) {
@@ -139,6 +142,22 @@ void GameServer::forget(NetPeerId peer) {
 void GameServer::eraseRoom(std::map<std::uint64_t, RoomSlot>::iterator room) {
     release(room->second.creatorAddress, &AddressUse::rooms);
     rooms_.erase(room);
+    roomClosed_ = true;
+}
+
+// A closed room leaves its memory in the allocator's free lists (its entity store alone is a block
+// of megabytes), and glibc gives little of it back by itself: once the block size has raised its
+// mapping threshold, later stores come from the heap, where what stays allocated between them pins
+// the pages. Without this a server's resident size stayed at its busiest hour's. It walks the
+// heap, hence at most once a second.
+void GameServer::returnFreedMemory() {
+#if defined(__GLIBC__)
+    const auto at = now();
+    if (!roomClosed_ || at - lastMemoryReturn_ < std::chrono::seconds{1}) return;
+    roomClosed_ = false;
+    lastMemoryReturn_ = at;
+    ::malloc_trim(0);
+#endif
 }
 
 void GameServer::release(const std::string& address, std::size_t AddressUse::*count) {

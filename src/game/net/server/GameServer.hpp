@@ -99,6 +99,7 @@ private:
     void eraseRoom(std::map<std::uint64_t, RoomSlot>::iterator room);
     void release(const std::string& address, std::size_t AddressUse::*count);
     void closeOverdueLobbies();
+    void returnFreedMemory();
     void handle(NetEvent& event);
     void receive(NetPeerId peer, Session& session, const std::vector<std::uint8_t>& bytes);
     void join(NetPeerId peer, Session& session, std::uint64_t number);
@@ -120,6 +121,8 @@ private:
     std::unordered_map<NetPeerId, Session> sessions_;
     std::map<std::uint64_t, RoomSlot> rooms_;
     std::unordered_map<std::string, AddressUse> addresses_;
+    bool roomClosed_{false};                // since the freed memory last went back to the system
+    Clock::time_point lastMemoryReturn_{};
     Clock::time_point lastAdvance_{};
     bool started_{false};
     NetEvent event_{};                      // reused for every poll
