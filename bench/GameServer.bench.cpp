@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <stdexcept>
 #include <vector>
 
 #include "net/WireCodec.hpp"
@@ -59,11 +60,15 @@ struct RoomFixture {
         frame = 0;
         room = std::make_unique<ServerRoom>(1, RoomSimulation::Full, &arenas, 4, 120);
         for (std::uint32_t p = 0; p < PLAYERS; ++p) room->addPlayer();
-        DataClientToServer start = scriptedInput(0, frame);
-        start.startRequested = 1;
-        start.levelIndex = static_cast<std::uint8_t>(arena);
-        room->queueInput(0, std::move(start));
+        // Every player's game is on the arena (the start waits for that), and the creator starts.
+        for (std::uint32_t p = 0; p < PLAYERS; ++p) {
+            DataClientToServer ready = scriptedInput(p, frame);
+            ready.startRequested = p == 0 ? 1 : 0;
+            ready.levelIndex = static_cast<std::uint8_t>(arena);
+            room->queueInput(p, std::move(ready));
+        }
         room->step(STEP);
+        if (!room->started()) throw std::runtime_error("the benchmark's room did not start");
         ++frame;
         for (int warm = 0; warm < 600; ++warm) step();
     }

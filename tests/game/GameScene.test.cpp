@@ -33,12 +33,13 @@ using enum MatchStep;
 class ScriptedNetClient final : public INetClient {
 public:
     bool isConnected{true};
+    std::uint8_t host{1};
     std::uint8_t started{0};
     int updates{0}, sends{0}, startRequests{0}, disconnects{0};
 
     int init(std::string_view, std::uint16_t) override { return 1; }
     bool connected() const override { return isConnected; }
-    std::uint8_t hostFlag() const override { return 1; }
+    std::uint8_t hostFlag() const override { return host; }
     std::uint8_t matchStarted() const override { return started; }
     void requestStart() override { ++startRequests; }
     std::uint32_t playerId() const override { return 0; }
@@ -162,6 +163,9 @@ TEST_F(MatchTest, EveryPathRunsItsSystemsInItsOwnOrder) {
     const std::vector<MatchStep> onlinePlaying{NetUpdate, NetSend, PlayerControl, Physics, Environment,
                                                DamageNumbers, DeathPass, MatchState, Interpolation, Voices, Items,
                                                Particles, Targeting, Projectiles, Camera, Audio, PreRender};
+    const std::vector<MatchStep> onlineSpectating{NetUpdate, AI, Physics, Environment, DamageNumbers, DeathPass,
+                                                  Interpolation, Ragdolls, Items, Particles, Targeting, Projectiles,
+                                                  Audio, MatchState, Spectator, NetSend, PreRender};
     const std::vector<MatchStep> onlineUnderDeathScreen{NetUpdate, Physics, Environment, DamageNumbers, DeathPass,
                                                         AI, Fight, Ragdolls, Items, Particles, Targeting,
                                                         Projectiles, Audio, MatchState, NetSend, PreRender};
@@ -214,6 +218,17 @@ TEST_F(MatchTest, EveryPathRunsItsSystemsInItsOwnOrder) {
              return t.traceOneFrame(m, [&] { t.services.frame(m); });
          },
          onlinePlaying},
+        {"online, spectating", true,
+         [](MatchTest& t, GameScene& m) {
+             t.frames(m, 6);
+             EntityFactory<OnlinePlayerTag>::create(m.store(), Model3D_CMP{}); // a remote player plays on
+             dynamic_cast<ScriptedNetClient&>(INetClient::instance()).started = 1;
+             t.frames(m, 1); // leaves the lobby
+             t.startPlaying(m);
+             m.enterSpectatorMode();
+             return t.traceOneFrame(m, [&] { t.services.frame(m); });
+         },
+         onlineSpectating},
         {"online, under the death screen", true,
          [](MatchTest& t, GameScene& m) {
              t.frames(m, 6);
@@ -524,6 +539,73 @@ TEST_F(MatchTest, OnlineLobbyHoldsHealthSendsTheStartRequestAndCountsDownOnceThe
     EXPECT_EQ(net.disconnects, 1);
     match.teardown();
     EXPECT_EQ(net.disconnects, 1) << "a connection is closed once";
+}
+
+TEST_F(MatchTest, AJoinersLobbyMovesToTheArenaTheCreatorFixesAndOnlyTheCreatorsEnterAsksForTheStart) {
+    ScriptedNetClient net;
+    net.host = 0;
+    vexil::ScopedService<INetClient> seam{net};
+    GameScene::selectedLevelIndex = 0; // what the join answer said before the creator chose
+    GameScene match{true, "127.0.0.1"};
+    match.enter();
+    frames(match, 6);
+    auto arenaModels = [&] {
+        std::vector<std::string> models;
+        match.store().foreach<vexil::TypeList<EnvironmentMeshCMP, Model3D_CMP>>(
+            [&](Entity&, EnvironmentMeshCMP&, Model3D_CMP& look) { models.push_back(look.model->name); });
+        return models;
+    };
+    EXPECT_EQ(arenaModels(), std::vector<std::string>{"./assets/glb/s_space.glb"});
+    const std::string spaceAmbience{MatchTables::mapFor(0).ambienceEvent};
+    EXPECT_EQ(liveInstances(spaceAmbience), 1);
+    services.input.tap(KEY_ENTER);
+    frames(match, 1);
+    EXPECT_EQ(net.startRequests, 0) << "a joiner waits for the creator";
+
+    GameScene::selectedLevelIndex = 1; // the server's answer again: the creator fixed the colosseum
+    frames(match, 2);
+    EXPECT_EQ(arenaModels(), std::vector<std::string>{"./assets/glb/coliseo.glb"}) << "one arena, the room's";
+    EXPECT_EQ(liveInstances(spaceAmbience), 0) << "the old arena's ambience is over";
+    EXPECT_EQ(liveInstances(std::string{MatchTables::mapFor(1).ambienceEvent}), 8);
+    std::size_t skies = 0;
+    match.store().foreach<vexil::TypeList<Model3D_CMP>>([&](Entity&, Model3D_CMP& look) {
+        if (look.model != nullptr && look.model->name == "./assets/glb/skybox.glb") ++skies;
+    });
+    EXPECT_EQ(skies, 1u);
+    EXPECT_TRUE(match.isWaitingInLobby());
+
+    net.host = 1; // the creator left: the room passed to this player
+    services.input.tap(KEY_ENTER);
+    frames(match, 1);
+    EXPECT_EQ(net.startRequests, 1);
+    match.onExit();
+    match.teardown();
+}
+
+TEST_F(MatchTest, SpectatingAnOnlineMatchKeepsTalkingToTheServerUntilItIsLost) {
+    ScriptedNetClient net;
+    vexil::ScopedService<INetClient> seam{net};
+    GameScene match{true, "127.0.0.1"};
+    match.enter();
+    frames(match, 6);
+    EntityFactory<OnlinePlayerTag>::create(match.store(), Model3D_CMP{}); // the match goes on without the player
+    net.started = 1;
+    startPlaying(match);
+    match.enterSpectatorMode();
+    const int updates = net.updates, sends = net.sends;
+    frames(match, 10);
+    EXPECT_EQ(net.updates - updates, 10) << "the snapshots keep coming in";
+    EXPECT_EQ(net.sends - sends, 10) << "and the server keeps hearing from this game";
+    EXPECT_FALSE(match.shouldChangeScene());
+
+    net.isConnected = false;
+    frames(match, 1);
+    ASSERT_TRUE(match.shouldChangeScene());
+    EXPECT_EQ(match.getNextScene(), SceneType::MENU);
+    EXPECT_FALSE(match.isSpectating());
+    EXPECT_EQ(net.sends - sends, 10) << "nothing is sent to a lost server";
+    match.onExit();
+    match.teardown();
 }
 
 TEST_F(MatchTest, AnOnlineMatchWhoseServerIsLostLeavesForTheTitle) {

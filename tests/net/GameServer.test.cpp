@@ -113,6 +113,81 @@ TEST_F(GameServerTest, CreatorGetsTheHostFlagAndJoinersTheRoomsArena) {
     EXPECT_TRUE(logged("join: room 4242 player 1"));
 }
 
+// A joiner that came before the creator chose is told the arena when the creator's first input
+// fixes it, and the start waits until the joiner's own inputs say its game is on that arena.
+TEST_F(GameServerTest, AnEarlyJoinerLearnsTheArenaTheCreatorFixesAndTheStartWaitsForItsGame) {
+    startServer();
+    TestNetClient& creator = joined();
+    TestNetClient& joiner = joined();
+    ASSERT_TRUE(joiner.answer);
+    EXPECT_EQ(joiner.answer->levelIndex, 0) << "nothing chosen yet: the arena it starts on";
+    joiner.input({}, 0, 0);
+    pumpFor(0.05f);
+    EXPECT_FALSE(server->room(ROOM)->arenaChosen());
+
+    creator.input({}, 1, 3); // the creator's match, on arena 3, asks for the start at once
+    ASSERT_TRUE(until([&] { return joiner.answer->levelIndex == 3; }));
+    EXPECT_EQ(joiner.answer->playerId, 1u);
+    EXPECT_EQ(joiner.answer->hostFlag, 0);
+    EXPECT_TRUE(logged("room 4242 plays arena 3"));
+    EXPECT_EQ(std::count(creator.alternatives.begin(), creator.alternatives.end(), 0u), 1) << "the creator chose it";
+
+    creator.input({}, 1, 1); // later inputs cannot move a fixed arena
+    joiner.input({}, 0, 0);
+    pumpFor(0.2f);
+    EXPECT_FALSE(server->room(ROOM)->started()) << "the joiner's game is not on arena 3 yet";
+    EXPECT_EQ(server->room(ROOM)->arena(), 3);
+
+    creator.input({}, 1, 3);
+    joiner.input({}, 0, 3); // it has moved there
+    ASSERT_TRUE(until([&] { return server->room(ROOM)->started(); }));
+    EXPECT_TRUE(logged("room 4242 started: arena 3, 2 players"));
+    EXPECT_FALSE(joiner.disconnected);
+}
+
+TEST_F(GameServerTest, AJoinerWhoseGameNeverTakesTheArenaIsLetGoAndTheOthersStart) {
+    options.arenaAgreementSeconds = 0.3f;
+    startServer();
+    TestNetClient& creator = joined();
+    TestNetClient& follower = joined();
+    TestNetClient& stubborn = joined();
+    creator.input({}, 1, 2);
+    ASSERT_TRUE(until([&] { return follower.answer->levelIndex == 2; }));
+    follower.input({}, 0, 2);
+    const auto started = Clock::now();
+    auto nextFrame = started;
+    ASSERT_TRUE(until([&] {
+        if (!stubborn.disconnected && Clock::now() >= nextFrame) { // one input a frame: its game stays elsewhere
+            stubborn.input({}, 0, 4);
+            nextFrame += std::chrono::milliseconds(16);
+        }
+        return server->room(ROOM)->started();
+    }, 3.0f));
+    EXPECT_GE(Clock::now() - started, std::chrono::milliseconds(250)) << "it had its time to move";
+    EXPECT_TRUE(until([&] { return stubborn.disconnected; }));
+    EXPECT_TRUE(logged("did not take the room's arena"));
+    EXPECT_FALSE(follower.disconnected);
+    EXPECT_EQ(server->room(ROOM)->playerCount(), 2u);
+}
+
+TEST_F(GameServerTest, WhenTheCreatorLeavesBeforeChoosingTheNextPlayerIsToldTheRoomIsItsOwn) {
+    startServer();
+    TestNetClient& creator = joined();
+    TestNetClient& heir = joined();
+    TestNetClient& third = joined();
+    ASSERT_EQ(heir.answer->hostFlag, 0);
+    creator.transport.disconnect(creator.server);
+    ASSERT_TRUE(until([&] { return heir.answer->hostFlag == 1; }));
+    EXPECT_EQ(heir.answer->playerId, 1u);
+    EXPECT_EQ(third.answer->hostFlag, 0) << "only the heir is told";
+
+    heir.input({}, 0, 4); // its game stays on the arena it has; that is the room's now
+    ASSERT_TRUE(until([&] { return third.answer->levelIndex == 4; }));
+    third.input({}, 0, 4);
+    heir.input({}, 1, 4);
+    ASSERT_TRUE(until([&] { return server->room(ROOM)->started(); }));
+}
+
 TEST_F(GameServerTest, TheSixthPlayerIsRefusedAndAFreedPlaceIsTakenAgain) {
     startServer();
     std::vector<TestNetClient*> five;
@@ -263,6 +338,7 @@ TEST_F(GameServerTest, AClientSendingGarbageIsDisconnectedAndTheRoomGoesOn) {
     // Hostiles that join first are in the honest player's room before its match starts.
     std::vector<TestNetClient*> inTheRoom;
     for (int i = 0; i < 3; ++i) inTheRoom.push_back(&joined());
+    for (TestNetClient* hostile : inTheRoom) hostile->input(); // on the room's arena, so the start need not wait
     honest.input({}, 1);
     ASSERT_TRUE(until([&] { return !honest.snapshots.empty() && honest.snapshots.back().matchStarted; }));
 

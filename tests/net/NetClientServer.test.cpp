@@ -112,6 +112,70 @@ TEST_F(NetClientServerTest, CreatorAndJoinerStartFromTheLobbySeeEachOtherAndOneL
     creator.client.disconnect();
 }
 
+// Two games, each with its own arena setting (the one static of the game, swapped in and out as
+// if each ran in a process of its own): the joiner comes while the creator is still choosing.
+struct Game {
+    Player player;
+    int arena{0};           // this game's GameScene::selectedLevelIndex
+    int arenaAtStart{-1};   // the arena it was on when its lobby saw the match start
+    void frame() {
+        GameScene::selectedLevelIndex = arena;
+        player.client.update(player.world.store(), FRAME);
+        arena = GameScene::selectedLevelIndex;
+        if (arenaAtStart < 0 && player.client.matchStarted() != 0) arenaAtStart = arena;
+        player.client.updateSend(player.world.store());
+    }
+    void choose() { // the creator in its level select: answered, no inputs
+        GameScene::selectedLevelIndex = arena;
+        player.client.keepAlive();
+        arena = GameScene::selectedLevelIndex;
+    }
+};
+
+TEST_F(NetClientServerTest, AJoinerWhoComesBeforeTheCreatorChoosesStartsOnTheCreatorsArena) {
+    Server server{scriptedServer()};
+    Game creator, joiner;
+    GameScene::selectedLevelIndex = creator.arena = 0;
+    ASSERT_EQ(creator.player.client.init("127.0.0.1", server.thread.port()), 1);
+    GameScene::selectedLevelIndex = joiner.arena;
+    ASSERT_EQ(joiner.player.client.init("127.0.0.1", server.thread.port()), 2);
+    joiner.arena = GameScene::selectedLevelIndex;
+    EXPECT_EQ(joiner.arena, 0) << "nothing chosen yet";
+
+    // The joiner waits in its lobby while the creator looks at the arenas for a while.
+    const auto lobby = [&](std::chrono::milliseconds pause) {
+        const auto until = Clock::now() + pause;
+        while (Clock::now() < until) {
+            creator.choose();
+            joiner.frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        }
+    };
+    lobby(std::chrono::milliseconds(300));
+    EXPECT_EQ(joiner.arena, 0);
+    EXPECT_EQ(joiner.player.client.matchStarted(), 0);
+
+    // The creator confirms the fourth arena, and its very first input asks for the start.
+    creator.arena = 3;
+    creator.player.client.requestStart();
+    const auto bothPlay = [&] {
+        const auto deadline = Clock::now() + std::chrono::milliseconds(3000);
+        while (Clock::now() < deadline) {
+            creator.frame();
+            joiner.frame();
+            if (creator.arenaAtStart >= 0 && joiner.arenaAtStart >= 0) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        }
+        return false;
+    };
+    ASSERT_TRUE(bothPlay());
+    EXPECT_EQ(creator.arenaAtStart, 3);
+    EXPECT_EQ(joiner.arenaAtStart, 3) << "one arena per room: the creator's";
+    EXPECT_EQ(joiner.player.client.hostFlag(), 0);
+    creator.player.client.disconnect();
+    joiner.player.client.disconnect();
+}
+
 // The room's creator choosing the arena: no match store yet, seconds may pass. Kept answered the
 // connection outlives the silence bound and the match that follows plays on it; a server lost
 // meanwhile is noticed while choosing.

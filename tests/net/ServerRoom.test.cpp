@@ -101,7 +101,9 @@ struct FullRoom {
         EXPECT_TRUE(arenas.load(error)) << error;
         room = std::make_unique<ServerRoom>(1, RoomSimulation::Full, &arenas, 4, 120);
         for (int p = 0; p < 5; ++p) room->addPlayer();
-        room->queueInput(0, input(nextInput++, 1, 0));
+        // Every player's game is on arena 0 and the creator asks for the start.
+        for (std::uint32_t p = 0; p < 5; ++p) room->queueInput(p, input(nextInput, p == 0 ? 1 : 0, 0));
+        ++nextInput;
         room->step(STEP);
     }
     // Every player sends `keys` for one step.

@@ -24,6 +24,9 @@ bool holdsTargetedItem(const KnightCMP& knight) {
 
 float healthFraction(int health) { return std::min(1.0f, static_cast<float>(health) / 100.0f); }
 
+// A knight the player plays against: the computer's, or another player's online.
+bool isOpponent(const Entity& e) { return e.hasTag<AITag>() || e.hasTag<OnlinePlayerTag>(); }
+
 // The reticle over a locked target at screen point (sx, sy); `time` is the lock-on animation clock.
 void drawReticle(const IRenderer& r, float sx, float sy, float time) {
     const int cx = static_cast<int>(sx), cy = static_cast<int>(sy);
@@ -104,8 +107,9 @@ void HudMarkers::drawMinimap(const HudFrame& frame) const {
         if (ox * ox + oy * oy > R * R) return;
         r.drawCircle(gx + ox, gy + oy, radius, colour);
     };
-    frame.store.foreach<vexil::TypeList<TransformCMP, KnightCMP>, vexil::TypeList<AITag>>(
-        [&](const Entity&, const TransformCMP& t, const KnightCMP& knight) {
+    frame.store.foreach<vexil::TypeList<TransformCMP, KnightCMP>>(
+        [&](const Entity& e, const TransformCMP& t, const KnightCMP& knight) {
+            if (!isOpponent(e)) return;
             const auto red = static_cast<std::uint8_t>(static_cast<int>(healthFraction(knight.health) * 105.0f + 150.0f));
             dot(t, static_cast<float>(frame.scaled(3)), {red, 40, 40, 230});
         });
@@ -155,10 +159,20 @@ void HudMarkers::drawAIHealthBars(const HudFrame& frame) const {
     const float baseY = static_cast<float>(frame.H) - 55.0f * s;
     const int bw = frame.scaled(80), bh = frame.scaled(10), textSize = frame.scaled(18);
     int i = 0;
-    frame.store.foreach<vexil::TypeList<AISkinCMP, KnightCMP>, vexil::TypeList<AITag>>(
-        [&](const Entity&, const AISkinCMP& skin, const KnightCMP& knight) {
+    frame.store.foreach<vexil::TypeList<KnightCMP>>([&](const Entity& e, const KnightCMP& knight) {
+            // A computer knight shows its own skin's portrait (it has one once spawned); another
+            // player's knight the portrait of the skin it wears here.
+            const vexil::texture* portrait = nullptr;
+            if (e.hasTag<AITag>()) {
+                if (!e.hasComponent<AISkinCMP>()) return;
+                portrait = frame.store.getComponent<AISkinCMP>(e).icon;
+            } else if (e.hasTag<OnlinePlayerTag>()) {
+                portrait = textures_.getEquippedKnightHudIcon(OTHER_PLAYER_SKIN);
+            } else {
+                return;
+            }
             const float x = static_cast<float>(i++) * 90.0f * s + 10.0f * s;
-            if (skin.icon != nullptr) r.drawTextureEx(*skin.icon, {x, baseY - 32.0f * s - 4.0f * s}, 0.0f, 0.12f * s, vexil::White);
+            if (portrait != nullptr) r.drawTextureEx(*portrait, {x, baseY - 32.0f * s - 4.0f * s}, 0.0f, 0.12f * s, vexil::White);
             const int ix = static_cast<int>(x), iy = static_cast<int>(baseY);
             r.drawRectangle(static_cast<int>(x + 2), static_cast<int>(baseY + 2), bw, bh, {0, 0, 0, 150}, 0.0f);
             r.drawRectangle(ix - 1, iy - 1, bw + 2, bh + 2, vexil::Black, 0.0f);

@@ -1,13 +1,22 @@
 #pragma once
 // The marks the heads-up display puts on other knights: the lock-on marker of the targeted
-// items, the minimap (bottom right), the name tags over knights and the row of the computer
-// opponents' portraits with their health (bottom left).
+// items, the minimap (bottom right), the name tags over knights and the row of the opponents'
+// portraits with their health (bottom left). Opponents are the computer's knights offline and the
+// other players' knights online, shown alike.
 
 #include "components/KnightCMP.hpp"
 #include "hud/HudFrame.hpp"
+#include "hud/HudTextures.hpp"
 
 class HudMarkers {
 public:
+    // The skin every other player's knight wears on this screen (the network client gives them
+    // the default knight), so the portrait their row shows.
+    static constexpr int OTHER_PLAYER_SKIN = 0;
+
+    // `textures` (the portraits) must outlive the markers.
+    explicit HudMarkers(const HudTextures& textures) : textures_{textures} {}
+
     // World units around the player that the minimap shows.
     static constexpr float MINIMAP_RANGE = 70.0f;
     // Beyond this distance from the camera a knight gets no name tag.
@@ -23,6 +32,9 @@ public:
     // Name and a small health bar over every living knight in view within NAME_TAG_RANGE, the
     // player's own only while spectating; a gold name for a knight holding an item.
     void drawNameTags(const HudFrame& frame) const;
-    // One portrait, health bar and (shortened) name per computer opponent, left to right.
+    // One portrait, health bar and (shortened) name per opponent, left to right in store order.
     void drawAIHealthBars(const HudFrame& frame) const;
+
+private:
+    const HudTextures& textures_;
 };

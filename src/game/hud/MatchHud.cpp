@@ -145,7 +145,8 @@ void MatchHud::drawCountdown(const HudFrame& frame) const {
 
 void MatchHud::drawLobbyBand(const HudFrame& frame) const {
     const IRenderer& r = frame.renderer;
-    constexpr std::string_view text = "SALA DE ESPERA (Pulsa ENTER para empezar)";
+    const std::string_view text = frame.state.startsTheMatch ? "SALA DE ESPERA (Pulsa ENTER para empezar)"
+                                                             : "SALA DE ESPERA (Esperando a que el creador empiece)";
     r.drawRectangle(0, 80, frame.W, 70, {0, 0, 0, 150}, 0.0f);
     r.drawText(text, (frame.W - r.measureText(text, 30)) / 2, 100, 30, vexil::Yellow);
 }

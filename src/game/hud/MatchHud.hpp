@@ -18,6 +18,7 @@
 //      aiEditorOpen, online, equippedKnightIndex  <- the members of the same names
 //      mainCamera, alternateCamera, spectatorCamera <- the CameraCMP of the three camera entities
 //      waitingInLobby <- isWaitingInLobby         damageNumbers <- s_damageNumbers
+//      startsTheMatch <- online and the network client's host flag (the lobby band's prompt)
 //    The player's knight is the entity whose id is the store's PlayerSharedCMP::playerEntity.
 //  - updateAIDebugMenu(): from update, each frame while aiEditorOpen, before the simulation step.
 //    The match itself opens and closes the editor on KEY_TAB.
@@ -41,7 +42,7 @@ public:
     static constexpr float DAMAGE_NUMBER_RANGE = 150.0f;
 
     MatchHud() = default;
-    MatchHud(const MatchHud&) = delete; // the panels refer to this object's textures
+    MatchHud(const MatchHud&) = delete; // the panels and markers refer to this object's textures
     MatchHud& operator=(const MatchHud&) = delete;
 
     void loadTextures();
@@ -61,6 +62,6 @@ private:
 
     HudTextures textures_;
     PlayerPanels panels_{textures_};
-    HudMarkers markers_;
+    HudMarkers markers_{textures_};
     AIEditor editor_;
 };

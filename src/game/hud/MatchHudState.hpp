@@ -22,6 +22,7 @@ struct MatchHudState {
     vexil::Camera alternateCamera{};   // the camera used while alternateCameraHeld
     vexil::Camera spectatorCamera{};   // the camera used while spectatorCameraActive
     bool waitingInLobby{false};    // an online match waits for the server to start it
+    bool startsTheMatch{false};    // online: this player created the room, so its ENTER starts the match
     bool aiEditorOpen{false};      // the live AI editor is shown
     bool online{false};            // an online match: no difficulty label
     int equippedKnightIndex{0};    // the player's knight skin, 0 to 7 (the portrait)

@@ -24,7 +24,8 @@ public:
 
     // Joins the room g_PartyID on host:port, blocking. Returns 0 when it failed, 1 when this
     // client created the room (the player picks the arena next), 2 when it joined an existing
-    // room (GameScene::selectedLevelIndex then holds the room's arena).
+    // room (GameScene::selectedLevelIndex then holds the room's arena, or the arena to wait on
+    // until the creator fixes it: update() then sets it to the creator's choice).
     virtual int init(std::string_view host, std::uint16_t port) = 0;
     // Connected to a server: the match plays online only then. Turns false by itself when the
     // server is lost during a match (it dropped the connection or went silent): the match then
@@ -33,7 +34,8 @@ public:
     // The last connection ended because the server was lost, not because the game left it.
     // Cleared by the next init.
     virtual bool connectionLost() const { return false; }
-    // 1 when the last join created the room, 0 otherwise.
+    // 1 when the last join created the room, or the room has passed to this player since (its
+    // creator left before the start): only then does the player's ENTER start the match. 0 otherwise.
     virtual std::uint8_t hostFlag() const = 0;
     // The server's match-started flag of the last snapshot.
     virtual std::uint8_t matchStarted() const = 0;

@@ -93,10 +93,7 @@ int NetSYS::init(std::string_view host, std::uint16_t port) {
         if (answer->playerId > PlayerData::MAX_ID || answer->hostFlag > 1) return failJoin();
         playerId_ = answer->playerId;
         hostFlag_ = answer->hostFlag;
-        if (hostFlag_ == 0) {
-            // The match plays arena 0 for any index outside 0 to 4; the same is taken here.
-            GameScene::selectedLevelIndex = answer->levelIndex <= 4 ? answer->levelIndex : 0;
-        }
+        if (hostFlag_ == 0) takeRoomArena(answer->levelIndex);
         joined_ = true;
         lastSnapshot_ = Clock::now();
         return 2 - hostFlag_;
@@ -133,12 +130,28 @@ void NetSYS::update(vexil::EntityManager& store, float dt) {
     serviceServer([&](const std::vector<std::uint8_t>& bytes) { receive(bytes, store, dt); });
 }
 
+void NetSYS::takeRoomArena(std::uint8_t levelIndex) {
+    // The match plays arena 0 for any index outside 0 to 4; the same is taken here.
+    GameScene::selectedLevelIndex = levelIndex <= 4 ? levelIndex : 0;
+}
+
+void NetSYS::takeRoomAnswer(const ConnectionResponse& answer) {
+    // Another player's answer, or one that makes no sense, changes nothing.
+    if (answer.playerId != playerId_ || answer.hostFlag > 1) return;
+    if (answer.hostFlag == 1) {
+        hostFlag_ = 1; // the creator left: the start is this player's now, on the arena it plays
+        return;
+    }
+    if (hostFlag_ == 0) takeRoomArena(answer.levelIndex);
+}
+
 void NetSYS::keepAlive() {
     serviceServer([&](const std::vector<std::uint8_t>& bytes) {
         if (!decodeNetMessage(bytes, message_, lastRefusal_)) {
             ++refused_;
             return;
         }
+        if (const auto* answer = std::get_if<ConnectionResponse>(&message_)) takeRoomAnswer(*answer);
         // The lobby's snapshots hold nothing the arena choice needs; the match's first update
         // takes the next one whole.
         if (std::holds_alternative<DataServerToClient>(message_)) lastSnapshot_ = Clock::now();
@@ -170,6 +183,10 @@ void NetSYS::loseServerWhenSilent() {
 void NetSYS::receive(const std::vector<std::uint8_t>& bytes, vexil::EntityManager& store, float dt) {
     if (!decodeNetMessage(bytes, message_, lastRefusal_)) {
         ++refused_;
+        return;
+    }
+    if (const auto* answer = std::get_if<ConnectionResponse>(&message_)) {
+        takeRoomAnswer(*answer);
         return;
     }
     if (!std::holds_alternative<DataServerToClient>(message_)) return;

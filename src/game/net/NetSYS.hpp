@@ -2,7 +2,10 @@
 // The client end of online play: joins a room on the game server, sends the local player's input
 // once per frame, and applies every server snapshot to the match's store the frame it arrives
 // (the own knight corrected and its unacknowledged inputs replayed; the other players' knights
-// given new interpolation targets; barrels and thrown lances matched by count).
+// given new interpolation targets; barrels and thrown lances matched by count). A joiner takes
+// the room's arena from the join answer, and again from any later answer the server sends (the
+// creator fixed it after the join): GameScene::selectedLevelIndex follows, and the match in its
+// lobby moves to it. The inputs name that arena, which tells the server the game is on it.
 //
 // The server is not trusted. Its packets go through the wire reader, which refuses malformed
 // bytes; a refused packet is dropped and counted. Beyond what the reader checks, everything taken
@@ -113,6 +116,10 @@ private:
     using Clock = std::chrono::steady_clock;
 
     int failJoin();
+    // The server answers the join again when the room changes under a player: a joiner learns the
+    // arena the creator fixed after it joined, a player who inherits the room learns it starts it.
+    void takeRoomAnswer(const ConnectionResponse& answer);
+    static void takeRoomArena(std::uint8_t levelIndex);
     // Lets go of the connection without waiting: the server is told when it still listens.
     void leaveAtOnce();
     void loseServer(const char* reason);

@@ -1,6 +1,7 @@
 #include "scenes/GameScene.hpp"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "Check.hpp"
@@ -203,6 +204,7 @@ MatchHudState GameScene::hudState() const {
     state.waitingInLobby = waitingInLobby;
     state.aiEditorOpen = aiEditorOpen;
     state.online = online;
+    state.startsTheMatch = online && INetClient::instance().hostFlag() != 0;
     state.equippedKnightIndex = equippedKnightIndex;
     state.damageNumbers = damageNumbers_;
     return state;
@@ -305,11 +307,16 @@ void GameScene::updateLobby() {
         knight.health = KnightCMP::MAX_HEALTH;
     });
     INetClient& net = INetClient::instance();
-    if (IInputManager::instance().isKeyPressed(KEY_ENTER)) net.requestStart();
+    moveToRoomArena();
+    // Only the room's creator starts the match; the others wait for it.
+    if (net.hostFlag() != 0 && IInputManager::instance().isKeyPressed(KEY_ENTER)) net.requestStart();
     if (net.matchStarted() != 0) {
         waitingInLobby = false;
         countdown = COUNTDOWN_SECONDS;
         lastCountdownBeat = -1;
+        // For whoever watches the game from outside (the end-to-end test): which arena it plays.
+        std::printf("torvane: online match starts on arena %d\n", builtArena);
+        std::fflush(stdout);
         // The server has placed the knight on its spawn, facing the arena; start behind it.
         if (Entity* player = playerEntity(); player != nullptr && player->hasComponent<KnightCMP>())
             CameraSYS::instance().lookAlong(entityManager.getComponent<KnightCMP>(*player).heading);

@@ -9,9 +9,9 @@
 //                    sequence; voices; items, particles, targeting, projectiles, collision, item
 //                    spawns, traps (the last three not when connected); camera; rain; audio;
 //                    pre-render.
-//   spectating       countdown; AI; physics, wall probes; damage numbers; death pass; fight;
-//                    ragdolls; the local systems; audio; end-of-match state; spectator camera;
-//                    pre-render.
+//   spectating       online: net receive; countdown; AI; physics, wall probes; damage numbers;
+//                    death pass; fight (online: interpolation); ragdolls; the local systems;
+//                    audio; end-of-match state; spectator camera; online: net send; pre-render.
 //   under the death  net receive; physics, wall probes; damage numbers; death pass; AI, fight,
 //   screen           ragdolls; the local systems; audio; end-of-match state; net send; pre-render.
 //
@@ -146,6 +146,7 @@ private:
     void createPlayer(const KnightConfig& config, vexil::ModelNew* model);
     void addMountToKnight(Entity& knight);
     void createWorld();
+    void moveToRoomArena();
     void createClouds();
 
     // end of the match and the death sequence (GameSceneEnd.cpp)
@@ -196,6 +197,9 @@ private:
     bool connected{false};
     bool aiEditorOpen{false};
     int equippedKnightIndex{0};
+
+    int builtArena{-1};                       // the selectedLevelIndex the arena was built for
+    std::vector<std::uint64_t> arenaEntities; // the arena, its sky and its ambience sounds
 
     int loadingWarmup{0};
     bool waitingInLobby{false};

@@ -113,9 +113,12 @@ void GameScene::addMountToKnight(Entity& knight) {
 void GameScene::createWorld() {
     const MapConfig& arena = MatchTables::mapFor(selectedLevelIndex);
     vexil::ResourceManager& resources = vexil::ResourceManager::instance();
+    builtArena = selectedLevelIndex;
+    arenaEntities.clear();
 
     auto makeScenery = [this](vexil::ModelNew* model, float rotation) -> Entity& {
         Entity& entity = entityManager.createEntity();
+        arenaEntities.push_back(entity.id);
         entityManager.addComponent<TransformCMP>(entity);
         Model3D_CMP look{};
         look.model = model;
@@ -136,13 +139,34 @@ void GameScene::createWorld() {
     if (arena.positionalAmbience) {
         for (int k = 0; k < AMBIENCE_EMITTERS; ++k) {
             const float a = static_cast<float>(k) * 2.0f * 3.14159f * 0.125f;
-            sound.spawnSound(entityManager, event,
-                             {AMBIENCE_RADIUS * std::cos(a), AMBIENCE_RADIUS * std::sin(a), AMBIENCE_HEIGHT}, true, {},
-                             false);
+            arenaEntities.push_back(
+                sound.spawnSound(entityManager, event,
+                                 {AMBIENCE_RADIUS * std::cos(a), AMBIENCE_RADIUS * std::sin(a), AMBIENCE_HEIGHT}, true,
+                                 {}, false)
+                    .id);
         }
     } else {
-        sound.spawnSound(entityManager, event, {0.0f, 0.0f, 0.0f}, false, {}, false);
+        arenaEntities.push_back(sound.spawnSound(entityManager, event, {0.0f, 0.0f, 0.0f}, false, {}, false).id);
     }
+}
+
+// A joiner's match is built on the arena its join answer named; when the room's creator fixes
+// another one after that, the arena, its sky and its ambience are built again there, in the lobby.
+void GameScene::moveToRoomArena() {
+    if (builtArena == selectedLevelIndex) return;
+    for (const std::uint64_t id : arenaEntities) {
+        Entity* entity = entityManager.getEntityById(id);
+        if (entity == nullptr) continue;
+        if (entity->hasComponent<SoundCMP>()) {
+            // The sound service ends the loop and lets the entity go on its next pass.
+            SoundCMP& sound = entityManager.getComponent<SoundCMP>(*entity);
+            sound.stop = true;
+            sound.releaseWhenDone = true;
+        } else {
+            entityManager.removeEntityById(id);
+        }
+    }
+    createWorld();
 }
 
 // Nothing moves or draws the clouds; they are kept for the random draws and records the match

@@ -6,8 +6,10 @@
 
 #include "Graphics/IRenderer.hpp"
 #include "input/IInputManager.hpp"
+#include "net/INetClient.hpp"
 #include "scenes/GameScene.hpp"
 #include "systems/AI_SYS.hpp"
+#include "systems/InterpolationSYS.hpp"
 
 namespace {
 
@@ -46,17 +48,37 @@ void GameScene::removePlayerModel() {
 }
 
 // The spectator frame: the simulation without the player, with every knight's death handled
-// and the particles aged once, as in the normal frame.
+// and the particles aged once, as in the normal frame. Online the server plays the match: its
+// snapshots come in and move the other knights as in the normal frame (the fight is the
+// server's), the game goes on answering it, and a lost server ends the watching.
 void GameScene::updateSpectatorFrame(float dt) {
+    const bool networked = online && connected;
+    if (networked) {
+        trace(MatchStep::NetUpdate);
+        INetClient::instance().update(entityManager, dt);
+        if (leaveWhenServerLost()) {
+            exitSpectatorMode();
+            return;
+        }
+    }
     if (countdown > 0.0f) countdown -= dt;
     if (countdown <= 1.0f) {
         trace(MatchStep::AI);
         AI_SYS::instance().update(entityManager, dt);
     }
     updateWorld(dt);
-    if (countdown <= 1.0f) updateFightWithoutPlayer(dt);
+    if (networked) {
+        trace(MatchStep::Interpolation);
+        InterpolationSYS::instance().update(entityManager, dt);
+    } else if (countdown <= 1.0f) {
+        updateFightWithoutPlayer(dt);
+    }
     updateAftermath(dt);
     if (matchState == MatchState::PLAYING && spectating) updateSpectator(dt);
+    if (networked && INetClient::instance().connected()) {
+        trace(MatchStep::NetSend);
+        INetClient::instance().updateSend(entityManager);
+    }
 }
 
 void GameScene::updateSpectator(float dt) {

@@ -203,7 +203,7 @@ TEST_F(MinimapTest, TheMapTurnsWithThePlayersHeadingAndShowsSeventyUnitsAround) 
     }
 }
 
-TEST_F(MinimapTest, OpponentsAreRedderForMoreHealthBarrelsAmberAndOtherPlayersNotDotted) {
+TEST_F(MinimapTest, OpponentsComputerOrOtherPlayersAreRedderForMoreHealthAndBarrelsAmber) {
     const auto strong = world.addKnight<AITag>(10, 0, 0);
     const auto weak = world.addKnight<AITag>(0, 10, 0);
     const auto half = world.addKnight<AITag>(-10, 0, 0);
@@ -212,15 +212,18 @@ TEST_F(MinimapTest, OpponentsAreRedderForMoreHealthBarrelsAmberAndOtherPlayersNo
     world.knight(strong).health = 100;
     world.addBarrel(0, -10);
     world.addBarrel(100, 0); // out of range
-    world.addKnight<OnlinePlayerTag>(5, 5, 0);
+    const auto otherPlayer = world.addKnight<OnlinePlayerTag>(5, 5, 0);
+    world.knight(otherPlayer).health = 50;
     draw();
     const auto drawn = dots();
-    ASSERT_EQ(drawn.size(), 4u);
+    ASSERT_EQ(drawn.size(), 5u);
     EXPECT_EQ(drawn[0].colour, (vexil::color{255, 40, 40, 230}));
     EXPECT_EQ(drawn[1].colour, (vexil::color{150, 40, 40, 230}));
     EXPECT_EQ(drawn[2].colour, (vexil::color{202, 40, 40, 230}));
-    EXPECT_EQ(drawn[3].numbers, (std::vector<float>{1180, 630, 4}));
-    EXPECT_EQ(drawn[3].colour, (vexil::color{255, 200, 50, 230}));
+    EXPECT_EQ(drawn[3].numbers, (std::vector<float>{1195, 625, 3})) << "another player's knight, ahead and to the right";
+    EXPECT_EQ(drawn[3].colour, (vexil::color{202, 40, 40, 230}));
+    EXPECT_EQ(drawn[4].numbers, (std::vector<float>{1180, 630, 4}));
+    EXPECT_EQ(drawn[4].colour, (vexil::color{255, 200, 50, 230}));
 }
 
 // ---- Name tags ----
@@ -352,6 +355,27 @@ TEST_F(HudTest, TheOpponentsRowPlacesAPortraitBarAndNamePerOpponentAndScalesWith
     for (const float x : {10.0f, 100.0f, 190.0f, 280.0f}) EXPECT_TRUE(drewRectangle({x, 665, 80, 10}, {40, 40, 40, 255})) << x;
 }
 
+TEST_F(HudTest, OtherPlayersKnightsTakeTheirPlaceInTheOpponentsRowWithTheirSkinsPortrait) {
+    const vexil::texture* computerFace = hud.textures().getEquippedKnightHudIcon(2);
+    const vexil::texture* otherPlayerFace = hud.textures().getEquippedKnightHudIcon(HudMarkers::OTHER_PLAYER_SKIN);
+    ASSERT_NE(computerFace, otherPlayerFace);
+    const auto ana = world.addKnight<OnlinePlayerTag>(-30, 0, 0, "Ana");
+    world.knight(ana).health = 40;
+    world.component<AISkinCMP>(world.addKnight<AITag>(-30, 1, 0, "Ruy")).icon = const_cast<vexil::texture*>(computerFace);
+    world.addKnight<OnlinePlayerTag>(-30, 2, 0, "Bea");
+    draw();
+    // In store order at x = 10, 100, 190, each with its portrait, bar and name.
+    const auto portraits = calls("drawTextureEx");
+    std::vector<std::pair<float, const void*>> row;
+    for (const RecordedCall& c : portraits) // the row's, not the player's own portrait
+        if (c.numbers[1] == 720 - 55 - 36) row.emplace_back(c.numbers[0], c.resource);
+    EXPECT_EQ(row, (std::vector<std::pair<float, const void*>>{{10.0f, otherPlayerFace}, {100.0f, computerFace}, {190.0f, otherPlayerFace}}));
+    EXPECT_TRUE(drewRectangle({10, 665, 32, 10}, hudColours::healthColour(40))) << "Ana's bar at 40 of 100";
+    EXPECT_TRUE(drewRectangle({190, 665, 80, 10}, hudColours::healthColour(100)));
+    EXPECT_EQ(text("Ana").numbers[0], 12.0f) << "the shadow, 2 px right of the bar";
+    EXPECT_EQ(text("Bea").numbers[0], 192.0f);
+}
+
 TEST_F(HudTest, ALongOpponentNameIsCutToTheBarWidthWithAnEllipsis) {
     world.addKnight<AITag>(-30, 0, 0, "Constanza de la Vega");
     world.addKnight<AITag>(-30, 1, 0, "Íñigo Íñiguez");
@@ -379,8 +403,9 @@ TEST_F(NameTagTest, ARemoteKnightsNameFromTheNetworkIsDrawnCleanedAndBounded) {
     world.knight(remote).name = "Sol\xC3\n" + std::string(5000, 'x');
     draw();
     const auto texts = recorder.drawnTexts();
-    const auto tag = std::find_if(texts.begin(), texts.end(), [](const std::string& t) { return t.rfind("Sol", 0) == 0; });
-    ASSERT_NE(tag, texts.end());
+    // The tag is drawn after the opponents' row, which shows the name too.
+    const auto tag = std::find_if(texts.rbegin(), texts.rend(), [](const std::string& t) { return t.rfind("Sol", 0) == 0; });
+    ASSERT_NE(tag, texts.rend());
     EXPECT_EQ(*tag, "Sol??" + std::string(19, 'x') + "..."); // 24 characters in all
 
     world.knight(world.player).currentItemName = "Shield\0junk"s;

@@ -109,6 +109,7 @@ TEST_F(HudTest, EachMatchStateDrawsItsOwnPanels) {
     world.state.waitingInLobby = true;
     world.state.aiEditorOpen = true;
     world.state.online = true;
+    world.state.startsTheMatch = true;
     draw();
     EXPECT_TRUE(recorder.drewText("¡TORVANE!"));
     EXPECT_TRUE(recorder.drewText("SALA DE ESPERA (Pulsa ENTER para empezar)"));
@@ -139,15 +140,26 @@ TEST_F(HudTest, WithoutThePlayersKnightOnlyTheDamageNumbersAreDrawn) {
     EXPECT_EQ(recorder.drawnTexts(), (std::vector<std::string>{"-20", "-20"}));
 }
 
-TEST_F(HudTest, TheLobbyBandSpansTheScreenInFixedPixels) {
+TEST_F(HudTest, TheLobbyBandSpansTheScreenInFixedPixelsAndAsksOnlyTheCreatorToStart) {
     world.state.waitingInLobby = true;
-    for (const int height : {720, 1080}) {
-        draw(height);
-        const int width = height * 16 / 9;
-        EXPECT_TRUE(drewRectangle({0, 80, static_cast<float>(width), 70}, {0, 0, 0, 150})) << height;
-        const RecordedCall band = text("SALA DE ESPERA (Pulsa ENTER para empezar)");
-        EXPECT_EQ(band.numbers, (std::vector<float>{static_cast<float>((width - recorder.measureText(band.text, 30)) / 2), 100, 30}));
-        EXPECT_EQ(band.colour, vexil::Yellow);
+    world.state.online = true;
+    struct Case {
+        bool creator;
+        const char* says;
+    };
+    for (const Case& c : {Case{true, "SALA DE ESPERA (Pulsa ENTER para empezar)"},
+                          Case{false, "SALA DE ESPERA (Esperando a que el creador empiece)"}}) {
+        world.state.startsTheMatch = c.creator;
+        for (const int height : {720, 1080}) {
+            SCOPED_TRACE(std::string{c.says} + ", " + std::to_string(height) + " lines");
+            draw(height);
+            const int width = height * 16 / 9;
+            EXPECT_TRUE(drewRectangle({0, 80, static_cast<float>(width), 70}, {0, 0, 0, 150}));
+            const RecordedCall band = text(c.says);
+            EXPECT_EQ(band.numbers, (std::vector<float>{static_cast<float>((width - recorder.measureText(band.text, 30)) / 2), 100, 30}));
+            EXPECT_EQ(band.colour, vexil::Yellow);
+            EXPECT_EQ(recorder.drewText("ENTER"), c.creator) << "a joiner is not told to press ENTER";
+        }
     }
 }
 

@@ -249,15 +249,11 @@ void GameServer::join(NetPeerId peer, Session& session, std::uint64_t number) {
     session.playerId = *id;
     slot.peers[*id] = peer;
 
-    ConnectionResponse answer;
-    answer.playerId = options_.fault == ServerFault::WrongPlayerId ? WRONG_PLAYER_ID : *id;
-    answer.hostFlag = created ? 1 : 0;
-    answer.levelIndex = slot.room->arena();
     if (options_.fault == ServerFault::SnapshotBeforeAnswer) {
         slot.room->snapshot(snapshot_);
         send(peer, JOIN_CHANNEL, NetMessage{std::in_place_index<1>, snapshot_});
     }
-    send(peer, JOIN_CHANNEL, NetMessage{std::in_place_index<0>, answer});
+    answer(peer, options_.fault == ServerFault::WrongPlayerId ? WRONG_PLAYER_ID : *id, created, slot.room->arena());
     log("join: " + roomName(number) + " player " + std::to_string(*id) + (created ? " (creator)" : "") + ", " +
         std::to_string(slot.room->playerCount()) + " in the room");
 }
@@ -288,7 +284,11 @@ void GameServer::leave(NetPeerId peer, Session& session, const char* how) {
     RoomSlot& slot = found->second;
     if (slot.peers[session.playerId] != peer) return;
     slot.peers[session.playerId] = NO_PEER;
+    const std::optional<std::uint32_t> creator = slot.room->creator();
     slot.room->removePlayer(session.playerId);
+    // The new creator's game must know that the start (and, before it is fixed, the arena) is its own now.
+    if (const std::optional<std::uint32_t> heir = slot.room->creator(); heir && heir != creator && !slot.room->started())
+        answer(slot.peers[*heir], *heir, true, slot.room->arena());
     log(std::string{"leave: "} + roomName(session.room) + " player " + std::to_string(session.playerId) + " " + how +
         ", " + std::to_string(slot.room->playerCount()) + " in the room");
     if (slot.room->playerCount() == 0) {
@@ -350,6 +350,7 @@ void GameServer::expireSessions() {
 void GameServer::advance(float seconds) {
     std::vector<std::pair<std::uint64_t, std::string>> failed;
     std::vector<NetPeerId> farewells; // rooms change as clients go: after the pass
+    std::vector<NetPeerId> laggards;
     for (auto& [number, slot] : rooms_) {
         try {
             slot.stepDebt += seconds;
@@ -360,6 +361,8 @@ void GameServer::advance(float seconds) {
                 ++steps;
             }
             if (steps == MOST_STEPS_PER_PUMP) slot.stepDebt = std::min(slot.stepDebt, options_.tickSeconds);
+            if (slot.room->arenaChosen() && !slot.arenaAnnounced) announceArena(number, slot);
+            if (slot.room->startHeldFor() > options_.arenaAgreementSeconds) partWithPlayersOffTheArena(slot, laggards);
             if (slot.room->started() && !slot.startLogged) {
                 slot.startLogged = true;
                 log(roomName(number) + " started: arena " + std::to_string(slot.room->arena()) + ", " +
@@ -377,6 +380,28 @@ void GameServer::advance(float seconds) {
     }
     for (const auto& [number, reason] : failed) closeRoom(number, "failed and is closed: " + reason);
     for (const NetPeerId peer : farewells) kick(peer, "the server is set to disconnect its clients");
+    for (const NetPeerId peer : laggards) kick(peer, "its game did not take the room's arena");
+}
+
+void GameServer::answer(NetPeerId peer, std::uint32_t playerId, bool creator, std::uint8_t arena) {
+    ConnectionResponse response;
+    response.playerId = playerId;
+    response.hostFlag = creator ? 1 : 0;
+    response.levelIndex = arena;
+    send(peer, JOIN_CHANNEL, NetMessage{std::in_place_index<0>, response});
+}
+
+void GameServer::announceArena(std::uint64_t number, RoomSlot& slot) {
+    slot.arenaAnnounced = true;
+    const ServerRoom& room = *slot.room;
+    for (std::uint32_t id = 0; id < ServerRoom::MAX_PLAYERS; ++id)
+        if (slot.peers[id] != NO_PEER && room.creator() != id) answer(slot.peers[id], id, false, room.arena());
+    log(roomName(number) + " plays arena " + std::to_string(room.arena()));
+}
+
+void GameServer::partWithPlayersOffTheArena(const RoomSlot& slot, std::vector<NetPeerId>& laggards) const {
+    for (const std::uint32_t id : slot.room->playersOffTheArena())
+        if (slot.peers[id] != NO_PEER) laggards.push_back(slot.peers[id]);
 }
 
 void GameServer::sendSnapshot(RoomSlot& slot, std::vector<NetPeerId>& farewells) {

@@ -4,7 +4,11 @@
 // ConnectionResponse; from then on it sends one input per frame and gets its room's snapshot at
 // a steady pace. The room number names the room: the first to ask for it creates it (host flag 1)
 // and chooses the arena; up to four more join it (host flag 0, the room's arena) until its match
-// starts, which happens when the creator's input asks for it.
+// starts, which happens when the creator's input asks for it and every player is on the arena.
+//
+// The join answer is sent again when what it said changes: to every joiner when the creator's
+// first input fixes the arena (a joiner that came earlier was told the arena it starts on), and
+// to the player who becomes the creator when the creator leaves (host flag 1).
 //
 // Nothing a client sends is trusted. A packet the wire reader refuses, a server-only message, an
 // input before joining, inputs flooding in faster than they are applied, a run of stale input ids,
@@ -83,6 +87,7 @@ private:
         float stepDebt{0.0f};       // seconds of match not stepped yet
         float sinceSnapshot{0.0f};  // seconds since the last snapshot
         bool startLogged{false};
+        bool arenaAnnounced{false}; // the joiners have been told the arena the creator fixed
         std::string creatorAddress{};  // the address the room counts against
         Clock::time_point openedAt{};
     };
@@ -111,6 +116,9 @@ private:
     void sendSnapshot(RoomSlot& slot, std::vector<NetPeerId>& farewells);
     // Disconnects the room's players and closes it; `what` follows the room's name in the log.
     void closeRoom(std::uint64_t number, const std::string& what);
+    void answer(NetPeerId peer, std::uint32_t playerId, bool creator, std::uint8_t arena);
+    void announceArena(std::uint64_t number, RoomSlot& slot);
+    void partWithPlayersOffTheArena(const RoomSlot& slot, std::vector<NetPeerId>& laggards) const;
     void expireSessions();
     void send(NetPeerId peer, std::uint8_t channel, const NetMessage& message);
     void log(const std::string& line) const;

@@ -49,6 +49,9 @@ struct ServerOptions {
     float unheardTimeout{10.0f};
     // Seconds shutdown() waits for the clients to acknowledge their disconnection.
     float farewellSeconds{0.5f};
+    // Seconds the creator's start request waits for every player's game to be on the room's arena;
+    // then the players still elsewhere are disconnected and the others start.
+    float arenaAgreementSeconds{10.0f};
 
     // The server's clock for its timeouts and steps; the steady clock when empty. Tests move time
     // on by hand with it.

@@ -39,6 +39,9 @@ bool holds(const std::vector<InputKey>& keys, InputKey key) {
     return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
 
+// The arena a game plays for an index: past the five arenas it plays the first.
+std::uint8_t arenaOf(std::uint8_t levelIndex) { return levelIndex < ArenaMeshes::ARENAS ? levelIndex : 0; }
+
 TransformCMP spawnPoint(std::uint32_t id) { return SpawnSYS::SPAWN_POINTS[SPAWN_OF_PLAYER[id]]; }
 
 // Facing the arena's centre.
@@ -118,9 +121,19 @@ ServerRoom::InputVerdict ServerRoom::queueInput(std::uint32_t id, DataClientToSe
     return InputVerdict::Queued;
 }
 
+std::vector<std::uint32_t> ServerRoom::playersOffTheArena() const {
+    std::vector<std::uint32_t> off;
+    for (std::uint32_t id = 0; id < MAX_PLAYERS; ++id)
+        if (players_[id] && players_[id]->arenaInUse != arena_) off.push_back(id);
+    return off;
+}
+
 void ServerRoom::step(float dt) {
     applyInputs(dt);
-    if (!started_ && creator_ && players_[*creator_]->wantsStart) startMatch();
+    if (!started_ && creator_ && players_[*creator_]->wantsStart) {
+        if (arenaChosen_ && playersOffTheArena().empty()) startMatch();
+        else startHeldFor_ += dt;
+    }
     if (started_ && simulation_ == RoomSimulation::Full) simulate(dt);
 }
 
@@ -138,7 +151,11 @@ void ServerRoom::applyInputs(float dt) {
                 player.record.knight.name = name;
             }
             player.wantsStart = input.startRequested != 0;
-            if (creator_ == id && !started_ && input.levelIndex < ArenaMeshes::ARENAS) arena_ = input.levelIndex;
+            player.arenaInUse = arenaOf(input.levelIndex);
+            if (creator_ == id && !arenaChosen_) {
+                arena_ = arenaOf(input.levelIndex);
+                arenaChosen_ = true;
+            }
             if (knight && !store_->getComponent<KnightCMP>(*knight).dead) {
                 control_.updateEntity(*store_, *knight, input.inputs, input.yawDelta, dt);
                 const bool itemKeyDown = holds(input.inputs, KEY_E);
@@ -154,6 +171,7 @@ void ServerRoom::applyInputs(float dt) {
 
 void ServerRoom::startMatch() {
     started_ = true;
+    startHeldFor_ = 0.0f;
     if (simulation_ != RoomSimulation::Full) return;
     vexil::EntityManager& em = *store_;
     Entity& arenaEntity = em.createEntity();

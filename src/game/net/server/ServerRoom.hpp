@@ -6,14 +6,21 @@
 // Inputs are applied in id order, at most ServerOptions::maxInputsPerStep per player and step;
 // each applied input is one frame of that player's control (keys and camera yaw), and
 // lastInputId says which was applied last. In the lobby inputs are acknowledged without effect:
-// nobody rides before the start. The creator's arena choice (its inputs' levelIndex, 0 to 4) holds
-// until the start; joiners learn it from their join answer.
+// nobody rides before the start.
+//
+// One arena per room. The creator's first input fixes it (its levelIndex; anything past the five
+// arenas is arena 0, as the game plays it): the creator sends inputs only from the match it built
+// on the arena it confirmed. Joiners learn it from their join answer, or when they joined before
+// it was fixed, from the answer the server sends again (arenaChosen()). Every player's inputs
+// name the arena its game has built, so the start waits until all of them name the room's one;
+// playersOffTheArena() and startHeldFor() let the server part with a player that never does.
 #include <array>
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "components/Components.hpp"
 #include "net/DataClientToServer.hpp"
@@ -49,14 +56,20 @@ public:
     void removePlayer(std::uint32_t id);
     InputVerdict queueInput(std::uint32_t id, DataClientToServer&& input);
 
-    // One step of `dt` seconds: starts the match when the creator has asked, applies inputs, and
-    // while the match runs, one frame of the game's systems.
+    // One step of `dt` seconds: applies inputs, starts the match when the creator has asked and
+    // every player is on the room's arena, and while the match runs, one frame of the game's systems.
     void step(float dt);
     // The room's state as the clients get it. `out` is overwritten (its storage reused).
     void snapshot(DataServerToClient& out) const;
 
     std::uint64_t number() const { return number_; }
     std::uint8_t arena() const { return arena_; }
+    // The creator has fixed the arena; before that arena() is only the one a joiner starts on.
+    bool arenaChosen() const { return arenaChosen_; }
+    // Players whose last input names another arena than the room's (or who have sent none yet).
+    std::vector<std::uint32_t> playersOffTheArena() const;
+    // Seconds the creator's start request has been waiting for every player to be on the arena.
+    float startHeldFor() const { return startHeldFor_; }
     bool started() const { return started_; }
     std::size_t playerCount() const;
     bool hasPlayer(std::uint32_t id) const { return id < MAX_PLAYERS && players_[id].has_value(); }
@@ -76,6 +89,7 @@ private:
         std::uint64_t lastApplied{0};            // id of the last input applied
         bool itemKeyWasDown{false};              // E held in the last applied input
         bool wantsStart{false};                  // asked for the start in its last applied input
+        std::optional<std::uint8_t> arenaInUse{}; // the arena its last applied input names
         float yawDelta{0.0f};                    // camera yaw offset of the last applied input
         std::uint64_t knight{0};                 // entity id of its knight (Full)
         PlayerData record{};                     // its knight as the snapshots tell it (Scripted)
@@ -99,6 +113,8 @@ private:
     std::array<std::optional<Player>, MAX_PLAYERS> players_{};
     std::optional<std::uint32_t> creator_{};
     std::uint8_t arena_{0};
+    bool arenaChosen_{false};
+    float startHeldFor_{0.0f};
     bool started_{false};
 
     std::unique_ptr<vexil::EntityManager> store_; // the match's entities (Full)
