@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -8,6 +9,7 @@
 #include "Graphics/Animation.hpp"
 #include "support/AIMatchFixture.hpp"
 #include "support/ClipModel.hpp"
+#include "support/MeshFixtures.hpp"
 #include "systems/AI_SYS.hpp"
 
 namespace {
@@ -209,6 +211,171 @@ TEST_F(AISystem, AStunHoldsTheKnightSlidingAndIsCountedDownByTheAITooSoItEndsInH
 
     ai.update(*em, 0.02f);
     EXPECT_GT(knight.throttle, 0.0f) << "free in the next frame";
+}
+
+// ---- Engagements: one roll per pass at the target, kept whatever the frame rate ----
+
+// A knight facing a standing knight 20 units ahead for one second of match time, at several
+// levels and frame rates: it rolls once (never at level 3, where the roll always wins) and the
+// result holds every frame. A won roll keeps it charging, a lost one approaching.
+TEST_F(AISystem, TheAttackRollIsMadeOncePerEngagementAtEveryLevelAndFrameRate) {
+    struct Case {
+        float level;
+        int draw;
+        bool charges;
+        int draws;
+    };
+    const std::vector<Case> cases{{0.5f, 25, true, 1},  {0.5f, 26, false, 1}, {1.0f, 81, true, 1}, {1.0f, 82, false, 1},
+                                  {1.5f, 97, true, 1}, {2.0f, 99, false, 1}, {3.0f, 99, true, 0}};
+    for (const Case& c : cases) {
+        for (const int framesPerSecond : {30, 60, 144}) {
+            SCOPED_TRACE("level " + std::to_string(c.level) + " at " + std::to_string(framesPerSecond) + " fps");
+            AIMatchFixture match{c.level};
+            match.random.queue({c.draw});
+            const auto me = match.addOpponent(0, 0);
+            match.addPlayer(20, 0);
+            match.perceive(me);
+            int charging = 0;
+            for (int frame = 0; frame < framesPerSecond; ++frame) {
+                match.get<KnightCMP>(me).speed = 5.0f; // on its way; no physics moves it here
+                ai.update(*match.em, 1.0f / static_cast<float>(framesPerSecond));
+                charging += match.get<KnightCMP>(me).charging ? 1 : 0;
+            }
+            EXPECT_EQ(match.random.drawCount, c.draws);
+            EXPECT_EQ(charging, c.charges ? framesPerSecond : 0);
+            EXPECT_EQ(ai.engagementOf(me).roll, c.charges ? AIEngagement::Roll::Won : AIEngagement::Roll::Lost);
+        }
+    }
+}
+
+TEST_F(AISystem, TurningAwayOrBeingStaggeredEndsTheEngagementAndTheNextPassRollsAgain) {
+    AIMatchFixture match{1.0f};
+    match.random.queue({90, 5}); // lost, then won
+    const auto me = match.addOpponent(0, 0);
+    const auto target = match.addPlayer(20, 0);
+    match.perceive(me);
+    KnightCMP& knight = match.get<KnightCMP>(me);
+    knight.speed = 5.0f;
+    ai.update(*match.em, DT);
+    EXPECT_EQ(ai.engagementOf(me).roll, AIEngagement::Roll::Lost);
+    EXPECT_EQ(ai.engagementOf(me).knight, target);
+
+    knight.heading = 1.0f; // looking away
+    ai.update(*match.em, DT);
+    EXPECT_EQ(ai.engagementOf(me).roll, AIEngagement::Roll::Unrolled);
+    knight.heading = 0.0f;
+    ai.update(*match.em, DT);
+    EXPECT_EQ(ai.engagementOf(me).roll, AIEngagement::Roll::Won);
+    EXPECT_TRUE(knight.charging);
+
+    knight.staggered = true;
+    ai.update(*match.em, DT);
+    EXPECT_EQ(ai.engagementOf(me).roll, AIEngagement::Roll::Unrolled);
+    EXPECT_EQ(match.random.drawCount, 2);
+}
+
+// ---- The level of the match ----
+
+// The player's death is reported while the match goes on under the death screen: the stored
+// level drops, the knights the player watches keep the level they started with.
+TEST_F(AISystem, AResultReportedDuringTheMatchChangesTheStoredLevelButNotTheKnights) {
+    for (const float level : {0.5f, 1.0f, 1.5f, 2.0f, 3.0f}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        AIMatchFixture match{level};
+        const auto me = match.addOpponent(0, 0);
+        match.addPlayer(0, 30); // to the left: approach
+        match.perceive(me);
+        KnightCMP& knight = match.get<KnightCMP>(me);
+        knight.speed = 1.0f;
+        ai.update(*match.em, DT);
+        const float throttle = knight.throttle, steer = knight.steer;
+
+        ai.reportGameResult(false);
+        EXPECT_FLOAT_EQ(ai.getCurrentDifficulty(), std::max(0.5f, level - 0.2f));
+        EXPECT_EQ(ai.matchLevel(), level);
+        knight.speed = 1.0f;
+        knight.angularVelocity = 0.0f;
+        ai.update(*match.em, DT);
+        EXPECT_EQ(knight.throttle, throttle);
+        EXPECT_EQ(knight.steer, steer);
+
+        ai.init(*match.em); // the next match plays at the stored level
+        EXPECT_FLOAT_EQ(ai.matchLevel(), std::max(0.5f, level - 0.2f));
+    }
+}
+
+// ---- Arena edge and walls ----
+
+TEST_F(AISystem, AKnightBeyondTheEdgeDistanceGoesAfterATargetThatIsBeyondItToo) {
+    const auto me = addOpponent(50, 0, 0, HALF_PI); // a spawn point, facing along the rim
+    const auto other = addOpponent(35.36f, 35.36f); // the next spawn point, 50 from the centre too
+    perceive(me);
+    ai.update(*em, DT);
+    EXPECT_NE(get<AI_CMP>(me).behaviourState, 2) << "not sent back to the centre";
+    EXPECT_EQ(ai.targetOf(me), other);
+    EXPECT_NE(get<AI_CMP>(me).targetPoint, (vec2{0, 0}));
+
+    get<TransformCMP>(other) = {20, 0, 0}; // well inside: back to the centre first
+    perceive(me);
+    ai.update(*em, DT);
+    EXPECT_EQ(get<AI_CMP>(me).behaviourState, 2);
+}
+
+// A wall 5 units ahead across the way to a knight that level 3 always charges at: the charge
+// jumps it while there is room to clear a low one, and a knight that has reached it (its probe
+// ahead blocked) breaks free instead of charging.
+TEST_F(AISystem, AChargeAtAWallJumpsItInTimeOrGivesUpAndBreaksFree) {
+    struct Case {
+        std::string name;
+        float speed;
+        std::size_t blocked; // probe direction set; 20: none. The knight heads along direction 0.
+        bool charges;
+        float velocityZ;
+        std::int32_t state;
+    };
+    const std::vector<Case> cases{
+        {"far enough at speed 10: charges on", 10.0f, 20, true, 0.0f, 3},
+        {"at speed 20 the wall is within a jump's reach: jumps, lance couched", 20.0f, 20, true, 7.0f, 3},
+        {"blocked straight ahead: breaks free", 10.0f, 0, false, 0.0f, 1},
+        {"blocked 18 degrees off the heading: breaks free", 10.0f, 19, false, 0.0f, 1},
+        {"a wall at the side does not stop a charge", 10.0f, 5, true, 0.0f, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        em = std::make_unique<vexil::EntityManager>();
+        EnvironmentMeshCMP wall;
+        mesh_fixtures::addWall(wall, 5, -20, 5, 20, 0, 8);
+        em->addComponent<EnvironmentMeshCMP>(em->createEntity(), std::move(wall));
+        const auto me = addOpponent(0, 0);
+        addPlayer(30, 0); // straight ahead, beyond the wall
+        perceive(me);
+        KnightCMP& knight = get<KnightCMP>(me);
+        knight.speed = c.speed;
+        knight.onGround = true;
+        knight.jumpsLeft = 2;
+        if (c.blocked < EnvironmentProbeCMP::DIRECTIONS) get<EnvironmentProbeCMP>(me).blocked[c.blocked] = true;
+        ai.update(*em, DT);
+        EXPECT_EQ(knight.charging, c.charges);
+        EXPECT_EQ(knight.velocityZ, c.velocityZ);
+        EXPECT_EQ(get<AI_CMP>(me).behaviourState, c.state);
+        EXPECT_EQ(ai.engagementOf(me).roll, c.charges ? AIEngagement::Roll::Won : AIEngagement::Roll::Unrolled)
+            << "breaking free rolls no dice";
+    }
+}
+
+TEST_F(AISystem, TheWayAheadIsTheProbeNearestTheHeadingAndItsTwoNeighbours) {
+    EnvironmentProbeCMP probe{};
+    probe.blocked[10] = true; // pi
+    EXPECT_TRUE(AI_SYS::isWayAheadBlocked(probe, 3.1415927f));
+    EXPECT_TRUE(AI_SYS::isWayAheadBlocked(probe, 2.9f));
+    EXPECT_TRUE(AI_SYS::isWayAheadBlocked(probe, -2.9f));
+    EXPECT_FALSE(AI_SYS::isWayAheadBlocked(probe, 2.5f));
+    EXPECT_FALSE(AI_SYS::isWayAheadBlocked(probe, 0.0f));
+    probe = {};
+    probe.blocked[0] = true;
+    EXPECT_TRUE(AI_SYS::isWayAheadBlocked(probe, 6.2f));
+    EXPECT_TRUE(AI_SYS::isWayAheadBlocked(probe, -0.3f));
+    EXPECT_FALSE(AI_SYS::isWayAheadBlocked(probe, NAN));
 }
 
 // ---- Items ----

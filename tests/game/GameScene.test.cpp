@@ -22,6 +22,8 @@
 #include "scenes/VictoryScene.hpp"
 #include "support/FakeScene.hpp"
 #include "support/MatchServices.hpp"
+#include "system/SeededRandom.hpp"
+#include "systems/AI_SYS.hpp"
 #include "types/Model.hpp"
 
 namespace {
@@ -838,6 +840,34 @@ TEST_F(RegisteredScenesTest, AfterThePlayersDeathAnOpponentWinsWhileThePlayerWat
     EXPECT_EQ(manager.getCurrentSceneType(), SceneType::MENU);
     EXPECT_EQ(manager.pileSize(), 0u);
     EXPECT_EQ(matchSoundsPlaying(), 0);
+}
+
+// A new player's first match (level 1.0), lost at once: the five opponents fight on, at the
+// level they started with, until one of them is left and the victory screen comes up.
+TEST_F(RegisteredScenesTest, APlayerDeadAtTheStartWatchesTheOpponentsFightItOutToTheVictoryScreen) {
+    vexil::SeededRandom random{5};
+    vexil::ScopedService<IRandom> seam{random};
+    GameScene& match = startMatch();
+    ASSERT_EQ(AI_SYS::instance().getCurrentDifficulty(), 1.0f);
+    playerKnight(match).health = 0;
+    int guard = 0;
+    while (manager.getCurrentSceneType() != SceneType::DEAD && ++guard < 60 * 10) frame();
+    ASSERT_EQ(manager.getCurrentSceneType(), SceneType::DEAD);
+    frame();
+    services.input.tap(KEY_ENTER); // "Espectar partida"
+    frame();
+    ASSERT_TRUE(match.isSpectating());
+    EXPECT_FLOAT_EQ(AI_SYS::instance().getCurrentDifficulty(), 0.8f) << "the loss is stored at once";
+
+    constexpr int TEN_MINUTES = 60 * 600;
+    guard = 0;
+    while (manager.getCurrentSceneType() != SceneType::VICTORY && ++guard < TEN_MINUTES) frame();
+    ASSERT_EQ(manager.getCurrentSceneType(), SceneType::VICTORY)
+        << opponents(match).size() << " opponents still riding after ten minutes";
+    EXPECT_NE(VictoryScene::winnerName, "Nadie");
+    EXPECT_FALSE(VictoryScene::winnerIsPlayer);
+    EXPECT_EQ(AI_SYS::instance().matchLevel(), 1.0f) << "the match was fought at the level it began with";
+    EXPECT_EQ(g_config.losses, 1);
 }
 
 TEST_F(RegisteredScenesTest, TheLastKnightStandingIsThePlayerTheVictoryScreenPaysAndTheTitleFollows) {

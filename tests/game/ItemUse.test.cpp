@@ -153,6 +153,21 @@ TEST_F(ItemUseTest, EachItemHasItsEffectSoundAndParticles) {
     }
 }
 
+// A lance contact in the frame of the use reads the speed before any movement step clamps it.
+TEST_F(ItemUseTest, ASpeedBoostMultipliesTheSpeedTenfoldWithinTheSpeedLimit) {
+    struct Case {
+        float before, after;
+    };
+    for (const Case c : {Case{3.0f, 30.0f}, Case{-4.0f, -40.0f}, Case{20.0f, 50.0f}, Case{-12.0f, -50.0f}}) {
+        ItemWorld w;
+        const std::uint64_t user = w.addKnight<AITag>(0.0f, 0.0f, 1.0f);
+        w.knight(user).speed = c.before;
+        w.give(user, ItemType::SpeedBoost);
+        items.forceUseItem(w.store(), w.entity(user), w.at(user), w.knight(user));
+        EXPECT_FLOAT_EQ(w.knight(user).speed, c.after) << c.before;
+    }
+}
+
 TEST_F(ItemUseTest, DashStopsShortOfAWallAndSoundsWhereItLands) {
     struct Case {
         float wallX;

@@ -8,6 +8,7 @@
 #include "ServiceSeam.hpp"
 #include "components/Components.hpp"
 #include "support/ScriptedRandom.hpp"
+#include "systems/AIEngagement.hpp"
 #include "systems/AI_SYS.hpp"
 #include "systems/OpponentTree.hpp"
 #include "systems/Steering.hpp"
@@ -81,8 +82,8 @@ TEST_F(OpponentTree, EachSituationRunsTheFirstActionWhoseConditionsHold) {
         {"moving near the target attacks when facing it", 0.0f, false, 29.0f, 5.0f, 0.7f, 1.0f, {}, 3, 65.0f, true, 0},
         {"moving near the target evades when not facing it", 0.0f, false, 29.0f, 5.0f, 0.9f, 1.0f, {}, 1, 45.0f,
          false, 0},
-        {"level 1 attacks on a draw below 11", 0.0f, false, 29.0f, 5.0f, 0.7f, LEVEL_1, {10}, 3, 65.0f, true, 1},
-        {"level 1 evades on a draw of 11", 0.0f, false, 29.0f, 5.0f, 0.7f, LEVEL_1, {111}, 1, 45.0f, false, 1},
+        {"level 1 attacks on a draw below 82", 0.0f, false, 29.0f, 5.0f, 0.7f, LEVEL_1, {81}, 3, 65.0f, true, 1},
+        {"level 1 evades on a draw of 82", 0.0f, false, 29.0f, 5.0f, 0.7f, LEVEL_1, {182}, 1, 45.0f, false, 1},
         {"far and lined up charges", 0.0f, false, 900.0f, 5.0f, 0.3f, 1.0f, {}, 3, 70.0f, true, 0},
         {"far and not lined up approaches without a draw", 0.0f, false, 900.0f, 5.0f, 0.4f, LEVEL_1, {}, 0, 40.0f,
          false, 0},
@@ -115,6 +116,80 @@ TEST_F(OpponentTree, EachSituationRunsTheFirstActionWhoseConditionsHold) {
     }
 }
 
+TEST_F(OpponentTree, BeyondTheEdgeAKnightGoesAfterATargetThatIsBeyondItToo) {
+    const float edgeSq = 46.0f * 46.0f;
+    struct Case {
+        std::string name;
+        float targetCentreDistSq;
+        std::int32_t state;
+    };
+    for (const Case& c : {Case{"a target inside the edge: back to the centre", 40.0f * 40.0f, 2},
+                          Case{"a target exactly at the edge: back to the centre", edgeSq, 2},
+                          Case{"a target beyond 46 units is charged at", 52.0f * 52.0f, 3}}) {
+        SCOPED_TRACE(c.name);
+        ai.targetPoint = {52.0f, 0.0f};
+        bb.centreDistSq = 50.0f * 50.0f;
+        bb.targetCentreDistSq = c.targetCentreDistSq;
+        bb.angle = 0.0f;
+        BT::rootTree->tick(bb);
+        EXPECT_EQ(ai.behaviourState, c.state);
+    }
+}
+
+// The roll decides the whole engagement: drawn once, when the knight first faces its target
+// closely enough, then kept tick after tick whatever the frame rate.
+TEST_F(OpponentTree, AnEngagementRollsOnceAndKeepsItsResultWhileTheKnightFacesItsTarget) {
+    struct Tick {
+        float distSq;
+        float angle;
+        std::int32_t state; // expected
+        bool charging;
+    };
+    struct Case {
+        std::string name;
+        int draw; // the one draw of the engagement
+        std::vector<Tick> ticks;
+    };
+    const std::vector<Case> cases{
+        {"won far away: charges, goes on charging within 0.8 rad and attacks up close", 10,
+         {{900.0f, 0.3f, 3, true}, {900.0f, 0.3f, 3, true}, {400.0f, 0.7f, 3, true}, {20.0f, 0.75f, 3, true}}},
+        {"lost far away: approaches, then evades up close without a new roll", 90,
+         {{900.0f, 0.3f, 0, false}, {900.0f, 0.1f, 0, false}, {20.0f, 0.1f, 1, false}, {20.0f, 0.5f, 1, false}}},
+        {"not lined up for a charge: no roll until it is", 10,
+         {{900.0f, 0.5f, 0, false}, {900.0f, 0.2f, 3, true}, {900.0f, 0.6f, 3, true}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedRandom dice{c.draw};
+        vexil::ScopedService<IRandom> seam{dice};
+        AIEngagement engagement{};
+        bb.engagement = &engagement;
+        bb.skill = LEVEL_1;
+        bb.centreDistSq = 0.0f;
+        for (const Tick& t : c.ticks) {
+            knight = KnightCMP{};
+            knight.speed = 5.0f;
+            bb.distSq = t.distSq;
+            bb.angle = t.angle;
+            BT::rootTree->tick(bb);
+            EXPECT_EQ(ai.behaviourState, t.state) << "angle " << t.angle << " distSq " << t.distSq;
+            EXPECT_EQ(knight.charging, t.charging) << "angle " << t.angle << " distSq " << t.distSq;
+        }
+        EXPECT_EQ(dice.drawCount, 1);
+    }
+    bb.engagement = nullptr;
+}
+
+TEST_F(OpponentTree, AnEngagementEndsWhenTheKnightTurnsAwayOrChangesTarget) {
+    const AIEngagement engagement{AIEngagement::Roll::Won, 7};
+    EXPECT_FALSE(BT::isEngagementOver(engagement, 7, 0.79f));
+    EXPECT_FALSE(BT::isEngagementOver(engagement, 7, -0.79f));
+    EXPECT_TRUE(BT::isEngagementOver(engagement, 7, 0.8f));
+    EXPECT_TRUE(BT::isEngagementOver(engagement, 7, -PI));
+    EXPECT_TRUE(BT::isEngagementOver(engagement, 8, 0.0f));
+    EXPECT_TRUE(BT::isEngagementOver(engagement, 0, 0.0f)) << "heading for a powerup";
+}
+
 TEST_F(OpponentTree, ReturningToTheCentreRetargetsTheCentre) {
     bb.centreDistSq = 47.0f * 47.0f;
     transform = {47.0f, 0.0f, 0.0f};
@@ -124,6 +199,7 @@ TEST_F(OpponentTree, ReturningToTheCentreRetargetsTheCentre) {
     EXPECT_EQ(bb.steer, 10.0f); // the centre is behind: a full turn
 }
 
+// The physics lets a computer knight turn with its lance couched, so these steers act.
 TEST_F(OpponentTree, AttacksTrackOnlyAnAIOrASlowTargetAndChargesTurnAtAShareOfTheRate) {
     ai.targetPoint = {3.0f, 3.0f}; // 45 degrees to the left, inside the critical distance
     bb.distSq = 18.0f;
@@ -145,14 +221,16 @@ TEST_F(OpponentTree, AttacksTrackOnlyAnAIOrASlowTargetAndChargesTurnAtAShareOfTh
     EXPECT_FLOAT_EQ(bb.steer, 0.15f * full);
 }
 
-TEST_F(OpponentTree, AttackChanceFollowsTheSquareOfTheSkillWithAFloorOfTwoPercent) {
+// Once per engagement, the chance is that of the square of the skill (at least 2 %) coming up
+// at least once in a quarter of a second of frames.
+TEST_F(OpponentTree, TheEngagementChanceIsThatOfAQuarterSecondOfRollsOnTheSquareOfTheSkill) {
     struct Case {
         float skill;
         int passesIn100;
         int draws;
     };
-    for (const Case c : {Case{0.95f, 100, 0}, Case{1.0f, 100, 0}, Case{0.1f, 2, 100}, Case{LEVEL_1, 11, 100},
-                         Case{0.5f, 25, 100}}) {
+    for (const Case c : {Case{0.95f, 100, 0}, Case{1.0f, 100, 0}, Case{0.1f, 26, 100}, Case{0.5f / 3.0f, 26, 100},
+                         Case{LEVEL_1, 82, 100}, Case{0.5f, 98, 100}, Case{2.0f / 3.0f, 99, 100}}) {
         ScriptedRandom dice;
         for (int r = 0; r < 100; ++r) dice.queue({r + 100 * r}); // every residue 0..99 once
         vexil::ScopedService<IRandom> seam{dice};

@@ -233,15 +233,20 @@ TEST(PhysicsSYS, FallingOutCostsHealthAndDropsBackOrKills) {
 
 // Two knights found touching by a real collision pass: the attacker, at speed 30, either couched
 // with its lance reaching the victim's body, or bumping into it.
+// Who holds a knock-back boost in an encounter.
+enum class Boost { Nobody, Attacker, Victim, BystandingPlayer };
+
 struct Encounter {
     KnightWorld world{flatGround()};
     std::uint64_t victim;
     std::uint64_t attacker;
 
-    explicit Encounter(bool lance, bool withPlayerBoost = false) {
+    explicit Encounter(bool lance, Boost boost = Boost::Nobody) {
         victim = world.addKnight<AITag>(0, 0, 0);
         attacker = world.addKnight<AITag>(lance ? -2.0f : -0.9f, 0.0f, 0.0f);
-        if (withPlayerBoost) world.knight(world.addKnight<PlayerTag>(30, 30, 0)).knockbackBoost = true;
+        if (boost == Boost::Attacker) world.knight(attacker).knockbackBoost = true;
+        if (boost == Boost::Victim) world.knight(victim).knockbackBoost = true;
+        if (boost == Boost::BystandingPlayer) world.knight(world.addKnight<PlayerTag>(30, 30, 0)).knockbackBoost = true;
         world.knight(attacker).speed = 30.0f;
         world.knight(attacker).charging = lance;
         world.store().foreach<vexil::TypeList<KnightCMP, CollisionCMP>>(
@@ -260,13 +265,17 @@ struct Encounter {
 TEST(PhysicsSYS, BumpsAndLanceHitsStaggerAndPushAwayFromTheContact) {
     struct Case {
         const char* name;
-        bool lance, boost;
+        bool lance;
+        Boost boost;
         float stagger, lift, push, freeze;
     };
     const Case cases[] = {
-        {"bump", false, false, 0.4f, 7.5f, 30.0f, 0.0f},
-        {"lance", true, false, 0.4f, 15.0f, 30.0f, 0.25f},
-        {"lance under the player's knock-back boost", true, true, 0.4f, 15.0f, 90.0f, 0.25f},
+        {"bump", false, Boost::Nobody, 0.4f, 7.5f, 30.0f, 0.0f},
+        {"lance", true, Boost::Nobody, 0.4f, 15.0f, 30.0f, 0.25f},
+        {"lance of a computer knight holding the knock-back boost", true, Boost::Attacker, 0.4f, 15.0f, 90.0f, 0.25f},
+        {"bump of a knight holding it: only lances are boosted", false, Boost::Attacker, 0.4f, 7.5f, 30.0f, 0.0f},
+        {"lance on a victim holding the boost", true, Boost::Victim, 0.4f, 15.0f, 30.0f, 0.25f},
+        {"lance between two others while the player holds it", true, Boost::BystandingPlayer, 0.4f, 15.0f, 30.0f, 0.25f},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -391,6 +400,38 @@ TEST(PhysicsSYS, AngleWrapIsBoundedForEveryValue) {
     }
     EXPECT_EQ(wrapAngle(std::numeric_limits<float>::infinity(), 0.25f), 0.25f);
     EXPECT_EQ(wrapAngle(std::numeric_limits<float>::quiet_NaN(), 0.25f), 0.25f);
+}
+
+// Player control turns the player's knight by its heading and leaves it alone with the lance
+// couched; the computer opponents steer their charges through the physics.
+TEST(PhysicsSYS, ACouchedLanceLocksTheTurningOfThePlayerAndOfAControlLostKnightButNotOfAComputerKnight) {
+    struct Case {
+        const char* name;
+        bool computer;
+        bool controlLost;
+        bool turns;
+    };
+    for (const Case& c : {Case{"computer knight", true, false, true}, Case{"player", false, false, false},
+                          Case{"computer knight without control", true, true, false}}) {
+        SCOPED_TRACE(c.name);
+        KnightWorld world{flatGround()};
+        const auto id = c.computer ? world.addKnight<AITag>(0, 0, 0, 1.0f) : world.addKnight<PlayerTag>(0, 0, 0, 1.0f);
+        if (c.controlLost)
+            world.store().addComponent<ControlLossCMP>(*world.store().getEntityById(id), ControlLossCMP{5.0f, 5.0f, false});
+        for (int i = 0; i < 30; ++i) {
+            KnightCMP& knight = world.knight(id);
+            knight.charging = true;
+            knight.steer = 3.0f;
+            knight.throttle = 20.0f;
+            world.step();
+        }
+        EXPECT_TRUE(world.knight(id).charging);
+        if (c.turns) {
+            EXPECT_GT(world.knight(id).heading, 1.1f);
+        } else {
+            EXPECT_EQ(world.knight(id).heading, 1.0f);
+        }
+    }
 }
 
 TEST(PhysicsSYS, ControlLossChargesStraightAheadUntilItRunsOut) {

@@ -6,6 +6,7 @@
 
 #include "systems/AIConfigFile.hpp"
 #include "systems/BTBlackboard.hpp"
+#include "systems/EnvironmentSYS.hpp"
 #include "systems/OpponentTree.hpp"
 #include "systems/Steering.hpp"
 
@@ -27,6 +28,10 @@ constexpr float STEER_GAIN = 15.0f;
 constexpr float CHARGE_THROTTLE = 25.0f;
 constexpr float MIN_THROTTLE = 3.0f;
 constexpr float THROTTLE_SPAN = 10.0f;
+constexpr float FIRST_JUMP_SPEED = 7.0f;
+constexpr float SECOND_JUMP_SPEED = 3.5f;
+constexpr float JUMP_LEAD_TIME = 0.15f; // a jump takes about this long to lift the probes over a hedge
+constexpr float PROBE_STEP = 0.31415927f; // radians between two wall probe directions
 
 float groundDistanceSq(const TransformCMP& a, float x, float y) {
     const float dx = x - a.x;
@@ -44,7 +49,12 @@ AI_SYS& AI_SYS::instance() {
     return system;
 }
 
+// The start of a match's play as far as the knights are concerned: its level and tuning, and no
+// engagement carried over from an earlier match.
 void AI_SYS::setLiveValues(float level) {
+    matchLevel_ = level;
+    matchLevelFixed_ = true;
+    ai_engagement.clear();
     edgeDistance = 46.0f;
     criticalDistance = 6.0f;
     attackSpeed = 1.3f * (level / 3.0f);
@@ -73,6 +83,50 @@ void AI_SYS::holdStill(KnightCMP& knight) {
     knight.throttle = 0.0f;
     knight.steer = 0.0f;
     knight.charging = false;
+}
+
+bool AI_SYS::isWayAheadBlocked(const EnvironmentProbeCMP& probe, float heading) {
+    constexpr int directions = static_cast<int>(EnvironmentProbeCMP::DIRECTIONS);
+    if (!std::isfinite(heading)) return false;
+    const float turn = std::fmod(heading, PROBE_STEP * static_cast<float>(directions)); // within one turn
+    const int nearest = static_cast<int>(std::lround(turn / PROBE_STEP)) % directions;
+    for (int offset = -1; offset <= 1; ++offset) {
+        const int i = ((nearest + offset) % directions + directions) % directions;
+        if (probe.blocked[static_cast<std::size_t>(i)]) return true;
+    }
+    return false;
+}
+
+// An engagement is kept while the knight faces the same target knight; a knight heading for a
+// powerup, or for no knight at all, has none.
+AIEngagement& AI_SYS::followEngagement(std::uint64_t aiId, float angle) {
+    const std::uint64_t target = isTargetingItem(aiId) ? 0 : targetOf(aiId);
+    AIEngagement& engagement = ai_engagement[aiId];
+    if (BT::isEngagementOver(engagement, target, angle)) engagement = {AIEngagement::Roll::Unrolled, target};
+    return engagement;
+}
+
+// A stunned or staggered knight is thrown out of its engagement: it rolls again once it faces
+// its target anew.
+void AI_SYS::endEngagement(std::uint64_t aiId) { ai_engagement.erase(aiId); }
+
+AIEngagement AI_SYS::engagementOf(std::uint64_t aiId) const {
+    const auto found = ai_engagement.find(aiId);
+    return found == ai_engagement.end() ? AIEngagement{} : found->second;
+}
+
+bool AI_SYS::isObstacleAhead(vexil::EntityManager& em, const TransformCMP& transform, const KnightCMP& knight) {
+    const vexil::vec3D<float> from{transform.x, transform.y, transform.z + EnvironmentSYS::PROBE_HEIGHT};
+    const vexil::vec3D<float> along{std::cos(knight.heading), std::sin(knight.heading), 0.0f};
+    const float reach = EnvironmentSYS::PROBE_REACH + JUMP_LEAD_TIME * std::fabs(knight.speed);
+    float distance = 0.0f;
+    return EnvironmentSYS::instance().raycast(em, from, along, reach, distance);
+}
+
+void AI_SYS::jump(KnightCMP& knight) {
+    knight.velocityZ = knight.jumpsLeft >= 2 ? FIRST_JUMP_SPEED : SECOND_JUMP_SPEED;
+    knight.jumpsLeft -= 1;
+    knight.onGround = false;
 }
 
 std::uint64_t AI_SYS::targetOf(std::uint64_t aiId) const {
@@ -115,6 +169,7 @@ void AI_SYS::updateOne(vexil::EntityManager& em, Entity& entity, TransformCMP& t
             } else {
                 knight.velocity = stun.slideVelocity * STUN_SLIDE_SHARE;
                 holdStill(knight);
+                endEngagement(entity.id);
                 if (hasModel) updateAIAnimations(em, entity, knight);
                 return;
             }
@@ -122,6 +177,7 @@ void AI_SYS::updateOne(vexil::EntityManager& em, Entity& entity, TransformCMP& t
     }
     if (knight.staggered || shared.matchEnded) {
         holdStill(knight);
+        endEngagement(entity.id);
         if (hasModel) updateAIAnimations(em, entity, knight);
         return;
     }
@@ -153,6 +209,7 @@ void AI_SYS::updateOne(vexil::EntityManager& em, Entity& entity, TransformCMP& t
     bb.angle = std::atan2(dy, dx) - knight.heading;
     adjustAngleToPI(bb.angle);
     bb.centreDistSq = transform.x * transform.x + transform.y * transform.y;
+    bb.targetCentreDistSq = ai.targetPoint.x * ai.targetPoint.x + ai.targetPoint.y * ai.targetPoint.y;
 
     if (const auto target = ai_target_entity.find(entity.id); target != ai_target_entity.end()) {
         const Entity* other = em.getEntityById(target->second);
@@ -165,15 +222,29 @@ void AI_SYS::updateOne(vexil::EntityManager& em, Entity& entity, TransformCMP& t
     }
 
     knight.charging = false;
-    if (!isConfigLoaded) loadOrCreateConfig();
-    bb.skill = g_config.level / 3.0f;
+    if (!matchLevelFixed_) {
+        if (!isConfigLoaded) loadOrCreateConfig();
+        matchLevel_ = g_config.level;
+        matchLevelFixed_ = true;
+    }
+    bb.skill = matchLevel_ / 3.0f;
     bb.goingForItem = ai_targeting_item[entity.id];
+    bb.engagement = &followEngagement(entity.id, bb.angle);
     bb.ai = &ai;
     bb.knight = &knight;
     bb.transform = &transform;
     bb.system = this;
 
+    bb.wayAheadBlocked = entity.hasComponent<EnvironmentProbeCMP>() &&
+                         isWayAheadBlocked(em.getComponent<EnvironmentProbeCMP>(entity), knight.heading);
+
     BT::rootTree->tick(bb);
+
+    // A charge at a wall or hedge would ram it for ever (a charge turns off the random jumps and
+    // the stuck side kick). The knight jumps it while it still has room to clear a low one; one
+    // that has reached it breaks free instead of charging (the tree's stuck test).
+    if (knight.charging && knight.onGround && knight.jumpsLeft > 0 && isObstacleAhead(em, transform, knight))
+        jump(knight);
 
     knight.steer = STEER_GAIN * bb.steer * bb.skill;
     if (knight.charging) {

@@ -14,6 +14,7 @@
 #include <unordered_map>
 
 #include "components/Components.hpp"
+#include "systems/AIEngagement.hpp"
 
 class AI_SYS {
 public:
@@ -50,6 +51,8 @@ public:
                          AI_CMP& ai);
     // Chooses the rider's clip; nothing without a Model3D_CMP.
     void updateAIAnimations(vexil::EntityManager& em, Entity& entity, KnightCMP& knight);
+    // Whether a knight's way straight ahead is blocked: a wall probe at or next to its heading.
+    static bool isWayAheadBlocked(const EnvironmentProbeCMP& probe, float heading);
     // A distance-based alternative to the tree (not used by update).
     void changeBehaviour(AI_CMP& ai, KnightCMP& knight, TransformCMP& transform, std::uint64_t entityId);
 
@@ -64,10 +67,17 @@ public:
     void resetStats();                     // zero statistics, saved
     void resetDebugParams();               // the four live values from the level
 
+    // The level the knights play at: fixed with the live values (init, a new level from the
+    // settings, resetDebugParams), so a result reported while the match goes on (the player's
+    // death) changes the stored level but not the match that the player goes on watching.
+    float matchLevel() const { return matchLevel_; }
+
     // The knight an AI last chose as its target (entity id), if any.
     std::uint64_t targetOf(std::uint64_t aiId) const;
     // Whether an AI is heading for a powerup.
     bool isTargetingItem(std::uint64_t aiId) const;
+    // An AI's engagement as it stands (none: not rolled, no knight).
+    AIEngagement engagementOf(std::uint64_t aiId) const;
 
 private:
     AI_SYS() = default;
@@ -75,8 +85,18 @@ private:
                    const PlayerSharedCMP& shared, float dt);
     void setLiveValues(float level);
     void holdStill(KnightCMP& knight);
+    void endEngagement(std::uint64_t aiId);
+    AIEngagement& followEngagement(std::uint64_t aiId, float angle);
+    static void jump(KnightCMP& knight);
+    // Whether a wall or floor crosses the knight's heading at probe height within the probes'
+    // reach plus the way it covers while a jump lifts it.
+    static bool isObstacleAhead(vexil::EntityManager& em, const TransformCMP& transform, const KnightCMP& knight);
+
+    float matchLevel_{1.0f};
+    bool matchLevelFixed_{false}; // before the first match the level is read from the configuration
 
     // Per AI entity id, for the whole run (ids are never reused, so old entries are inert).
     std::unordered_map<std::uint64_t, std::uint64_t> ai_target_entity; // AI -> knight it last chose
     std::unordered_map<std::uint64_t, bool> ai_targeting_item;          // AI -> heading for a powerup
+    std::unordered_map<std::uint64_t, AIEngagement> ai_engagement;      // AI -> its engagement
 };

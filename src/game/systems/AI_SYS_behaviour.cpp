@@ -20,8 +20,7 @@ constexpr float TWO_PI = 6.2831855f;
 constexpr float QUARTER_TURN = 1.57f;
 constexpr float HALF_TURN = 3.14f;
 constexpr float SIDE_KICK_SPEED = 8.0f;
-constexpr float FIRST_JUMP_SPEED = 7.0f;
-constexpr float SECOND_JUMP_SPEED = 3.5f;
+constexpr float STUCK_THROTTLE = 2.0f; // at the top level; scaled by the skill below it
 constexpr int WOUNDED_ENOUGH_TO_HEAL = 69;
 
 int randomDraw() { return IRandom::instance().draw(); }
@@ -83,20 +82,23 @@ void AI_SYS::evaluateItemUsage(vexil::EntityManager& em, Entity& entity, KnightC
 void AI_SYS::evaluateJumping(vexil::EntityManager& em, Entity& entity, KnightCMP& knight, TransformCMP& transform,
                              AI_CMP& ai) {
     if (knight.jumpsLeft <= 0 || knight.dead || knight.health == 0) return;
-    bool jump = false;
+    bool jumping = false;
 
-    if (!knight.charging && std::fabs(knight.throttle) > 2.0f && std::fabs(knight.speed) < 1.0f) {
+    // The opponents' throttle is scaled by their skill, and so is the test of one that asks to
+    // move and does not: at the lowest levels it never asked for more than 2 and stayed stuck.
+    const float askingToMove = STUCK_THROTTLE * matchLevel_ / 3.0f;
+    if (!knight.charging && std::fabs(knight.throttle) > askingToMove && std::fabs(knight.speed) < 1.0f) {
         if (randomDraw() % 1000 < 5) {
             float angle = knight.heading + QUARTER_TURN;
             if (randomDraw() % 2 == 0) angle -= HALF_TURN;
             sideKick(knight, angle);
-            jump = true;
+            jumping = true;
         }
     }
 
     const float dist = groundDistance(transform, ai.targetPoint);
     if (ai_targeting_item[entity.id]) {
-        if (dist < 4.0f && knight.onGround && randomDraw() % 100 < 3) jump = true;
+        if (dist < 4.0f && knight.onGround && randomDraw() % 100 < 3) jumping = true;
     } else if (!knight.charging && dist < 15.0f && knight.onGround) {
         if (const auto target = ai_target_entity.find(entity.id); target != ai_target_entity.end()) {
             const Entity* other = em.getEntityById(target->second);
@@ -104,16 +106,12 @@ void AI_SYS::evaluateJumping(vexil::EntityManager& em, Entity& entity, KnightCMP
                 std::fabs(em.getComponent<KnightCMP>(*other).speed) > 12.0f && randomDraw() % 1000 < 4) {
                 const float angle = knight.heading + (randomDraw() % 2 == 0 ? QUARTER_TURN : -QUARTER_TURN);
                 sideKick(knight, angle);
-                jump = true;
+                jumping = true;
             }
         }
     }
 
-    if (jump) {
-        knight.velocityZ = knight.jumpsLeft >= 2 ? FIRST_JUMP_SPEED : SECOND_JUMP_SPEED;
-        knight.jumpsLeft -= 1;
-        knight.onGround = false;
-    }
+    if (jumping) jump(knight);
 }
 
 void AI_SYS::updateAIAnimations(vexil::EntityManager& em, Entity& entity, KnightCMP& knight) {

@@ -1,5 +1,6 @@
 #pragma once
 
+struct AIEngagement;
 struct AI_CMP;
 struct KnightCMP;
 struct TransformCMP;
@@ -19,8 +20,11 @@ struct Blackboard {
     float distSq{0.0f};                 // squared ground distance to the target point
     float angle{0.0f};                  // bearing of the target point minus heading, radians in [-pi, pi]
     float centreDistSq{0.0f};           // squared ground distance from the arena centre
+    bool wayAheadBlocked{false};        // a wall or hedge lies just ahead of the knight
+    float targetCentreDistSq{0.0f};     // squared ground distance of the target point from the arena centre
     float throttle{0.0f};               // answer: throttle request
     float steer{0.0f};                  // answer: steering request
+    AIEngagement* engagement{nullptr};  // the knight's engagement; null: every tick rolls anew
     AI_SYS* system{nullptr};            // live tuning values (edge and critical distances, attack and charge speeds)
     float skill{0.0f};                  // difficulty level / 3
 };

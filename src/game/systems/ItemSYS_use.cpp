@@ -1,5 +1,6 @@
 // The use of a held item: the item key of the local player, the computer knights' forced use, and
 // the effect of each of the eleven items.
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -10,6 +11,7 @@
 #include "systems/ItemSYS.hpp"
 #include "systems/OneShotSound.hpp"
 #include "systems/ParticleSYS.hpp"
+#include "systems/PhysicsSYS.hpp"
 
 namespace {
 
@@ -90,7 +92,8 @@ void ItemSYS::dispatch(vexil::EntityManager& em, Entity& user, TransformCMP& tra
 void ItemSYS::useSpeedBoost(KnightCMP& knight) {
     knight.speedBoost = true;
     knight.speedBoostTimer = SPEED_BOOST_SECONDS;
-    knight.speed *= SPEED_BOOST_FACTOR; // the movement step clamps it and its drag slows it
+    // Held within the speed limit at once: a lance contact in this same frame reads it.
+    knight.speed = std::clamp(knight.speed * SPEED_BOOST_FACTOR, -PhysicsSYS::SPEED_LIMIT, PhysicsSYS::SPEED_LIMIT);
     spend(knight);
 }
 

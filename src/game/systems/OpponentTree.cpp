@@ -7,6 +7,7 @@
 
 #include "IRandom.hpp"
 #include "systems/AIBehaviourState.hpp"
+#include "systems/AIEngagement.hpp"
 #include "components/AI_CMP.hpp"
 #include "components/KnightCMP.hpp"
 #include "components/TransformCMP.hpp"
@@ -28,6 +29,9 @@ constexpr float CHARGE_ANGLE = 0.35f;
 constexpr float CHARGE_TURN_SHARE = 0.15f;
 constexpr float ALWAYS_HITS_SKILL = 0.95f;
 constexpr int MIN_CHANCE_PERCENT = 2;
+// An engagement weighs the chance that a roll made every frame, as the opponents once rolled it,
+// would have come up within a quarter of a second at 60 frames a second.
+constexpr int REACTION_FRAMES = 15;
 
 float confrontSteer(Blackboard& bb) { return confront(*bb.ai, *bb.transform, *bb.knight).steer; }
 
@@ -57,21 +61,30 @@ NodePtr act(Status (*function)(Blackboard&)) { return std::make_unique<Action>(f
 
 } // namespace
 
-bool attackChance(float skill) {
-    if (skill >= ALWAYS_HITS_SKILL) return true;
-    const int percent = std::max(MIN_CHANCE_PERCENT, static_cast<int>(skill * skill * 100.0f));
-    return IRandom::instance().draw() % 100 < percent;
+int engagementPercent(float skill) {
+    const double perFrame = std::max(MIN_CHANCE_PERCENT, static_cast<int>(skill * skill * 100.0f)) / 100.0;
+    return static_cast<int>(100.0 * (1.0 - std::pow(1.0 - perFrame, REACTION_FRAMES)));
 }
 
+bool attackChance(float skill) {
+    if (skill >= ALWAYS_HITS_SKILL) return true;
+    return IRandom::instance().draw() % 100 < engagementPercent(skill);
+}
+
+// The arenas' floors reach well beyond the edge distance (their spawn points lie beyond it): a
+// target out there is followed rather than left alone for ever.
 bool isPastEdge(const Blackboard& bb) {
     const float edge = bb.system->edgeDistance;
-    return bb.centreDistSq > edge * edge;
+    return bb.centreDistSq > edge * edge && !(bb.targetCentreDistSq > edge * edge);
 }
 
 bool isGoingForItem(const Blackboard& bb) { return bb.goingForItem; }
 
+// Also a knight that drives into a wall or hedge between it and its target: charging at it
+// would ram it for ever (a charge turns off the jumps and the stuck side kick), and breaking free
+// always turns the same way, so the knight works along the obstacle until it finds a way round.
 bool isStuckNearTarget(const Blackboard& bb) {
-    return bb.distSq < STUCK_DISTANCE_SQ && std::fabs(bb.knight->speed) < STUCK_SPEED;
+    return (bb.distSq < STUCK_DISTANCE_SQ && std::fabs(bb.knight->speed) < STUCK_SPEED) || bb.wayAheadBlocked;
 }
 
 bool isInsideCriticalDistance(const Blackboard& bb) {
@@ -79,9 +92,28 @@ bool isInsideCriticalDistance(const Blackboard& bb) {
     return critical * critical > bb.distSq;
 }
 
+bool wonEngagement(const Blackboard& bb) {
+    if (bb.engagement == nullptr) return attackChance(bb.skill);
+    AIEngagement& engagement = *bb.engagement;
+    if (engagement.roll == AIEngagement::Roll::Unrolled)
+        engagement.roll = attackChance(bb.skill) ? AIEngagement::Roll::Won : AIEngagement::Roll::Lost;
+    return engagement.roll == AIEngagement::Roll::Won;
+}
+
 // The angle test comes first, so no number is drawn for a knight that is not facing its target.
-bool canAttack(const Blackboard& bb) { return std::fabs(bb.angle) < ATTACK_ANGLE && attackChance(bb.skill); }
-bool canCharge(const Blackboard& bb) { return std::fabs(bb.angle) < CHARGE_ANGLE && attackChance(bb.skill); }
+bool canAttack(const Blackboard& bb) { return std::fabs(bb.angle) < ATTACK_ANGLE && wonEngagement(bb); }
+
+// A charge starts only well lined up, but once the roll is won it goes on while the knight still
+// faces its target as an attack would.
+bool canCharge(const Blackboard& bb) {
+    const bool won = bb.engagement != nullptr && bb.engagement->roll == AIEngagement::Roll::Won;
+    const float cone = won ? ATTACK_ANGLE : CHARGE_ANGLE;
+    return std::fabs(bb.angle) < cone && wonEngagement(bb);
+}
+
+bool isEngagementOver(const AIEngagement& engagement, std::uint64_t target, float angle) {
+    return target != engagement.knight || !(std::fabs(angle) < ATTACK_ANGLE);
+}
 
 Status returnToCentre(Blackboard& bb) {
     bb.ai->targetPoint = {0.0f, 0.0f};

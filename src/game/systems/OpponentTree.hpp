@@ -15,13 +15,22 @@
 // throttle and steer requests and AI_CMP::behaviourState (0 approach, 1 evade, 2 return to centre,
 // 3 charge); attack and charge also couch the lance (KnightCMP::charging).
 //
-// A couched lance locks the knight's turning in the physics, so a charge is aimed before it
-// starts: canCharge couches only within 0.35 rad of the target's bearing (0.8 rad for an attack
-// at close range), and as the AI system clears the lance every frame, a knight whose target
-// slides out of that cone raises its lance and turns again on the next tick.
+// An attack or a charge is decided once per engagement, not per tick: the first time a knight
+// faces its target closely enough (0.35 rad for a charge, 0.8 rad for an attack at close range)
+// it rolls attackChance and keeps the result while it goes on facing the same knight within
+// 0.8 rad; a won roll keeps it attacking or charging, a lost one keeps it approaching and
+// evading. The AI system ends the engagement when the knight turns away or changes target, so
+// aggression does not depend on the frame rate. A computer knight steers while its lance is
+// couched (the physics locks only the player's and a control-lost knight's turning).
+//
+// isStuckNearTarget also holds for a knight whose way ahead is blocked by a wall or hedge, and
+// isPastEdge only while the target point itself lies within the edge distance.
+#include <cstdint>
 #include <memory>
 
 #include "systems/BehaviourTree.hpp"
+
+struct AIEngagement;
 
 namespace BT {
 
@@ -30,9 +39,19 @@ extern std::unique_ptr<Node> rootTree; // empty until buildTree
 // Builds the opponents' tree into rootTree unless it already holds one.
 void buildTree();
 
-// The opponents' dice: always with skill >= 0.95 (no draw); otherwise one draw r = random % 100
-// passes when r < max(2, floor(skill^2 * 100)).
+// The opponents' dice, rolled once per engagement: always with skill >= 0.95 (no draw);
+// otherwise one draw r = random % 100 passes when r < engagementPercent(skill).
 bool attackChance(float skill);
+// The percent chance of an engagement: that a per-frame chance of max(2, floor(skill^2 * 100))
+// percent comes up at least once in 15 frames (a quarter of a second at 60 frames a second):
+// 26 at level 0.5, 82 at level 1, 98 at level 1.5.
+int engagementPercent(float skill);
+
+// The engagement's roll, made on first use and kept in the blackboard's engagement.
+bool wonEngagement(const Blackboard& bb);
+// Whether an engagement ends: the knight now targets another knight (`target`,
+// 0 for none), or it no longer faces its target (`angle`, the bearing minus the heading).
+bool isEngagementOver(const AIEngagement& engagement, std::uint64_t target, float angle);
 
 // Conditions.
 bool isPastEdge(const Blackboard& bb);

@@ -41,6 +41,14 @@ void setBoxes(CollisionCMP& collision, CollisionLayer layer, bool active) {
         if (collision.boxes[i].layer == layer) collision.boxes[i].active = active;
 }
 
+// A couched lance locks the turning of a knight that is steered by hand (player control turns
+// it by its heading and leaves the couched knight as it is) or that has lost control; the
+// computer opponents steer their charges and attacks.
+bool turnsNow(const Entity& entity, const KnightCMP& knight) {
+    if (!knight.charging) return true;
+    return entity.hasComponent<AI_CMP>() && !entity.hasComponent<ControlLossCMP>();
+}
+
 bool finite(const TransformCMP& t) { return std::isfinite(t.x) && std::isfinite(t.y) && std::isfinite(t.z); }
 
 } // namespace
@@ -107,10 +115,8 @@ void PhysicsSYS::processCollision(vexil::EntityManager& store, TransformCMP& tra
     if (collision.characterHit) applyCollisionStagger(knight, collision, transform, other, BUMP_LIFT, 1.0f);
     if (!collision.lanceHit) return;
 
-    float factor = 1.0f;
-    store.foreach<vexil::TypeList<KnightCMP>, vexil::TypeList<PlayerTag>>([&](const Entity&, const KnightCMP& k) {
-        if (k.knockbackBoost) factor *= KNOCKBACK_BOOST;
-    });
+    // The boost strengthens the lance of the knight who holds it, whoever that is.
+    const float factor = other != nullptr && other->knockbackBoost ? KNOCKBACK_BOOST : 1.0f;
     applyCollisionStagger(knight, collision, transform, other, LANCE_LIFT, factor);
     knight.freezeTimer = HIT_STOP;
     if (other != nullptr) other->freezeTimer = HIT_STOP;
@@ -185,7 +191,7 @@ void PhysicsSYS::moveKnight(vexil::EntityManager& store, const Entity& entity, K
     }
     updateLinearVelocity(store, knight, transform, probe, dt);
     updateStrafeVelocity(knight, transform, probe, dt);
-    if (!knight.charging) updateAngularVelocity(knight, dt);
+    if (turnsNow(entity, knight)) updateAngularVelocity(knight, dt);
     updateGravity(store, entity, knight, transform, meshes, dt, playerFell, toRemove);
     applyDrag(knight, dt);
 }
