@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "net/enet/EnetTransport.hpp"
@@ -102,4 +104,32 @@ TEST(EnetTransport, RefusesToHostTwiceAndOnAPortThatIsTaken) {
     EnetTransport second;
     EXPECT_FALSE(second.host("127.0.0.1", first.port(), 2, 2));
     EXPECT_EQ(second.connect("no such host.invalid", 6767, 2, 0), NO_PEER);
+}
+
+TEST(EnetTransport, TellsEachPeersAddressAndHoldsAnAddressToItsShare) {
+    EnetTransport::Options hosting;
+    hosting.peersPerAddress = 2;
+    EnetTransport server{hosting};
+    ASSERT_TRUE(server.host("127.0.0.1", 0, 8, 2));
+
+    EnetTransport::Options elsewhere;
+    elsewhere.localAddress = "127.0.0.2";
+    std::deque<EnetTransport> clients;
+    for (int i = 0; i < 3; ++i) clients.emplace_back();
+    clients.emplace_back(elsewhere);
+    for (EnetTransport& client : clients) ASSERT_NE(client.connect("127.0.0.1", server.port(), 2, 0), NO_PEER);
+
+    // Every client keeps asking; the server hears the two of the first address and the other one.
+    std::vector<std::string> from;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(1500);
+    while (Clock::now() < deadline) {
+        NetEvent event;
+        while (server.poll(event, 1))
+            if (event.type == NetEventType::Connect) from.push_back(server.peerAddress(event.peer));
+        for (EnetTransport& client : clients)
+            while (client.poll(event, 0)) {}
+    }
+    std::sort(from.begin(), from.end());
+    EXPECT_EQ(from, (std::vector<std::string>{"127.0.0.1", "127.0.0.1", "127.0.0.2"}));
+    EXPECT_EQ(server.peerAddress(NO_PEER), "");
 }

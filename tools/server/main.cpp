@@ -137,6 +137,9 @@ int main(int argc, char** argv) {
         ServerServices services;
         EnetTransport::Options network;
         network.maxPacketBytes = LARGEST_CLIENT_PACKET;
+        // The transport holds an address to the same share while its connections are still in their
+        // handshake, which the server does not see.
+        network.peersPerAddress = options->connectionsPerAddress;
         EnetTransport transport{network};
         GameServer server{transport, *options};
         std::string error;

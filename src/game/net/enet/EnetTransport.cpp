@@ -43,6 +43,8 @@ bool EnetTransport::createHost(const void* address, std::size_t maxPeers, std::s
     host_ = enet_host_create(bound, maxPeers, channels, 0, 0);
     if (host_ == nullptr) return false;
     host_->maximumPacketSize = options_.maxPacketBytes;
+    if (options_.peersPerAddress > 0)
+        host_->duplicatePeers = std::min<std::size_t>(options_.peersPerAddress, ENET_PROTOCOL_MAXIMUM_PEER_ID);
     ENetAddress local{};
     if (enet_socket_get_address(host_->socket, &local) == 0) port_ = local.port;
     return true;

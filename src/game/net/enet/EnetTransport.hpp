@@ -31,6 +31,9 @@ public:
         // How long ENet lets a connection with nothing to send go before it sends a keep-alive,
         // whose acknowledgement tells that the peer still answers.
         std::uint32_t pingIntervalMs{250};
+        // Peers one network address may hold at once on a hosting transport, those still in their
+        // handshake included; ENet ignores a connection beyond them. 0: no limit.
+        std::size_t peersPerAddress{0};
         // The local address a connecting transport sends from ("127.0.0.2"); empty: the system's
         // choice. Lets a test stand for another machine over the loopback.
         std::string localAddress{};
