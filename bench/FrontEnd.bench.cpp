@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "BenchRunDirectory.hpp"
 #include "Game.hpp"
 #include "Graphics/IRenderer.hpp"
 #include "ServiceSeam.hpp"
@@ -45,15 +46,28 @@ void reportSpread(benchmark::State& state, const std::string& prefix, std::vecto
     state.counters[prefix + "worst_ms"] = samples.back();
 }
 
-// The window can open once per process, so one game serves both measurements.
+// The process has one window: one game serves every screen measurement.
 std::unique_ptr<Game>& game() {
     static std::unique_ptr<Game> instance;
     return instance;
 }
 
+// Ends the game, if one runs, and closes whatever window another benchmark left open, so that
+// a game can start from nothing.
+void endEverything() {
+    if (game()) {
+        game()->cleanup();
+        game().reset();
+    }
+    IRenderer::instance().closeWindow();
+}
+
 void StartUpToFirstSplashFrame(benchmark::State& state) {
-    std::filesystem::current_path(TORVANE_RUN_DIR); // content paths are relative to the run directory
+    benchRun::enter(); // content paths are relative to the run directory
     for (auto _ : state) {
+        state.PauseTiming();
+        endEverything();
+        state.ResumeTiming();
         const auto start = Clock::now();
         game() = std::make_unique<Game>();
         game()->runFrame();
@@ -66,8 +80,9 @@ BENCHMARK(StartUpToFirstSplashFrame)->Iterations(1)->Unit(benchmark::kMillisecon
 // pacing off, reached by the scene changes of `path` (the settings lie over the main menu).
 void ScreenFrame(benchmark::State& state, std::vector<SceneType> path) {
     if (!game()) {
-        state.SkipWithError("the start-up benchmark must run first");
-        return;
+        benchRun::enter();
+        endEverything();
+        game() = std::make_unique<Game>();
     }
     for (SceneType type : path)
         game()->getSceneManager().changeScene(type);
@@ -129,7 +144,7 @@ BENCHMARK_CAPTURE(SavedScreenFrame, Victory, std::vector<SceneType>{SceneType::M
 void EndOfGame(benchmark::State& state) {
     for (auto _ : state) {
         if (game()) {
-            game()->cleanup(); // as the game ends: scenes first, then the sound
+            game()->cleanup(); // as the game ends: scenes first, then the sound, then the window
             game().reset();
         }
     }

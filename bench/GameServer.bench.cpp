@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "BenchRunDirectory.hpp"
 #include "net/WireCodec.hpp"
 #include "net/server/ArenaMeshes.hpp"
 #include "net/server/ServerRoom.hpp"
@@ -50,7 +51,7 @@ struct RoomFixture {
     std::uint64_t frame{0};
 
     explicit RoomFixture(int arenaIndex) : arena{arenaIndex} {
-        std::filesystem::current_path(TORVANE_RUN_DIR); // content paths are relative to the run directory
+        benchRun::enter(); // content paths are relative to the run directory
         std::string error;
         if (!arenas.load(error)) throw std::runtime_error(error);
         restart();

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "BenchRunDirectory.hpp"
 #include "HeadlessMatch.hpp"
 #include "HeadlessServices.hpp"
 #include "system/SeededRandom.hpp"
@@ -12,7 +13,7 @@
 namespace {
 
 void HeadlessMatchSpeed(benchmark::State& state) {
-    std::filesystem::current_path(TORVANE_RUN_DIR); // content paths are relative to the run directory
+    benchRun::enter(); // content paths are relative to the run directory
     HeadlessServices services;
 
     double simulated = 0.0;

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "BenchRunDirectory.hpp"
 #include "GameContent.hpp"
 #include "HeadlessServices.hpp"
 #include "ServiceSeam.hpp"
@@ -22,7 +23,7 @@
 namespace {
 
 void MatchFrame(benchmark::State& state) {
-    std::filesystem::current_path(TORVANE_RUN_DIR); // content paths are relative to the run directory
+    benchRun::enter(); // content paths are relative to the run directory
     static const bool contentInstalled = [] {
         vexil::EngineContent::install(GameContent::forEngine()); // the music table, as the game hands it over
         return true;

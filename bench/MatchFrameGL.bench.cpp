@@ -14,9 +14,9 @@
 #include <filesystem>
 #include <vector>
 
-#include "GameContent.hpp"
+#include "GlBenchWindow.hpp"
 #include "Graphics/IRenderer.hpp"
-#include "Graphics/ResourceManager.hpp"
+#include "platform/glfw/OpenGLRenderer.hpp"
 #include "ServiceSeam.hpp"
 #include "scenes/GameScene.hpp"
 #include "support/RecordingSoundEngine.hpp"
@@ -38,19 +38,11 @@ double percentile(std::vector<double> values, double share) {
 }
 
 void MatchFrameOnOpenGL(benchmark::State& state) {
-    if (std::getenv("DISPLAY") == nullptr) {
+    if (!glBench::haveDisplay()) {
         state.SkipWithError("no display: run under xvfb-run");
         return;
     }
-    std::filesystem::current_path(TORVANE_RUN_DIR);
-    IRenderer& renderer = IRenderer::instance(); // the OpenGL renderer: the one window of the process
-    static const bool windowOpen = [&] {
-        vexil::EngineContent::install(GameContent::forEngine());
-        renderer.initWindow(1280, 720, 60, "Torvane bench");
-        vexil::ResourceManager::instance().init();
-        return true;
-    }();
-    (void)windowOpen;
+    IRenderer& renderer = glBench::window();
     ScriptedInput input;
     RecordingSoundEngine sound;
     vexil::ScopedService<IInputManager> inputSeam{input};

@@ -15,7 +15,9 @@
 #include <filesystem>
 #include <vector>
 
+#include "BenchRunDirectory.hpp"
 #include "GameContent.hpp"
+#include "GlBenchWindow.hpp"
 #include "HeadlessServices.hpp"
 #include "platform/glfw/OpenGLRenderer.hpp"
 #include "hud/MatchHud.hpp"
@@ -62,7 +64,7 @@ public:
 };
 
 void HudBusyFrameHeadless(benchmark::State& state) {
-    std::filesystem::current_path(TORVANE_RUN_DIR);
+    benchRun::enter(); // content paths are relative to the run directory
     vexil::EngineContent::install(GameContent::forEngine());
     levelInMemory();
     HeadlessServices services;
@@ -84,11 +86,12 @@ void HudBusyFrameHeadless(benchmark::State& state) {
 BENCHMARK(HudBusyFrameHeadless)->Unit(benchmark::kMicrosecond);
 
 void HudBusyFrameGL(benchmark::State& state) {
-    std::filesystem::current_path(TORVANE_RUN_DIR);
-    vexil::EngineContent::install(GameContent::forEngine());
+    if (!glBench::haveDisplay()) {
+        state.SkipWithError("no display: run under xvfb-run");
+        return;
+    }
+    OpenGLRenderer& renderer = glBench::window();
     levelInMemory();
-    OpenGLRenderer& renderer = OpenGLRenderer::instance();
-    if (renderer.getWindow() == nullptr) renderer.initWindow(1280, 720, 60, "Torvane HUD benchmark"); // one window a process
     renderer.setTargetFPS(1.0e6f); // pacing off: measure the frame, not the sleep
     HudWorld world;
     world.makeBusy();

@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "BenchRunDirectory.hpp"
 #include "GameContent.hpp"
 #include "Graphics/NullGpuUploader.hpp"
 #include "Graphics/NullRenderer.hpp"
@@ -44,7 +45,7 @@ struct OnlineMatch {
             return true;
         }();
         (void)contentInstalled;
-        std::filesystem::current_path(TORVANE_RUN_DIR);
+        benchRun::enter(); // content paths are relative to the run directory
         store->addComponent<EnvironmentMeshCMP>(store->createEntity(), mesh_fixtures::openField());
         auto& own = EntityFactory<PlayerTag>::create(*store, TransformCMP{0.0f, 0.0f, 0.0f});
         store->getSingletonComponent<PlayerSharedCMP>().playerEntity = own.id;

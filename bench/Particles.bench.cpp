@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Camera.hpp"
+#include "GlBenchWindow.hpp"
 #include "platform/glfw/OpenGLRenderer.hpp"
 #include "components/Components.hpp"
 #include "systems/ParticleSYS.hpp"
@@ -84,9 +85,11 @@ double threadCpuMilliseconds() {
 }
 
 void ParticleDraw1000(benchmark::State& state) {
-    std::filesystem::current_path(TORVANE_RUN_DIR); // the unit shapes and shaders load from the run directory
-    OpenGLRenderer& renderer = OpenGLRenderer::instance();
-    if (renderer.getWindow() == nullptr) renderer.initWindow(1280, 720, 60, "Torvane particle benchmark"); // one window a process
+    if (!glBench::haveDisplay()) {
+        state.SkipWithError("no display: run under xvfb-run");
+        return;
+    }
+    OpenGLRenderer& renderer = glBench::window();
     renderer.setTargetFPS(1.0e6f); // pacing off: measure the frame, not the sleep
     auto em = storeWithLiveParticles();
     const vexil::Camera camera{{0.0f, 12.0f, 16.0f}, {0.0f, 2.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, 45.0f};

@@ -2,6 +2,7 @@
 // in the (silent) stand-in library, with following sounds looking up their entity.
 #include <benchmark/benchmark.h>
 #include <filesystem>
+#include "BenchRunDirectory.hpp"
 #include "platform/fmod/FmodSoundEngine.hpp"
 #include "AudioConfig.hpp"
 #include "components/Components.hpp"
@@ -10,7 +11,7 @@
 namespace {
 
 void SoundUpdateOfAMatch(benchmark::State& state) {
-    std::filesystem::current_path(TORVANE_RUN_DIR); // bank paths are relative to the run directory
+    benchRun::enter(); // content paths are relative to the run directory
     FmodSoundEngine engine;
     vexil::ScopedService<ISoundEngine> seam{engine};
     SoundSYS sound;

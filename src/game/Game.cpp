@@ -11,6 +11,8 @@
 #include "scenes/GameScene.hpp"
 #include "systems/SoundSYS.hpp"
 #include "systems/SpawnSYS.hpp"
+#include "system/StdProcessExit.hpp"
+#include "system/StopRequest.hpp"
 
 // The frame loop, one thread, one frame at a time:
 //
@@ -25,9 +27,14 @@
 //
 // Start-up order matters for the singletons' lifetimes: the renderer is first used here (its
 // window outlives everything else), its shader set-up builds the resource cache, and the sound
-// service comes after the window, so at process exit sound goes first and the window last.
+// service comes after the window. Every way out closes them in the reverse order before the
+// process ends (the end of the loop, the menus' close option, a stop signal through the loop):
+// sound first, then the cache's GPU objects and the window. Static destruction finds nothing
+// left to close, which matters because a driver's threads may already be stopping then.
 
 Game::Game() { init(); }
+
+Game::~Game() { vexil::StdProcessExit::instance().setShutdown({}); }
 
 void Game::init() {
     vexil::EngineContent::install(GameContent::forEngine());
@@ -35,6 +42,9 @@ void Game::init() {
     SoundSYS::instance()->init(); // without sound the game goes on silently
     vexil::ResourceManager::instance().init();
     sceneManager.init();
+    // The close option leaves from inside a scene's update: the scenes stay as they are, the
+    // services close in order.
+    vexil::StdProcessExit::instance().setShutdown([] { closeServices(); });
     startMatchForDevelopers();
 }
 
@@ -52,7 +62,7 @@ void Game::startMatchForDevelopers() {
 }
 
 bool Game::runFrame() {
-    if (!sceneManager.isRunning() || IRenderer::instance().windowShouldClose())
+    if (!sceneManager.isRunning() || IRenderer::instance().windowShouldClose() || vexil::StopRequest::requested())
         return false;
     SoundSYS::instance()->updateEngine();
     sceneManager.update();
@@ -71,5 +81,10 @@ void Game::run() {
 
 void Game::cleanup() {
     sceneManager.cleanup();
+    closeServices();
+}
+
+void Game::closeServices() {
     SoundSYS::instance()->shutdown();
+    IRenderer::instance().closeWindow();
 }

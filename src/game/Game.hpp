@@ -12,14 +12,17 @@ public:
     static constexpr const char* windowTitle = "¡Torvane! v2.0.0";
 
     Game(); // the scene manager, then init()
+    ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
 
     // Window (renderer), sound, resource cache, first scene, in that order.
     void init();
     // Frames until the window closes or the scene flow ends, then cleanup().
     void run();
-    // Ends every scene, then shuts the sound down.
+    // Ends every scene, then shuts the sound down and closes the window.
     void cleanup();
-    // One frame of the loop; false when the loop must stop (window closed, no scene, EXIT).
+    // One frame of the loop; false when the loop must stop (window closed, a stop signal, no scene, EXIT).
     bool runFrame();
     bool isRunning() const { return sceneManager.isRunning(); }
 
@@ -27,6 +30,8 @@ public:
 
 private:
     void startMatchForDevelopers();
+    // Sound, then the resource cache's GPU objects and the window with the renderer.
+    static void closeServices();
 
     // Before the scene manager: the menus it builds share it for the whole run.
     MenuScenery menuScenery;

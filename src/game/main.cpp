@@ -1,7 +1,9 @@
 #include "ContentFolder.hpp"
 #include "Game.hpp"
+#include "system/StopRequest.hpp"
 
 int main() {
+    vexil::StopRequest::installSignalHandlers(); // SIGTERM and SIGINT end the loop, which closes everything in order
     ContentFolder::enter(ContentFolder::executableFolder());
     Game game;
     game.run();

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "EngineContent.hpp"
 #include "scenes/SplashScene.hpp"
 #include "support/HeadlessFrontEnd.hpp"
+#include "support/RecordingRenderer.hpp"
 #include "systems/SoundSYS.hpp"
+#include "system/StdProcessExit.hpp"
+#include "system/StopRequest.hpp"
 
 namespace {
 
@@ -57,7 +62,44 @@ TEST(Game, AClosedWindowStopsBeforeTheFrameAndCleanupEndsScenesThenSound) {
         EXPECT_FALSE(game.isRunning());
         EXPECT_EQ(services.resources.find(SplashScene::logoPaths[0]), nullptr) << "the splash got its onExit";
         EXPECT_EQ(services.sound.calls.back(), "shutdown");
+        EXPECT_EQ(services.renderer.calls().back().op, "closeWindow") << "the window closes last, before static destruction";
     }
+}
+
+TEST(Game, AStopSignalEndsTheLoopAtTheTopOfTheNextFrameAndClosesEverythingInOrder) {
+    HeadlessFrontEnd services;
+    Game game;
+    ASSERT_TRUE(game.runFrame());
+    vexil::StopRequest::request();
+    services.renderer.clear();
+    game.run();
+    vexil::StopRequest::clear();
+    EXPECT_EQ(services.renderer.count("beginDrawing"), 0) << "no frame is drawn once the stop was asked for";
+    EXPECT_FALSE(game.isRunning());
+    EXPECT_EQ(services.sound.calls.back(), "shutdown");
+    EXPECT_EQ(services.renderer.calls().back().op, "closeWindow");
+}
+
+// A renderer that says on the error stream when its window closes: seen from outside a process
+// that has ended.
+class AnnouncingRenderer : public RecordingRenderer {
+public:
+    void closeWindow() const override {
+        RecordingRenderer::closeWindow();
+        std::fputs("window closed\n", stderr);
+    }
+};
+
+TEST(GameDeathTest, TheCloseOptionClosesTheWindowBeforeTheProcessEnds) {
+    EXPECT_EXIT(
+        {
+            HeadlessFrontEnd services;
+            AnnouncingRenderer renderer;
+            vexil::ScopedService<IRenderer> seam{renderer};
+            Game game;
+            vexil::StdProcessExit::instance().exit(0); // what the menus' close option reaches
+        },
+        testing::ExitedWithCode(0), "window closed");
 }
 
 } // namespace

@@ -117,6 +117,43 @@ TEST(ParticleDrawGL, ABatchDrawsTheSamePixelsAsShapesOneByOne) {
     }
     EXPECT_GT(drawn, 2000) << "the scene is really on screen";
     EXPECT_EQ(different, 0);
+
+    std::size_t kindChanges = 0;
+    for (std::size_t i = 1; i < calls.size(); ++i) kindChanges += calls[i].op != calls[i - 1].op ? 1 : 0;
+    EXPECT_LT(r.shapeBatch.drawsOfLastFlush() * 2, kindChanges) << "not a draw per change of shape";
+}
+
+// Translucent spheres, cubes and lines piled on one spot, alternating: every one may blend over
+// the one before, so the batch has to keep them in order, and still gives the same pixels.
+TEST(ParticleDrawGL, ShapesPiledOnOneSpotKeepTheirOrderInABatch) {
+    OpenGLRenderer& r = glTestRenderer();
+    for (const auto path : vexil::ResourceManager::unitShapes) vexil::ResourceManager::instance().getModel(path);
+    const auto pile = [&] {
+        for (int i = 0; i < 30; ++i) {
+            const float f = static_cast<float>(i) * 0.03f;
+            const vexil::color colour{static_cast<std::uint8_t>(40 + 7 * i), static_cast<std::uint8_t>(250 - 5 * i), 90, 120};
+            if (i % 3 == 0) r.drawSphere({f, 1.0f, 0.0f}, 0.8f, colour);
+            else if (i % 3 == 1) r.drawCube({-f, 1.2f, 0.2f}, 0.9f, 0.7f, 0.9f, colour);
+            else r.drawLine3D({-1.5f, 0.5f + f, 0.5f}, {1.5f, 1.5f - f, 0.5f}, colour);
+        }
+    };
+    r.clearBackground(background);
+    r.beginMode3D(camera);
+    pile();
+    r.endMode3D();
+    const auto oneByOne = screenPixels(r);
+
+    r.clearBackground(background);
+    r.beginMode3D(camera);
+    r.beginShapeBatch();
+    pile();
+    r.endShapeBatch();
+    r.endMode3D();
+    const auto batched = screenPixels(r);
+
+    int different = 0;
+    for (std::size_t i = 0; i < oneByOne.size(); ++i) different += oneByOne[i] == batched[i] ? 0 : 1;
+    EXPECT_EQ(different, 0);
 }
 
 } // namespace

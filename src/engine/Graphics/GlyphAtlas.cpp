@@ -1,5 +1,7 @@
 #include "Graphics/GlyphAtlas.hpp"
 
+#include <algorithm>
+
 namespace vexil {
 
 const Glyph& GlyphAtlas::find(char32_t codePoint) const {
@@ -13,6 +15,8 @@ std::vector<std::uint32_t> GlyphAtlas::textureIds() const {
     for (const auto& [codePoint, glyph] : glyphs_)
         if (glyph.textureId != 0) ids.push_back(glyph.textureId);
     if (fallback_.textureId != 0) ids.push_back(fallback_.textureId);
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     return ids;
 }
 
@@ -55,8 +59,9 @@ int GlyphAtlas::measure(std::u32string_view text, int fontSize) const {
 
 std::vector<float> GlyphAtlas::quadVertices(const GlyphQuad& q) {
     const float left = q.x, top = q.y, right = q.x + q.width, bottom = q.y + q.height;
-    return {left,  bottom, 0.0f, 1.0f, right, top,    1.0f, 0.0f, left,  top, 0.0f, 0.0f,
-            left,  bottom, 0.0f, 1.0f, right, bottom, 1.0f, 1.0f, right, top, 1.0f, 0.0f};
+    const Glyph& g = *q.glyph;
+    return {left, bottom, g.u0, g.v1, right, top,    g.u1, g.v0, left,  top, g.u0, g.v0,
+            left, bottom, g.u0, g.v1, right, bottom, g.u1, g.v1, right, top, g.u1, g.v0};
 }
 
 } // namespace vexil

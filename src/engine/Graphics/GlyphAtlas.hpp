@@ -1,6 +1,8 @@
 #pragma once
-// The glyphs of the game's font and how text is laid out with them. The GL textures are made by
+// The glyphs of the game's font and how text is laid out with them. The GL texture is made by
 // the renderer; everything here is plain data so layout and measurement are testable headless.
+// All glyphs share one texture (a GlyphSheet), each owning a rectangle of it, so a string is
+// one draw.
 
 #include <cstdint>
 #include <string_view>
@@ -11,12 +13,14 @@ namespace vexil {
 
 // One rasterised character.
 struct Glyph {
-    std::uint32_t textureId{0}; // GL texture with the bitmap in its red channel; 0 for none (an empty bitmap)
+    std::uint32_t textureId{0}; // GL texture holding the bitmap in its red channel; 0 for none (an empty bitmap)
     int width{0};               // bitmap width, pixels at the atlas size
     int rows{0};                // bitmap height, pixels at the atlas size
     int bearingX{0};            // left bearing, pixels (FreeType's bitmap left)
     int bearingY{0};            // top bearing, pixels above the baseline (FreeType's bitmap top)
     std::uint32_t advance{0};   // horizontal advance, 1/64 pixel
+    float u0{0}, v0{0};         // the bitmap's top-left corner in its texture
+    float u1{1}, v1{1};         // and its bottom-right corner
 };
 
 // Where one glyph lands on screen, in pixels (top-left origin).
@@ -43,7 +47,7 @@ public:
     std::size_t size() const { return glyphs_.size(); }
     const Glyph& fallback() const { return fallback_; }
 
-    // Every texture the atlas refers to (the glyphs' and the fallback's), for releasing them.
+    // Every texture the atlas refers to (the glyphs' and the fallback's), each once, for releasing them.
     std::vector<std::uint32_t> textureIds() const;
     void clear();
 
@@ -52,7 +56,8 @@ public:
     // Pen advance in whole pixels of `text` at fontSize: the running width is truncated after every glyph.
     int measure(std::u32string_view text, int fontSize) const;
 
-    // The six (x, y, u, v) vertices of two triangles covering a glyph quad; v = 0 is the bitmap's top row.
+    // The six (x, y, u, v) vertices of two triangles covering a glyph quad, with the glyph's texture
+    // rectangle; v0 is the bitmap's top row.
     static std::vector<float> quadVertices(const GlyphQuad& quad);
 
 private:

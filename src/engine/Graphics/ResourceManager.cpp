@@ -182,6 +182,12 @@ void ResourceManager::unloadAll() {
     unloadWhere([](const Resource& resource) { return dynamic_cast<const ShaderResource*>(&resource) == nullptr; });
 }
 
+void ResourceManager::releaseAll() {
+    std::vector<std::unique_ptr<Resource>> dropped = std::move(resources);
+    resources.clear();
+    for (auto& resource : dropped) resource.reset(); // in loading order, as the destructor does
+}
+
 void ResourceManager::unloadNamed(const std::vector<std::string_view>& keys) {
     unloadWhere([&](const Resource& resource) {
         return std::find(keys.begin(), keys.end(), resource.name) != keys.end();

@@ -80,6 +80,8 @@ public:
     void unloadTextures();
     void unloadModels(); // every model but the unit shapes
     void unloadAll(); // every resource but the shader programs and the loading image
+    // Every resource, programs and loading image included: the window whose context holds them is closing.
+    void releaseAll();
 
     // Drops every resource named like one of `names` (a fixed-size array of const char* or
     // std::string_view, or any range of text); names that are not cached are ignored.

@@ -6,7 +6,8 @@
 // aborts (a core dump is worth having: the code is wrong).
 //   VEXIL_CHECK(index < size, "slot " + std::to_string(index) + " is out of range");
 // VEXIL_CONTENT_CHECK: the program is fine but what it was given is not (a missing or broken
-// file, no display). Prints the message as one line and ends the process with status 1.
+// file, no display). Prints the message as one line, runs the clean-up the program registered
+// (closing the window in order) and ends the process with status 1.
 //   VEXIL_CONTENT_CHECK(file != nullptr, "cannot load " + path + ": file not found");
 
 #include <cstdio>
@@ -22,10 +23,18 @@ namespace vexil {
     std::abort();
 }
 
+// What a content failure closes before the process ends (the renderer registers its window while
+// one is open); null for nothing. It must cope with services that are only half built.
+inline void (*contentFailureCleanup)() = nullptr;
+
 [[noreturn]] inline void contentFailed(std::string_view message) {
     std::fprintf(stderr, "torvane: %.*s\n", static_cast<int>(message.size()), message.data());
     std::fflush(nullptr);
-    std::_Exit(1); // no clean-up: the failure can come half-way through building the services
+    if (void (*cleanup)() = contentFailureCleanup) {
+        contentFailureCleanup = nullptr; // a failure inside the clean-up ends at once
+        cleanup();
+    }
+    std::_Exit(1); // no static destruction: the failure can come half-way through building the services
 }
 
 } // namespace vexil

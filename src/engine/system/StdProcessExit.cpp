@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "ServiceSeam.hpp"
 
@@ -20,6 +21,7 @@ StdProcessExit& StdProcessExit::instance() {
 }
 
 void StdProcessExit::exit(int status) {
+    if (std::function<void()> shutdown = std::exchange(shutdown_, {})) shutdown();
     std::fflush(nullptr);
     std::exit(status);
 }

@@ -12,6 +12,7 @@
 #include "Check.hpp"
 #include "EngineContent.hpp"
 #include "Graphics/Primitives2D.hpp"
+#include "Graphics/ResourceManager.hpp"
 #include "ServiceSeam.hpp"
 #include "input/IInputManager.hpp"
 #include "platform/glfw/GameWindow.hpp"
@@ -49,9 +50,13 @@ OpenGLRenderer& OpenGLRenderer::instance() {
     return renderer;
 }
 
+// Runs during static destruction, when the program has already closed the window on every way
+// out it controls. A window still open here (an exit nobody closed it for) is left to the
+// operating system: tearing a context down while the driver's own threads are being stopped by
+// exit can hang the process for good.
 OpenGLRenderer::~OpenGLRenderer() {
-    closeWindow();
-    glyphs.clear();
+    if (window == nullptr)
+        glyphs.clear();
 }
 
 void OpenGLRenderer::initWindow(int width, int height, int /*fps: the monitor sets the pace*/, std::string_view title) {
@@ -77,6 +82,7 @@ void OpenGLRenderer::initWindow(int width, int height, int /*fps: the monitor se
     VEXIL_CONTENT_CHECK(window != nullptr, "cannot open the game window: no OpenGL context could be created");
     glfwMakeContextCurrent(window);
     GameWindow::opened(window);
+    vexil::contentFailureCleanup = [] { OpenGLRenderer::instance().closeWindow(); };
     VEXIL_CHECK(gladLoadGL(glfwGetProcAddress) != 0, "cannot load the OpenGL functions of the window's context");
     glfwSwapInterval(1);
     glfwSetWindowUserPointer(window, this);
@@ -110,6 +116,10 @@ bool OpenGLRenderer::windowShouldClose() const { return window == nullptr || glf
 void OpenGLRenderer::closeWindow() const {
     if (window == nullptr)
         return;
+    vexil::contentFailureCleanup = nullptr;
+    glfwMakeContextCurrent(window);
+    // The cache's textures, meshes and programs live in this context: they go first, while it exists.
+    vexil::ResourceManager::instance().releaseAll();
     const std::uint32_t vaos[] = {lineVAO, circleVAO, rectVAO, quadVAO, textVAO, polygonVAO};
     const std::uint32_t vbos[] = {lineVBO, circleVBO, rectVBO, quadVBO, textVBO, polygonVBO};
     glDeleteVertexArrays(6, vaos);
@@ -124,6 +134,7 @@ void OpenGLRenderer::closeWindow() const {
     glfwDestroyWindow(window);
     GameWindow::closed();
     window = nullptr;
+    self.glyphs.clear();
     glfwTerminate();
 }
 

@@ -11,6 +11,7 @@
 #include "Check.hpp"
 #include "EngineContent.hpp"
 #include "platform/glfw/OpenGLRenderer.hpp"
+#include "Graphics/GlyphSheet.hpp"
 #include "Graphics/Utf8.hpp"
 
 namespace {
@@ -29,26 +30,60 @@ std::string freeTypeError(FT_Error error) {
     return text != nullptr ? std::string{text} : "the font library refused it (code " + std::to_string(error) + ")";
 }
 
-// Uploads the glyph FreeType just rendered as a red-channel texture (no texture for an empty bitmap).
-vexil::Glyph uploadGlyph(FT_GlyphSlot slot) {
+// The metrics of the glyph FreeType just rendered; its bitmap goes onto the sheet at `place`.
+vexil::Glyph glyphOf(FT_GlyphSlot slot) {
     vexil::Glyph glyph;
     glyph.width = static_cast<int>(slot->bitmap.width);
     glyph.rows = static_cast<int>(slot->bitmap.rows);
     glyph.bearingX = slot->bitmap_left;
     glyph.bearingY = slot->bitmap_top;
     glyph.advance = static_cast<std::uint32_t>(slot->advance.x);
-    if (glyph.width > 0 && glyph.rows > 0) {
-        GLuint texture = 0;
-        glGenTextures(1, &texture);
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RED, glyph.width, glyph.rows, 0, GL_RED, GL_UNSIGNED_BYTE, slot->bitmap.buffer);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glyph.textureId = texture;
-    }
     return glyph;
+}
+
+// A glyph waiting for the sheet's texture: its texture rectangle is known once every bitmap is placed.
+struct PlacedGlyph {
+    char32_t codePoint;
+    bool fallback;
+    vexil::Glyph glyph;
+    vexil::GlyphSheet::Place place;
+};
+
+void placeRenderedGlyph(vexil::GlyphSheet& sheet, std::vector<PlacedGlyph>& placed, char32_t codePoint, bool fallback, FT_GlyphSlot slot) {
+    const vexil::Glyph glyph = glyphOf(slot);
+    const vexil::GlyphSheet::Place place = sheet.add(slot->bitmap.buffer, glyph.width, glyph.rows, slot->bitmap.pitch);
+    placed.push_back({codePoint, fallback, glyph, place});
+}
+
+// The sheet as one red-channel texture, sampled bilinearly as each glyph's own texture was.
+GLuint uploadSheet(const vexil::GlyphSheet& sheet) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RED, vexil::GlyphSheet::width, sheet.height(), 0, GL_RED, GL_UNSIGNED_BYTE, sheet.pixels().data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return texture;
+}
+
+// The text program's uniform locations, looked up once per program rather than on every string.
+struct TextUniforms {
+    GLuint program{0};
+    GLint projection{-1};
+    GLint colour{-1};
+};
+
+const TextUniforms& textUniformsOf(GLuint program) {
+    static TextUniforms uniforms;
+    if (uniforms.program != program) {
+        uniforms.program = program;
+        uniforms.projection = glGetUniformLocation(program, "projection");
+        uniforms.colour = glGetUniformLocation(program, "textColor");
+    }
+    return uniforms;
 }
 
 } // namespace
@@ -65,16 +100,32 @@ void OpenGLRenderer::initFontTexture() {
     error = FT_Set_Pixel_Sizes(face, 0, vexil::GlyphAtlas::atlasPixelSize);
     VEXIL_CONTENT_CHECK(error == 0, std::string{"cannot load "} + fontPath + ": no 48-pixel size (" + freeTypeError(error) + ")");
 
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    vexil::GlyphSheet sheet;
+    std::vector<PlacedGlyph> placed;
     for (char32_t codePoint = vexil::GlyphAtlas::firstCodePoint; codePoint <= vexil::GlyphAtlas::lastCodePoint; ++codePoint) {
         if (FT_Load_Char(face, codePoint, FT_LOAD_RENDER) != 0)
             continue; // drawn with the fallback glyph
-        glyphs.add(codePoint, uploadGlyph(face->glyph));
+        placeRenderedGlyph(sheet, placed, codePoint, false, face->glyph);
     }
     // Glyph index 0 is the font's missing-glyph box: what code points outside the atlas and broken text show.
     if (FT_Load_Glyph(face, 0, FT_LOAD_RENDER) == 0)
-        glyphs.setFallback(uploadGlyph(face->glyph));
-    glBindTexture(GL_TEXTURE_2D, 0);
+        placeRenderedGlyph(sheet, placed, 0, true, face->glyph);
+
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const GLuint sheetTexture = uploadSheet(sheet);
+    for (PlacedGlyph& entry : placed) {
+        vexil::Glyph& glyph = entry.glyph;
+        if (glyph.width > 0 && glyph.rows > 0) {
+            const vexil::GlyphSheet::Rect rect = sheet.rectOf(entry.place, glyph.width, glyph.rows);
+            glyph.textureId = sheetTexture;
+            glyph.u0 = rect.u0;
+            glyph.v0 = rect.v0;
+            glyph.u1 = rect.u1;
+            glyph.v1 = rect.v1;
+        }
+        if (entry.fallback) glyphs.setFallback(glyph);
+        else glyphs.add(entry.codePoint, glyph);
+    }
 
     glGenVertexArrays(1, &textVAO);
     glGenBuffers(1, &textVBO);
@@ -96,30 +147,35 @@ void OpenGLRenderer::drawText(std::string_view text, int x, int y, int fontSize,
         return;
     const std::vector<vexil::GlyphQuad> quads = glyphs.layout(codePoints, x, y, fontSize);
 
-    // All glyph quads go up in one upload; each glyph is still its own texture, so one draw per glyph.
+    // Every glyph lives on the one sheet texture: the whole string is one upload and one draw.
+    // Blanks (spaces) have no bitmap; the layout already moved the pen past them.
     std::vector<float> vertices;
     vertices.reserve(quads.size() * 24);
+    GLuint sheetTexture = 0;
     for (const vexil::GlyphQuad& quad : quads) {
+        if (quad.glyph->textureId == 0)
+            continue;
+        sheetTexture = quad.glyph->textureId;
         const std::vector<float> v = vexil::GlyphAtlas::quadVertices(quad);
         vertices.insert(vertices.end(), v.begin(), v.end());
     }
+    if (vertices.empty())
+        return;
 
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
     glUseProgram(textProgram);
+    const TextUniforms& uniforms = textUniformsOf(textProgram);
     const glm::mat4 localProjection = pixelProjection();
-    setMatrix4(textProgram, "projection", glm::value_ptr(localProjection));
-    setColor(textProgram, "textColor", colour);
+    glUniformMatrix4fv(uniforms.projection, 1, GL_FALSE, glm::value_ptr(localProjection));
+    glUniform4f(uniforms.colour, static_cast<float>(colour.r) / 255.0f, static_cast<float>(colour.g) / 255.0f,
+                static_cast<float>(colour.b) / 255.0f, static_cast<float>(colour.a) / 255.0f);
     glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, sheetTexture);
     glBindVertexArray(textVAO);
     glBindBuffer(GL_ARRAY_BUFFER, textVBO);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(), GL_DYNAMIC_DRAW);
-    for (std::size_t i = 0; i < quads.size(); ++i) {
-        if (quads[i].glyph->textureId == 0) // a blank (space): nothing to draw, the pen already moved
-            continue;
-        glBindTexture(GL_TEXTURE_2D, quads[i].glyph->textureId);
-        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(i * 6), 6);
-    }
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size() / 4));
     glBindTexture(GL_TEXTURE_2D, 0);
     restoreDrawState();
 }

@@ -2,8 +2,10 @@
 
 #include <glad/gl.h>
 
+#include <array>
 #include <cstdint>
 
+#include <glm/common.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "Graphics/MeshResource.hpp"
@@ -27,6 +29,22 @@ float channel(std::uint8_t value) { return static_cast<float>(value) / 255.0f; }
 
 std::size_t indexOf(OpenGLShapeBatch::Shape shape) { return static_cast<std::size_t>(shape); }
 
+// The corners of the box the mesh's positions fill, in its own space.
+std::array<glm::vec3, 8> cornersOf(const MeshResource* mesh) {
+    glm::vec3 low{0.0f}, high{0.0f};
+    if (mesh != nullptr && !mesh->vertices.empty()) {
+        low = high = mesh->vertices.front().position;
+        for (const Vertex& v : mesh->vertices) {
+            low = glm::min(low, v.position);
+            high = glm::max(high, v.position);
+        }
+    }
+    std::array<glm::vec3, 8> corners{};
+    for (std::size_t i = 0; i < 8; ++i)
+        corners[i] = {(i & 1u) != 0 ? high.x : low.x, (i & 2u) != 0 ? high.y : low.y, (i & 4u) != 0 ? high.z : low.z};
+    return corners;
+}
+
 } // namespace
 
 void OpenGLShapeBatch::begin() {
@@ -39,7 +57,7 @@ void OpenGLShapeBatch::add(Shape shape, const vec3D<float>& origin, const vec3D<
     instances_.push_back({{origin.x, origin.y, origin.z},
                           {extent.x, extent.y, extent.z},
                           {channel(colour.r), channel(colour.g), channel(colour.b), channel(colour.a)}});
-    shapes_.push_back(shape);
+    shapes_.push_back(static_cast<std::uint8_t>(shape));
 }
 
 void OpenGLShapeBatch::createBuffers() {
@@ -103,15 +121,30 @@ void OpenGLShapeBatch::flush(const Target& target) {
     }
     prepare(arrays_[indexOf(Shape::Line)], lineBuffer_, 0, true);
 
-    runs_.clear();
-    for (std::size_t i = 0; i < shapes_.size(); ++i) {
-        if (runs_.empty() || runs_.back().shape != shapes_[i]) runs_.push_back({shapes_[i], i, 0});
-        ++runs_.back().count;
+    // Where each instance can show on screen, then the fewest draws that keep overlapping ones in order.
+    const glm::mat4 clip = target.projection * target.view;
+    const std::array<glm::vec3, 8> unitCorners[2] = {cornersOf(target.sphere), cornersOf(target.cube)};
+    bounds_.resize(instances_.size());
+    for (std::size_t i = 0; i < instances_.size(); ++i) {
+        const Instance& instance = instances_[i];
+        const glm::vec3 origin{instance.origin[0], instance.origin[1], instance.origin[2]};
+        const glm::vec3 extent{instance.extent[0], instance.extent[1], instance.extent[2]};
+        if (static_cast<Shape>(shapes_[i]) == Shape::Line) {
+            const glm::vec3 ends[2] = {origin, extent};
+            bounds_[i] = ShapeDrawOrder::project(clip, ends);
+            continue;
+        }
+        std::array<glm::vec3, 8> corners = unitCorners[shapes_[i]];
+        for (glm::vec3& corner : corners) corner = origin + extent * corner;
+        bounds_[i] = ShapeDrawOrder::project(clip, corners);
     }
+    drawOrder_.arrange(shapes_, bounds_, 3);
+    ordered_.resize(instances_.size());
+    for (std::size_t i = 0; i < ordered_.size(); ++i) ordered_[i] = instances_[drawOrder_.order()[i]];
 
     // The one upload of the frame's instances.
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)), instances_.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ordered_.size() * sizeof(Instance)), ordered_.data(), GL_STREAM_DRAW);
 
     const GLuint program = target.program->programId;
     if (program != program_) {
@@ -124,13 +157,16 @@ void OpenGLShapeBatch::flush(const Target& target) {
     glUniformMatrix4fv(viewLocation_, 1, GL_FALSE, glm::value_ptr(target.view));
 
     const bool baseInstance = GLAD_GL_VERSION_4_2 != 0;
-    for (const Run& run : runs_) {
-        const std::size_t shape = indexOf(run.shape);
+    drawsOfLastFlush_ = 0;
+    for (const ShapeDrawOrder::Draw& draw : drawOrder_.draws()) {
+        const auto shapeKind = static_cast<Shape>(draw.kind);
+        const std::size_t shape = indexOf(shapeKind);
         if (!drawable[shape]) continue;
-        bindRun(arrays_[shape], run.first, baseInstance);
-        const auto count = static_cast<GLsizei>(run.count);
-        const auto first = static_cast<GLuint>(baseInstance ? run.first : 0);
-        if (run.shape == Shape::Line) {
+        bindRun(arrays_[shape], draw.first, baseInstance);
+        ++drawsOfLastFlush_;
+        const auto count = static_cast<GLsizei>(draw.count);
+        const auto first = static_cast<GLuint>(baseInstance ? draw.first : 0);
+        if (shapeKind == Shape::Line) {
             if (baseInstance) glDrawArraysInstancedBaseInstance(GL_LINES, 0, 2, count, first);
             else glDrawArraysInstanced(GL_LINES, 0, 2, count);
             continue;

@@ -1,9 +1,10 @@
 #pragma once
 // Spheres, cubes and 3D lines queued by the renderer between beginShapeBatch and endShapeBatch and
-// drawn at the end, in the order they were given: all instance data goes up in one upload, then
-// each run of the same shape is one instanced draw. The program computes every vertex exactly as
-// the one-by-one path does (same model matrix, same colour values, same state), so a batch
-// yields the same pixels as drawing the shapes one by one. Part of the OpenGL backend.
+// drawn at the end: all instance data goes up in one upload, then a few instanced draws, each of
+// one shape, in an order (ShapeDrawOrder) that keeps every pair of shapes that may overlap on
+// screen in the order they were given. The program computes every vertex exactly as the
+// one-by-one path does (same model matrix, same colour values, same state), so a batch yields the
+// same pixels as drawing the shapes one by one. Part of the OpenGL backend.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,7 @@
 
 #include <glm/mat4x4.hpp>
 
+#include "Graphics/ShapeDrawOrder.hpp"
 #include "color.hpp"
 #include "vec3D.hpp"
 
@@ -29,6 +31,8 @@ public:
     // Queues a unit sphere or cube scaled by `extent` at `origin`, or a line from `origin` to `extent`.
     void add(Shape shape, const vec3D<float>& origin, const vec3D<float>& extent, const color& colour);
     std::size_t size() const { return instances_.size(); }
+    // Instanced draws the last flush made.
+    std::size_t drawsOfLastFlush() const { return drawsOfLastFlush_; }
 
     // The single mesh of each unit shape (null: that shape is skipped, as the one-by-one path
     // skips a shape that cannot be loaded), the program and the current camera matrices.
@@ -51,11 +55,6 @@ private:
         float extent[3];
         float colour[4];
     };
-    struct Run {
-        Shape shape;
-        std::size_t first;
-        std::size_t count;
-    };
 
     // A vertex array per shape reading its mesh's positions (or the line segment) and the
     // instances; rebuilt when a shape's mesh buffers change (the cache reloaded it).
@@ -75,8 +74,11 @@ private:
 
     bool active_{false};
     std::vector<Instance> instances_;
-    std::vector<Shape> shapes_; // the shape of each instance
-    std::vector<Run> runs_;     // consecutive instances of one shape
+    std::vector<std::uint8_t> shapes_;             // the Shape of each instance
+    std::vector<ShapeDrawOrder::Bounds> bounds_;   // each instance's screen rectangle
+    std::vector<Instance> ordered_;                // the instances in drawing order
+    ShapeDrawOrder drawOrder_;
+    std::size_t drawsOfLastFlush_{0};
     ShapeArray arrays_[3];      // by Shape
     std::uint32_t instanceBuffer_{0};
     std::uint32_t lineBuffer_{0}; // the segment (0, 0, 0) to (1, 0, 0), each end flagged as a line
