@@ -12,7 +12,11 @@ cmake --build --preset asan -j "$jobs"
 cmake --preset release
 cmake --build --preset release -j "$jobs"
 
-run_ctest=(ctest --test-dir build/asan --output-on-failure -j "$jobs")
+# Each test takes one of as many "processor" slots as there are processors, except the few that
+# mostly wait on a paced network (see tests/CMakeLists.txt): the extra jobs run those beside them.
+spec="$PWD/build/asan/processors.json"
+printf '{"version": {"major": 1, "minor": 0}, "local": [{"processor": [{"id": "0", "slots": %d}]}]}\n' "$jobs" >"$spec"
+run_ctest=(ctest --test-dir build/asan --output-on-failure -j "$((jobs + 4))" --resource-spec-file "$spec")
 if [ -z "${DISPLAY:-}" ]; then
   xvfb-run -a -s "-screen 0 1280x720x24" "${run_ctest[@]}"
 else

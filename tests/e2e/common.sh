@@ -9,6 +9,9 @@
 #   e2e_pids         further processes to end on exit
 #   e2e_on_exit, e2e_on_fail  functions, when defined, run on exit and after a failure's report
 work=$(mktemp -d)
+# The menus' backdrop follows the local hour, and the screen probes below know the night one: every
+# game the scripts start sees a local time of about one in the morning, whatever the real hour.
+export TZ="NIGHT-$(((25 - 10#$(date -u +%H)) % 24))"
 server_pid=""
 game_pid=""
 e2e_game=""
