@@ -67,8 +67,15 @@ gold_header_line() { # the shop's header ends in a gold line 3 pixels thick at y
     read -r r g b <<<"$(mean_of 400x2+440+87)"
     awk -v r="$r" -v g="$g" -v b="$b" 'BEGIN { exit !(r > 0.9 && g > 0.75 && b < 0.2) }'
 }
-# The title shares the main menu's backdrop and sky, and the shop shows them too behind its panels.
-is_title() { shoot && has_backdrop && ! play_button_shown && night_sky && ! gold_header_line; }
+title_logo() { # the gold "¡TORVANE!" under the shield in the middle of the title
+    local gold
+    gold=$(convert "$work/screen.png" -crop 400x70+440+415 +repage \
+        -fx '(r > 0.8 && g > 0.55 && g < 0.9 && b < 0.4) ? 1 : 0' -format '%[fx:mean]' info:)
+    awk -v g="$gold" 'BEGIN { exit !(g > 0.1) }'
+}
+# The title shares the main menu's backdrop, and the shop shows it too behind its panels. The
+# backdrop's sky follows the hour of the day, so the title is told by its logo, not by the sky.
+is_title() { shoot && has_backdrop && ! play_button_shown && title_logo && ! gold_header_line; }
 is_main_menu() { shoot && has_backdrop && play_button_shown; }
 is_match() { # a pale blue sky above, a sandy arena floor below (the colosseum)
     shoot
@@ -108,11 +115,12 @@ leave_match_through_pause() {
     xdotool key Return
 }
 
-wait_for() { # condition, what, seconds
-    local tries=$(($3 * 4))
-    for _ in $(seq "$tries"); do
+wait_for() { # condition, what, seconds (by the clock: a probe may itself take a while on a busy machine)
+    local deadline=$((SECONDS + $3))
+    while :; do
         "$1" && return 0
         kill -0 "$game_pid" 2>/dev/null || fail "${e2e_game:-the game} ended while waiting for $2"
+        [ "$SECONDS" -lt "$deadline" ] || break
         sleep 0.25
     done
     fail "${e2e_game:+$e2e_game: }no $2 on screen after $3 s"

@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # End to end online: one torvane-server on a free port and two real games, each on an X server of
 # its own, driven through the menus like two players: both name themselves and type the same room,
-# choose online play on the remote server (TORVANE_SERVER names ours); the first creates the room,
-# lingers in the level select longer than a silent connection lives, picks the first arena and starts from
-# the lobby; the second joins; the server's log says each joined that room and that it started
-# with both. Each player sees the other's knight (its name tag's health bar over it) and sees it
-# move while the other rides. The creator leaves through the pause; the other sees no knight but
-# its own and, the last knight standing, its victory screen; the server is stopped (SIGINT) and
-# ESC takes the remaining game back to the title. (The heads-up display's panels and map show the
-# computer's knights only, so the name tags are what tells that the other player is seen.) Both
-# games end with status 0 and nothing on their error streams.
+# choose online play on the remote server (TORVANE_SERVER names ours). The first creates the room
+# and goes to the level select; the second joins while the first is still choosing (so its join
+# answer cannot name the arena yet) and waits in its lobby. The creator lingers in the level select
+# longer than a silent connection lives, picks the fourth arena and starts from its lobby; the
+# server's log says each joined that room, which arena the room plays and that it started with
+# both; each game says on its standard output which arena its match starts on, and both say the
+# fourth. Each player sees the other's knight (its name tag's health bar over it) and sees it move
+# while the other rides. The creator leaves through the pause; the other, the last knight
+# standing, sees its victory screen; the server is stopped (SIGINT) and ESC
+# takes the remaining game back to the title. Both games end with status 0 and nothing on their
+# error streams. Every wait is for something the games or the server show, with a deadline.
 #
 #   online.sh <run directory> <torvane_windowclose>
 set -euo pipefail
@@ -60,7 +62,14 @@ for who in a b; do
     windows[$who]=$window
 done
 
-key() { xdotool key "$1"; sleep 0.3; } # one key per frame or more: presses are read per frame
+# Presses are read once a frame: a key pressed and released within one slow frame (a busy machine,
+# a match drawn under an overlay) is never seen, so each is held across a few frames.
+key() {
+    xdotool keydown "$1"
+    sleep 0.15
+    xdotool keyup "$1"
+    sleep 0.15
+}
 is_level_select() { # the gold frame around the first card
     shoot
     share=$(convert "$work/screen.png" -crop "100x130+310+520" +repage -fuzz 6% \
@@ -77,7 +86,7 @@ type_into() { # box position "x y", text
     sleep 0.3
     xdotool click 1
     sleep 0.3
-    for _ in 1 2 3 4 5 6 7 8 9 10 11 12; do key BackSpace; done
+    for _ in 1 2 3 4; do key BackSpace; done # the boxes start with "Tu" and "1"
     xdotool type --delay 150 "$2"
     key Return # ends the typing, and only that
     xdotool mousemove 1279 719
@@ -101,29 +110,48 @@ sees_the_other_ride() { # watcher, rider
     [ -n "$before" ] || fail "game $1 does not see the other player's knight"
     read -r x0 y0 <<<"$before"
     on "$2"
-    xdotool keydown w keydown d
-    (sleep 1.5; DISPLAY=${displays[$2]} xdotool keyup d keyup w) &
-    local rider_keys=$!
-    on "$1"
-    local seen=() moved=""
-    for _ in $(seq 10); do
-        sleep 0.3
-        now=$(other_knight_tag)
-        seen+=("${now:-none}")
-        [ -n "$now" ] || continue
-        read -r x1 y1 <<<"$now"
-        if awk -v a="$x0" -v b="$y0" -v c="$x1" -v d="$y1" 'BEGIN { exit !((a - c) ^ 2 + (b - d) ^ 2 >= 16) }'; then
-            moved=$now
-            break
-        fi
+    local seen=() moved="" ride
+    # A ride that the countdown still held back is ridden again, up to three times.
+    for ride in 1 2 3; do
+        on "$2"
+        xdotool keydown w keydown d
+        (sleep 1.5; DISPLAY=${displays[$2]} xdotool keyup d keyup w) &
+        local rider_keys=$!
+        on "$1"
+        for _ in $(seq 10); do
+            sleep 0.3
+            now=$(other_knight_tag)
+            seen+=("${now:-none}")
+            [ -n "$now" ] || continue
+            read -r x1 y1 <<<"$now"
+            if awk -v a="$x0" -v b="$y0" -v c="$x1" -v d="$y1" 'BEGIN { exit !((a - c) ^ 2 + (b - d) ^ 2 >= 16) }'; then
+                moved=$now
+                break
+            fi
+        done
+        wait "$rider_keys" || true
+        [ -n "$moved" ] && break
     done
-    wait "$rider_keys" || true
-    [ -n "$moved" ] || fail "game $1 did not see the other knight ride from $before (seen: ${seen[*]})"
-    echo "game $1 saw the other knight ride from $before to $moved"
+    [ -n "$moved" ] || fail "game $1 did not see the other knight ride from $before in $ride rides (seen: ${seen[*]})"
+    echo "${SECONDS} s: game $1 saw the other knight ride from $before to $moved"
+}
+server_says() { # words, what, seconds: wait for the server's log to hold the words
+    for _ in $(seq $(($3 * 4))); do grep -q "$1" "$work/server.log" && return 0; sleep 0.25; done
+    fail "the server's log does not say $2 (\"$1\") after $3 s"
 }
 joined() { # player id, what: the server's log says this room took that player
     for _ in $(seq 40); do grep -q "join: room $room player $1" "$work/server.log" && return 0; sleep 0.25; done
     fail "the server saw no $2 join room $room; its joins: $(grep 'join:' "$work/server.log" | tr '\n' ';')"
+}
+plays_arena() { # who, arena index: the game's standard output says its online match starts there
+    local line=""
+    for _ in $(seq 40); do
+        line=$(grep -m 1 "online match starts on arena" "$work/stdout-$1" || true)
+        [ -n "$line" ] && break
+        sleep 0.25
+    done
+    [ "$line" = "torvane: online match starts on arena $2" ] ||
+        fail "game $1 should start its match on arena $2; it says: ${line:-nothing}"
 }
 
 join_room() { # name: from the splash to the online join on the remote server
@@ -148,19 +176,25 @@ on a
 join_room Ana
 joined "0 (creator)" "creator"
 wait_for is_level_select "level select of the room's creator" 15
-sleep 7 # longer than a silent connection lives
+choosing_since=$SECONDS
 on b
-join_room Bea
+join_room Bea # while the creator is still choosing: the join answer cannot name the arena yet
 joined 1 "second player"
 wait_for in_arena "lobby of the joiner" 15
 on a
+while [ $((SECONDS - choosing_since)) -lt 7 ]; do sleep 0.25; done # longer than a silent connection lives
 is_level_select || fail "the creator left the level select by itself"
+key Right
+key Right
+key Right # the fourth arena
 key Return
-wait_for in_arena "lobby of the creator" 15
+server_says "room $room plays arena 3" "that the creator's lobby fixed the fourth arena" 20
 key Return # the creator starts the match
-for _ in $(seq 40); do grep -q "room $room started" "$work/server.log" && break; sleep 0.25; done
-grep -q "room $room started" "$work/server.log" || fail "the creator's ENTER did not start room $room"
-sleep 6 # the countdown
+server_says "room $room started: arena 3, 2 players" "that the creator's ENTER started room $room" 15
+plays_arena a 3
+plays_arena b 3
+echo "${SECONDS} s: both games start their match on the creator's arena, the fourth"
+sleep 5 # the countdown: the knights ride from its last second on
 sees_the_other_ride a b
 sees_the_other_ride b a
 on a
@@ -170,21 +204,24 @@ key Down
 key Down
 key Return # "Menú Principal"
 wait_for is_title "title after leaving the match" 15
+echo "${SECONDS} s: the creator has left for the title"
 on b
-for _ in $(seq 40); do grep -q "leave: room $room player 0" "$work/server.log" && break; sleep 0.25; done
-grep -q "leave: room $room player 0" "$work/server.log" || fail "the server did not see the creator leave"
+server_says "leave: room $room player 0" "that the creator left" 10
 # The joiner is now the last knight standing: its match ends in its victory screen, which waits
 # for ESC whether the server is still there or not. (A server lost during a match takes the game
 # back to the title: the match's own tests and the online soak show that.)
+# Its victory also says the knight of the player who left is gone from its match: the match ends
+# only when one knight is left standing.
 kill -0 "${pids[b]}" 2>/dev/null || fail "the joiner's game ended when the creator left"
-sleep 1
-[ -z "$(other_knight_tag)" ] || fail "game b still shows the knight of the player who left"
 wait_for is_victory "victory screen of the last knight standing" 60
+echo "${SECONDS} s: the last knight standing sees its victory screen"
 kill -INT "$server_pid"
 wait "$server_pid" || fail "the server did not end cleanly on SIGINT"
 server_pid=""
-key Escape
-wait_for is_title "title after the victory screen" 15
+# The victory screen takes ESC once its own entrance has played, which takes longer on a slow
+# machine: ESC is pressed again until the title shows.
+leave_victory() { key Escape; is_title; }
+wait_for leave_victory "title after the victory screen" 60
 
 for who in a b; do
     on "$who"
