@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -135,6 +136,39 @@ TEST(ServerTool, LogsJoinsStartsAndLeavesAndStopsCleanlyOnEitherSignal) {
         EXPECT_TRUE(creator.disconnected);
         EXPECT_TRUE(server.said("stopped"));
     }
+}
+
+// A flood of connections from one machine that never join does not lock out a player from
+// another: with the defaults, the ninth from one address is dropped on arrival.
+TEST(ServerTool, OneMachinesIdleConnectionsDoNotLockOutAnother) {
+    const std::uint16_t port = freePort();
+    ServerProcess server{port};
+    ASSERT_TRUE(server.started());
+    ASSERT_TRUE(until([&] { return server.said("listening on 0.0.0.0 port " + std::to_string(port)); }))
+        << server.read();
+
+    std::deque<TestNetClient> flood(12);
+    for (TestNetClient& idle : flood) idle.connect(port);
+    ASSERT_TRUE(until([&] {
+        for (TestNetClient& idle : flood) idle.service();
+        return server.said("connections from 127.0.0.1 dropped: 8 already open from it");
+    })) << server.read();
+
+    TestNetClient player{"127.0.0.2"};
+    player.connect(port);
+    ASSERT_TRUE(until([&] {
+        for (TestNetClient& idle : flood) idle.service();
+        player.service();
+        return player.connected;
+    }));
+    player.join(5);
+    ASSERT_TRUE(until([&] {
+        for (TestNetClient& idle : flood) idle.service();
+        player.service();
+        return player.answer.has_value();
+    })) << server.read();
+    EXPECT_EQ(player.answer->hostFlag, 1);
+    EXPECT_TRUE(server.said("join: room 5 player 0 (creator)"));
 }
 
 namespace {

@@ -137,9 +137,10 @@ int main(int argc, char** argv) {
         ServerServices services;
         EnetTransport::Options network;
         network.maxPacketBytes = LARGEST_CLIENT_PACKET;
-        // The transport holds an address to the same share while its connections are still in their
-        // handshake, which the server does not see.
-        network.peersPerAddress = options->connectionsPerAddress;
+        // The transport holds an address to its share while its connections are still in their
+        // handshake, which the server does not see; one more than the server's own limit, so that
+        // the server still sees (and logs) an address going beyond it, and drops that connection.
+        network.peersPerAddress = options->connectionsPerAddress + 1;
         EnetTransport transport{network};
         GameServer server{transport, *options};
         std::string error;
