@@ -8,8 +8,9 @@
 # answer can come from a neighbour that later goes away, or two scripts can end up on one server.
 # The number is asked for explicitly (only then does Xvfb take the lock, atomically), starting at a
 # random point so concurrent scripts seldom collide; a lost number is simply the next one tried.
+# e2e_first_display, when set, is the first number tried instead (for the test of this helper).
 start_display() {
-    local first=$((200 + RANDOM % 3000)) number
+    local first=${e2e_first_display:-$((200 + RANDOM % 3000))} number
     for ((number = first; number < first + 200; number++)); do
         [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ] && continue
         Xvfb ":$number" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
