@@ -383,9 +383,10 @@ TEST_F(NameTagTest, ARemoteKnightsNameFromTheNetworkIsDrawnCleanedAndBounded) {
     ASSERT_NE(tag, texts.end());
     EXPECT_EQ(*tag, "Sol??" + std::string(19, 'x') + "..."); // 24 characters in all
 
+    world.knight(world.player).currentItem = ItemType::Shield;
     world.knight(world.player).currentItemName = "Shield\0junk"s;
     draw();
-    EXPECT_TRUE(recorder.drewText("Obj: Shield"));
+    EXPECT_TRUE(recorder.drewText("Obj: Escudo")) << "the kind names the item; the name the server sent is not shown";
     EXPECT_FALSE(recorder.drewText("junk"));
 }
 
