@@ -1,7 +1,8 @@
-// libFuzzer target for the save file: any bytes as "./save/player_data.bin". Both ways the game
-// reads it (the save store's SaveFile::read and the match's SaveData::deserialize) must give the
-// record the file's first 16 bytes make over the default record, the record's own readings must
-// stay within the skins whatever it holds, and writing the record back must give the same record.
+// libFuzzer target for the save file: any bytes as "./save/player_data.bin". The match's
+// SaveData::deserialize must give the record the file's first 16 bytes make over the default
+// record, and the save store's SaveFile::read that record mended (never negative coins, always a
+// knight owned and equipped); the record's own readings must stay within the skins whatever it
+// holds, and writing the record back must give the same record.
 
 #include <algorithm>
 #include <cstdint>
@@ -15,6 +16,7 @@
 
 #include "SaveData.hpp"
 #include "SaveFile.hpp"
+#include "scenes/ShopCatalogue.hpp"
 
 namespace {
 
@@ -29,6 +31,23 @@ bool same(const SaveData& a, const SaveData& b) { return std::memcmp(&a, &b, siz
 SaveData expected(const std::uint8_t* data, std::size_t size) {
     SaveData record{};
     std::memcpy(static_cast<void*>(&record), data, std::min(size, sizeof(SaveData)));
+    return record;
+}
+
+// What the save store makes of it: coins below 0 become 0, a record without the starter skin gets
+// every free skin, and an equipped skin that is not owned gives way to the first owned one.
+SaveData mended(SaveData record) {
+    record.coins = std::max(record.coins, 0);
+    if (!record.owns(0))
+        for (std::size_t index = 0; index < SHOP_CATALOGUE.size(); ++index)
+            if (SHOP_CATALOGUE[index].price == 0 && record.unlockedKnights[index] == 0)
+                record.unlockedKnights[index] = 1;
+    if (!record.owns(record.equippedKnight)) {
+        int first = 0;
+        while (!record.owns(first))
+            ++first;
+        record.equippedKnight = first;
+    }
     return record;
 }
 
@@ -64,10 +83,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fwrite(data, 1, size, file);
     std::fclose(file);
 
-    const SaveData wanted = expected(data, size);
+    const SaveData raw = expected(data, size);
     const SaveData stored = SaveFile::read();
-    if (!same(stored, wanted)) broken("the save store's record is not the file's bytes over the defaults");
-    if (!same(SaveData::deserialize(path), wanted)) broken("the match's record is not the save store's");
+    if (!same(stored, mended(raw))) broken("the save store's record is not the file's bytes over the defaults, mended");
+    if (stored.coins < 0 || !stored.owns(stored.equippedKnight)) broken("the save store left a record that locks the player out");
+    if (!same(SaveData::deserialize(path), raw)) broken("the match's record is not the file's bytes over the defaults");
+    if (SaveData::deserialize(path).knightRow() != raw.knightRow()) broken("the match rides another row");
     checkReadings(stored);
 
     if (!SaveFile::write(stored)) broken("the record read cannot be written back");

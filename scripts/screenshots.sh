@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The README's screenshots, taken from the real game on an X server of its own and driven with
-# xdotool: the title screen, the main menu, the shop, an offline match with its HUD, and the
+# xdotool: the title screen, the main menu, the game select, the level select, the shop, an
+# offline match with its HUD, and the
 # victory screen of a match the developer start opens without computer knights (so the player is
 # the last knight standing as soon as the countdown ends). Each is saved as a PNG of half the
 # screen's size into the output directory.
@@ -47,6 +48,21 @@ xdotool key space
 wait_for is_main_menu "main menu" 30
 sleep 1
 shoot && keep main_menu
+xdotool key Return # "Jugar"
+sleep 1.5
+shoot && keep game_select
+xdotool key Return # against the computer
+sleep 1.5
+shoot && keep level_select
+stop_game
+
+start_game
+sleep 1
+xdotool key space
+wait_for is_title "title screen" 60
+xdotool key space
+wait_for is_main_menu "main menu" 30
+sleep 1
 xdotool key Down
 sleep 0.3
 xdotool key Return

@@ -5,5 +5,5 @@
 #include <cstdint>
 #include <string>
 
-inline std::string g_PlayerName{"Tu"}; // at most 12 characters of codes 32 to 125
+inline std::string g_PlayerName{"Tú"}; // UTF-8; typed: at most 12 characters of codes 32 to 125
 inline std::uint64_t g_PartyID{1};     // the room number

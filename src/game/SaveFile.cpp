@@ -7,6 +7,9 @@
 #include <limits>
 #include <string>
 #include <system_error>
+#include <vector>
+
+#include "scenes/ShopCatalogue.hpp"
 
 void SaveData::addCoins(std::int64_t amount) {
     constexpr std::int64_t lowest = std::numeric_limits<std::int32_t>::min();
@@ -19,7 +22,51 @@ namespace SaveFile {
 
 namespace {
 
+// Every scene reads the record on entry, so one damaged file would be reported again and again:
+// a warning is said when it differs from the one said last, and a sound read forgets it.
+std::string lastWarning;
+
 void complain(const std::string& what) { std::cerr << "torvane: " << PATH << ": " << what << "\n"; }
+
+void warnOnce(const std::string& what) {
+    if (what == lastWarning)
+        return;
+    lastWarning = what;
+    complain(what);
+}
+
+std::string joined(const std::vector<std::string>& parts) {
+    std::string text;
+    for (const std::string& part : parts)
+        text += (text.empty() ? "" : ", ") + part;
+    return text;
+}
+
+// A record no play can produce (a hand-edited or broken file) must not lock the player out: coins
+// below zero make even the free skins unaffordable, and a record without the starter skin or with
+// an unowned skin equipped leaves the player without a knight. Returns what was changed, if anything.
+std::vector<std::string> mendOutOfRange(SaveData& record) {
+    std::vector<std::string> mended;
+    if (record.coins < 0) {
+        mended.push_back(std::to_string(record.coins) + " coins became 0");
+        record.coins = 0;
+    }
+    if (!record.owns(0)) {
+        for (std::size_t index = 0; index < SHOP_CATALOGUE.size(); ++index)
+            if (SHOP_CATALOGUE[index].price == 0 && record.unlockedKnights[index] == 0)
+                record.unlockedKnights[index] = 1;
+        mended.push_back("the starter skin was not owned; the free skins are");
+    }
+    if (!record.owns(record.equippedKnight)) {
+        int firstOwned = 0;
+        while (!record.owns(firstOwned))
+            ++firstOwned; // skin 0 is owned by now
+        mended.push_back("skin " + std::to_string(record.equippedKnight) + " was equipped without being owned; skin " +
+                         std::to_string(firstOwned) + " is");
+        record.equippedKnight = firstOwned;
+    }
+    return mended;
+}
 
 } // namespace
 
@@ -31,13 +78,13 @@ SaveData read() {
     if (status.type() == std::filesystem::file_type::not_found)
         return record;
     if (error || status.type() != std::filesystem::file_type::regular) {
-        complain("is not a readable file; starting from the default record");
+        warnOnce("is not a readable file; starting from the default record");
         return record;
     }
 
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
-        complain(std::string{"cannot be opened ("} + std::strerror(errno) + "); starting from the default record");
+        warnOnce(std::string{"cannot be opened ("} + std::strerror(errno) + "); starting from the default record");
         return record;
     }
     // One byte more than the record tells a long file from an exact one without trusting its size.
@@ -46,19 +93,28 @@ SaveData read() {
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
     if (failed) {
-        complain("cannot be read; starting from the default record");
+        warnOnce("cannot be read; starting from the default record");
         return record;
     }
 
     std::memcpy(static_cast<void*>(&record), bytes, found < sizeof(SaveData) ? found : sizeof(SaveData));
+    std::vector<std::string> faults;
     if (found < sizeof(SaveData))
-        complain("holds " + std::to_string(found) + " bytes instead of " + std::to_string(sizeof(SaveData)) +
-                 "; the missing ones keep their default values");
+        faults.push_back("holds " + std::to_string(found) + " bytes instead of " + std::to_string(sizeof(SaveData)) +
+                         "; the missing ones keep their default values");
     else if (found > sizeof(SaveData))
-        complain("is longer than " + std::to_string(sizeof(SaveData)) + " bytes; only the first " +
-                 std::to_string(sizeof(SaveData)) + " are used");
+        faults.push_back("holds " + std::to_string(std::filesystem::file_size(path, error)) + " bytes; only the first " +
+                         std::to_string(sizeof(SaveData)) + " are used");
+    if (const std::vector<std::string> mended = mendOutOfRange(record); !mended.empty())
+        faults.push_back("values out of range mended: " + joined(mended));
+    if (faults.empty())
+        lastWarning.clear();
+    else
+        warnOnce(joined(faults));
     return record;
 }
+
+void forgetWarnings() { lastWarning.clear(); }
 
 bool write(const SaveData& record) {
     std::error_code error;

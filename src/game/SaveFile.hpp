@@ -15,8 +15,14 @@ inline constexpr std::string_view PATH = "./save/player_data.bin";
 
 // The record on disk read over the default record: a missing file gives the defaults silently;
 // a short file replaces only the leading bytes it holds, a long one gives its first 16 bytes, and
-// a path that is no readable file gives the defaults; each of those says so once on the error stream.
+// a path that is no readable file gives the defaults. Values no play can produce are mended: coins
+// below 0 become 0, a record without the starter skin gets every free skin, and an equipped skin
+// that is not owned becomes the first owned one. What was wrong is said in one line on the error
+// stream, and not again while the following reads find the same fault.
 SaveData read();
+
+// Forgets the last warning, so the next fault found is said even when it is the same (a fresh run).
+void forgetWarnings();
 
 // Writes the record in place of the old one (creating "./save" when needed) through a flushed
 // temporary file renamed over it, so a failed or interrupted write leaves the previous good file

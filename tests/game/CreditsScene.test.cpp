@@ -105,7 +105,7 @@ TEST_F(CreditsTest, AKeyOrAClickReturnsAtOnceAndBadBytesAreDrawnWithoutHarm) {
     services.input.tap(KEY_ENTER);
     services.frame(credits);
     EXPECT_FALSE(credits.shouldChangeScene()) << "ENTER does not leave";
-    EXPECT_TRUE(services.renderer.drewText("Presiona ESC o SPACE para volver"));
+    EXPECT_TRUE(services.renderer.drewText("Presiona ESC o ESPACIO para volver"));
 }
 
 } // namespace

@@ -20,7 +20,7 @@ protected:
     GameSelectScene screen;
 
     GameSelectTest() {
-        g_PlayerName = "Tu";
+        g_PlayerName = "Tú";
         g_PartyID = 1;
         GameSelectScene::focus = GameSelectScene::Focus::None;
         GameSelectScene::roomText = "1";
@@ -121,13 +121,28 @@ TEST_F(GameSelectTest, TheNameBoxTakesPrintableCharactersUpToTwelve) {
     EXPECT_EQ(navSounds() + okSounds(), 0) << "typing makes no sound";
 }
 
+TEST_F(GameSelectTest, WideLettersFillTheNameBoxBeforeTwelveAndBackspaceTakesWholeLetters) {
+    services.renderer.textWidthPerCharacterPercent = 90; // 18 pixels a letter at size 20
+    clickNameBox();
+    tap(KEY_BACKSPACE);
+    tap(KEY_BACKSPACE);
+    typeText(U"WWWWWWWWWWWW");
+    EXPECT_EQ(g_PlayerName, "WWWWWWWWWW") << "ten letters and the caret fill the 200 pixels inside the box";
+    tap(KEY_ENTER);
+
+    g_PlayerName = "Tú";
+    clickNameBox();
+    tap(KEY_BACKSPACE);
+    EXPECT_EQ(g_PlayerName, "T") << "the accented letter goes whole, never half of its bytes";
+}
+
 TEST_F(GameSelectTest, AnEmptyNameBecomesTuOnlyWhenTheTypingIsEndedByAKey) {
     for (InputKey end : {KEY_ENTER, KEY_ESCAPE}) {
         clickNameBox();
         tap(KEY_BACKSPACE);
         tap(KEY_BACKSPACE);
         tap(end);
-        EXPECT_EQ(g_PlayerName, "Tu");
+        EXPECT_EQ(g_PlayerName, "Tú");
         EXPECT_FALSE(screen.shouldChangeScene()) << "ESC while typing only ends the typing";
     }
     clickNameBox();
@@ -210,7 +225,7 @@ TEST_F(GameSelectTest, AClickOnAnOptionWhileTypingEndsTheTypingAndActsOnRelease)
 TEST_F(GameSelectTest, XSwitchesTheServerOnlyOnTheOnlineOption) {
     tap(KEY_X);
     EXPECT_TRUE(GameSelectScene::useLocalServer);
-    EXPECT_TRUE(services.renderer.drewText("Localhost (Pulsa X para cambiar)"));
+    EXPECT_TRUE(services.renderer.drewText("Local (Pulsa X para cambiar)"));
     highlight(GameSelectScene::ONLINE);
     tap(KEY_X);
     EXPECT_FALSE(GameSelectScene::useLocalServer);

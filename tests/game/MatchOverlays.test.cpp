@@ -102,7 +102,8 @@ TEST_F(OverlayTest, PauseDrawsItsVeilTitleAndCentredOptionsAtAnyWidth) {
         const auto texts = services.renderer.callsOf("drawText");
         ASSERT_EQ(texts.size(), 1u + 3u + 2u);
         EXPECT_EQ(texts[0].text, "PAUSA");
-        EXPECT_EQ(texts[0].numbers[0], 480.0f) << "the title stays at x 480";
+        EXPECT_EQ(texts[0].numbers[0], static_cast<float>((width - services.renderer.measureText("PAUSA", 80)) / 2))
+            << "the title is centred like the options";
         EXPECT_EQ(texts[1].text, "Continuar");
         EXPECT_EQ(texts[1].colour, vexil::Yellow);
         EXPECT_EQ(texts[1].numbers[2], 50.0f);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -75,6 +76,7 @@ TEST(SaveFile, WritesExactlyTheSixteenLittleEndianBytesAndReadsThemBack) {
 }
 
 TEST(SaveFile, ShortAndLongFilesKeepWhatTheyHoldAndSaySoOnce) {
+    SaveFile::forgetWarnings();
     for (std::size_t size : {0u, 1u, 4u, 6u, 11u, 12u, 15u, 16u, 17u, 20u, 4096u}) {
         SCOPED_TRACE("file of " + std::to_string(size) + " bytes");
         TemporaryWorkingDirectory directory;
@@ -116,7 +118,7 @@ TEST(SaveFile, FourByteFileHoldingFiveHundredGivesOnlyTheCoins) {
     EXPECT_EQ(record.equippedKnight, 0);
 }
 
-TEST(SaveFile, GarbageValuesAreKeptAndAnOutOfRangeSkinRidesTheFirstRow) {
+TEST(SaveFile, AnOutOfRangeEquippedIndexRidesTheFirstRow) {
     struct Case {
         std::int32_t equipped;
         int row;
@@ -127,17 +129,79 @@ TEST(SaveFile, GarbageValuesAreKeptAndAnOutOfRangeSkinRidesTheFirstRow) {
         record.equippedKnight = c.equipped;
         EXPECT_EQ(record.knightRow(), c.row) << c.equipped;
     }
+}
+
+TEST(SaveFile, DamagedRecordsAreMendedSoThePlayerKeepsAKnightAndSaidOnce) {
+    auto record = [](std::int32_t coins, std::array<std::uint8_t, 8> owned, std::int32_t equipped) {
+        Bytes bytes(16);
+        std::memcpy(bytes.data(), &coins, 4);
+        std::memcpy(bytes.data() + 4, owned.data(), 8);
+        std::memcpy(bytes.data() + 12, &equipped, 4);
+        return bytes;
+    };
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        std::int32_t coins;
+        std::array<std::uint8_t, 8> owned;
+        std::int32_t equipped;
+        std::vector<const char*> said; // parts of the one warning line; none: a sound record, nothing said
+    };
+    const Case cases[] = {
+        {"sound record", record(777, {1, 0, 2, 0, 0, 1, 0, 0}, 5), 777, {1, 0, 2, 0, 0, 1, 0, 0}, 5, {}},
+        {"no coins is no fault", record(0, {1, 0, 0, 0, 0, 0, 0, 0}, 0), 0, {1, 0, 0, 0, 0, 0, 0, 0}, 0, {}},
+        {"negative coins", record(-7, {1, 1, 0, 0, 0, 0, 0, 0}, 1), 0, {1, 1, 0, 0, 0, 0, 0, 0}, 1, {"-7 coins became 0"}},
+        {"the reported lock-out: -7 coins, nothing owned, skin 9", record(-7, {0, 0, 0, 0, 0, 0, 0, 0}, 9), 0,
+         {1, 0, 0, 0, 0, 0, 1, 1}, 0, {"-7 coins became 0", "free skins", "skin 9 was equipped"}},
+        {"the starter skin lost, a bought one kept", record(300, {0, 0, 1, 0, 0, 0, 0, 0}, 2), 300,
+         {1, 0, 1, 0, 0, 0, 1, 1}, 2, {"free skins"}},
+        {"equipped but not owned", record(50, {1, 0, 0, 1, 0, 0, 0, 0}, 4), 50, {1, 0, 0, 1, 0, 0, 0, 0}, 0,
+         {"skin 4 was equipped without being owned; skin 0 is"}},
+        {"negative equipped index", record(50, {1, 0, 0, 0, 0, 0, 0, 0}, -1), 50, {1, 0, 0, 0, 0, 0, 0, 0}, 0, {"skin -1"}},
+        {"all bytes 0xFF", Bytes(16, 0xFF), 0, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, 0,
+         {"-1 coins became 0", "skin -1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TemporaryWorkingDirectory directory;
+        SaveFile::forgetWarnings();
+        writeFile(savePath, c.bytes);
+        std::string said;
+        for (int visit = 0; visit < 3; ++visit) { // the shop, the match and the victory screen each read it
+            testing::internal::CaptureStderr();
+            const SaveData mended = SaveFile::read();
+            said += testing::internal::GetCapturedStderr();
+            EXPECT_EQ(mended.coins, c.coins);
+            EXPECT_EQ(mended.unlockedKnights, c.owned);
+            EXPECT_EQ(mended.equippedKnight, c.equipped);
+            EXPECT_TRUE(mended.owns(mended.equippedKnight));
+        }
+        EXPECT_EQ(lines(said), c.said.empty() ? 0 : 1) << said;
+        for (const char* part : c.said)
+            EXPECT_NE(said.find(part), std::string::npos) << said;
+        EXPECT_EQ(readFile(savePath), c.bytes) << "reading never rewrites the file";
+    }
+}
+
+TEST(SaveFile, AShortRecordIsReportedOnceAcrossReadsAndAgainAfterASoundOne) {
     TemporaryWorkingDirectory directory;
-    writeFile(savePath, Bytes(16, 0xFF));
-    const SaveData record = SaveFile::read();
-    EXPECT_EQ(record.coins, -1);
-    EXPECT_TRUE(record.owns(7));
-    EXPECT_FALSE(record.owns(8));
-    EXPECT_FALSE(record.owns(-1));
-    EXPECT_EQ(record.knightRow(), 0);
+    SaveFile::forgetWarnings();
+    writeFile(savePath, {0xF4, 0x01, 0x00, 0x00});
+    testing::internal::CaptureStderr();
+    for (int visit = 0; visit < 3; ++visit)
+        SaveFile::read();
+    EXPECT_EQ(lines(testing::internal::GetCapturedStderr()), 1);
+
+    writeFile(savePath, someRecord);
+    testing::internal::CaptureStderr();
+    SaveFile::read();
+    writeFile(savePath, {0xF4, 0x01, 0x00, 0x00});
+    SaveFile::read();
+    EXPECT_EQ(lines(testing::internal::GetCapturedStderr()), 1) << "the same fault after a sound record is news";
 }
 
 TEST(SaveFile, HostileFileSystemNeverEndsTheProgramNorDestroysTheGoodFile) {
+    SaveFile::forgetWarnings();
     {
         SCOPED_TRACE("./save is a plain file");
         TemporaryWorkingDirectory directory;

@@ -106,7 +106,7 @@ TEST_F(SettingsTest, AHeldKeyMovesOneRowAtOnceThenOneEveryRepeatAndTheRowsWrapBy
         tap(KEY_UP);
         EXPECT_EQ(settings->getSelectedIndex(), c.rows - 1);
         EXPECT_EQ(settings->rowCount(), c.rows);
-        EXPECT_LE(settings->getScrollTarget(), c.rows == 8 ? 430.0f : 330.0f);
+        EXPECT_LE(settings->getScrollTarget(), c.rows == 8 ? 200.0f : 100.0f);
         EXPECT_GT(settings->getScrollTarget(), 0.0f) << "the last row is scrolled into view";
         EXPECT_FALSE(services.renderer.cursorVisible()) << "the keys lead";
     }
@@ -262,7 +262,7 @@ TEST_F(SettingsTest, TheDifficultyRowWritesTheAIFile) {
 
 TEST_F(SettingsTest, ThePointerHighlightsOnlyWhenItMovesAndAClickOutsideEveryRowDoesNothing) {
     open(SceneType::MAIN_MENU);
-    const float rowTwoY = 500.0f + 10.0f; // row 2 starts at 500 at H = 720
+    const float rowTwoY = 360.0f + 10.0f; // row 2 starts at 360 at H = 720
     services.input.setMousePosition(300.0f, rowTwoY);
     frame();
     EXPECT_EQ(settings->getSelectedIndex(), 2);
@@ -278,7 +278,7 @@ TEST_F(SettingsTest, ThePointerHighlightsOnlyWhenItMovesAndAClickOutsideEveryRow
     EXPECT_FALSE(settings->shouldChangeScene());
 
     // Held over a row and moved off every band: the highlighted row is confirmed there and then.
-    services.input.setMousePosition(300.0f, 310.0f); // row 0, "Volver"
+    services.input.setMousePosition(300.0f, 170.0f); // row 0, "Volver"
     frame();
     services.input.press(MOUSE_LEFT);
     frame();
@@ -294,16 +294,16 @@ TEST_F(SettingsTest, TheWheelScrollsWithinRangeAndALongFrameNeverOvershoots) {
     services.input.scroll(-10.0);
     services.renderer.frameTime = 0.5f; // a stall: ten times the frame time is far above one
     frame();
-    EXPECT_EQ(settings->getScrollTarget(), 430.0f);
-    EXPECT_EQ(settings->getScrollOffset(), 430.0f) << "the offset reaches its target and stops there";
+    EXPECT_EQ(settings->getScrollTarget(), 200.0f) << "the last row at the bottom of the view";
+    EXPECT_EQ(settings->getScrollOffset(), 200.0f) << "the offset reaches its target and stops there";
     frame();
-    EXPECT_EQ(settings->getScrollOffset(), 430.0f);
+    EXPECT_EQ(settings->getScrollOffset(), 200.0f);
 
     services.renderer.frameTime = 1.0f / 60.0f;
-    services.input.scroll(2.0);
+    services.input.scroll(1.0);
     frame();
-    EXPECT_EQ(settings->getScrollTarget(), 230.0f);
-    EXPECT_GT(settings->getScrollOffset(), 230.0f) << "a smooth approach at 60 frames per second";
+    EXPECT_EQ(settings->getScrollTarget(), 100.0f);
+    EXPECT_GT(settings->getScrollOffset(), 100.0f) << "a smooth approach at 60 frames per second";
 }
 
 TEST_F(SettingsTest, AConfirmHeldFromTheOpenerIsIgnoredUntilEverythingIsUp) {
@@ -325,7 +325,7 @@ TEST_F(SettingsTest, RowsAreDrawnClippedUnderTheTitleWithTheHighlightedRowMarked
     frame();
     const auto scissor = services.renderer.callsOf("beginScissorMode");
     ASSERT_EQ(scissor.size(), 1u);
-    EXPECT_EQ(scissor[0].numbers, (std::vector<float>{0, 0, 1280, 720 - 250}));
+    EXPECT_EQ(scissor[0].numbers, (std::vector<float>{0, 0, 1280, 720 - 130})) << "clipped just under the title";
     EXPECT_TRUE(services.renderer.drewText("AJUSTES"));
     EXPECT_TRUE(services.renderer.drewText("Pantalla Completa"));
     EXPECT_TRUE(services.renderer.drewText("1.0x"));

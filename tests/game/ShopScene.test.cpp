@@ -76,7 +76,7 @@ TEST_F(ShopTest, EntersOnTheDefaultRecordWithOnlyTheFirstSkinOwnedAndEquipped) {
     EXPECT_EQ(colourOf("0 $"), gold);
     EXPECT_TRUE(services.renderer.drewText("EQUIPADO ACTUALMENTE"));
     ASSERT_EQ(shop->getItems().size(), 8u);
-    EXPECT_EQ(shop->getItems()[0].name, "Default");
+    EXPECT_EQ(shop->getItems()[0].name, "Clásico");
     EXPECT_EQ(shop->getItems()[7].name, "???");
     EXPECT_EQ(services.saves.writes, 0) << "entering writes nothing";
     EXPECT_EQ(services.sound.music, MUSIC_SHOP);

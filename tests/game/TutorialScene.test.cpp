@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "support/HeadlessFrontEnd.hpp"
 
 namespace {
@@ -22,7 +25,7 @@ TEST_F(TutorialTest, TheTextHasItsLinesInPlaceAndNamesTheItemKeyE) {
     EXPECT_EQ(text[10], "E - Usar Objeto");
     EXPECT_EQ(text[13], "OBJETOS DISPONIBLES");
     EXPECT_EQ(text[45], "Portal");
-    EXPECT_EQ(text[49], "COMO JUGAR");
+    EXPECT_EQ(text[49], "CÓMO JUGAR");
     EXPECT_EQ(text[52], "Usa E para activar tu objeto");
     EXPECT_EQ(text[57], "BUENA SUERTE");
     for (int blank : {0, 2, 3, 5, 11, 12, 14, 17, 20, 23, 26, 29, 32, 35, 38, 41, 44, 47, 48, 50, 55, 56, 58, 59, 60})
@@ -32,10 +35,11 @@ TEST_F(TutorialTest, TheTextHasItsLinesInPlaceAndNamesTheItemKeyE) {
 TEST_F(TutorialTest, StylesFollowTheExactText) {
     using Style = TutorialScene::Style;
     EXPECT_EQ(TutorialScene::styleOf("TUTORIAL"), Style::Title);
-    EXPECT_EQ(TutorialScene::styleOf("COMO JUGAR"), Style::Heading);
-    EXPECT_EQ(TutorialScene::styleOf("Jamon"), Style::Item);
-    EXPECT_EQ(TutorialScene::styleOf("Cafe"), Style::Item);
-    EXPECT_EQ(TutorialScene::styleOf("jamon"), Style::Plain);
+    EXPECT_EQ(TutorialScene::styleOf("CÓMO JUGAR"), Style::Heading);
+    EXPECT_EQ(TutorialScene::styleOf("Jamón"), Style::Item);
+    EXPECT_EQ(TutorialScene::styleOf("Café"), Style::Item);
+    EXPECT_EQ(TutorialScene::styleOf("Embestida"), Style::Item);
+    EXPECT_EQ(TutorialScene::styleOf("jamón"), Style::Plain);
     EXPECT_EQ(TutorialScene::styleOf(""), Style::Plain);
     EXPECT_EQ(TutorialScene::lookOf(Style::Title).size, 80);
     EXPECT_EQ(TutorialScene::lookOf(Style::Item).colour, vexil::Green);
@@ -67,29 +71,27 @@ TEST_F(TutorialTest, EscSpaceOrAClickLeaveAtOnceWithoutASound) {
     EXPECT_FALSE(tutorial.shouldChangeScene()) << "ENTER and other keys do nothing";
 }
 
-TEST_F(TutorialTest, OnlyLinesInsideTheBandAreDrawnAndTheFooterStays) {
+TEST_F(TutorialTest, OnlyLinesOnScreenAreDrawnClippedAboveTheFooterBand) {
     tutorial.draw();
     EXPECT_TRUE(services.renderer.drewText("TUTORIAL"));
-    EXPECT_FALSE(services.renderer.drewText("CONTROLES")) << "line 4 is below the band at first";
-    for (const RecordedCall& call : services.renderer.callsOf("drawText")) {
-        if (call.text == TutorialScene::footer) {
-            EXPECT_EQ(call.numbers[0], 280.0f);
-            EXPECT_EQ(call.numbers[1], 680.0f);
-        }
-    }
+    EXPECT_FALSE(services.renderer.drewText("CONTROLES")) << "line 4 is below the screen at first";
     while (tutorial.getScrollPosition() > 609.0f)
         tutorial.update();
-    services.renderer.clear();
-    tutorial.draw();
-    EXPECT_TRUE(services.renderer.drewText("CONTROLES"));
-    services.renderer.screenWidth = 1920;
-    services.renderer.screenHeight = 1080;
-    services.renderer.clear();
-    tutorial.draw();
-    for (const RecordedCall& call : services.renderer.callsOf("drawText")) {
-        if (call.text == TutorialScene::footer) {
-            EXPECT_EQ(call.numbers[0], 280.0f) << "fixed pixels whatever the window";
-        }
+    for (const int height : {720, 1080}) {
+        SCOPED_TRACE(std::to_string(height) + " lines");
+        services.renderer.screenWidth = height * 16 / 9;
+        services.renderer.screenHeight = height;
+        services.renderer.clear();
+        tutorial.draw();
+        EXPECT_TRUE(services.renderer.drewText("CONTROLES"));
+        // The lines are clipped to the screen above the band (scissor boxes count from the bottom).
+        const auto clip = services.renderer.callsOf("beginScissorMode");
+        ASSERT_EQ(clip.size(), 1u);
+        EXPECT_EQ(clip[0].numbers, (std::vector<float>{0, 40, static_cast<float>(height * 16 / 9), static_cast<float>(height - 40)}));
+        const auto texts = services.renderer.callsOf("drawText");
+        ASSERT_EQ(texts.back().text, TutorialScene::footer) << "the hint comes last, after the clip ends";
+        EXPECT_EQ(services.renderer.count("endScissorMode"), 1);
+        EXPECT_GE(texts.back().numbers[1], static_cast<float>(height - 40)) << "inside the band";
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "AudioConfig.hpp"
@@ -60,15 +61,17 @@ TEST_F(VictoryTest, RewardTable) {
         std::int32_t coinsAfter; // from the default record, no file yet
         int writes;
         bool difficultyLine;
+        std::string headline; // the player's own win only is "GANASTE"
+        std::string coinsLine; // empty: none drawn
     };
     const Case cases[] = {
-        {"the player wins", "Tu", "Tu", knightVoice, true, false, 1350, 1, true},
-        {"no knight is left", "Tu", "Nadie", "", false, false, 1300, 1, false},
-        {"a computer knight wins", "Tu", "Sir Pato", knightVoice, false, false, 1250, 0, false},
-        {"a computer knight named like the player wins", "Tu", "Tu", knightVoice, false, false, 1250, 0, false},
-        {"the player called Nadie wins", "Nadie", "Nadie", knightVoice, true, false, 1350, 1, true},
-        {"the player called Nadie, nobody left", "Nadie", "Nadie", "", false, false, 1300, 1, false},
-        {"an online win", "Tu", "Tu", knightVoice, true, true, 1250, 0, false},
+        {"the player wins", "Tu", "Tu", knightVoice, true, false, 1350, 1, true, "GANASTE", "+100 monedas"},
+        {"no knight is left", "Tu", "Nadie", "", false, false, 1300, 1, false, "Nadie gana", "+50 monedas"},
+        {"a computer knight wins", "Tu", "Sir Pato", knightVoice, false, false, 1250, 0, false, "GANA Sir Pato", ""},
+        {"a computer knight named like the player wins", "Tu", "Tu", knightVoice, false, false, 1250, 0, false, "GANA Tu", ""},
+        {"the player called Nadie wins", "Nadie", "Nadie", knightVoice, true, false, 1350, 1, true, "GANASTE", "+100 monedas"},
+        {"the player called Nadie, nobody left", "Nadie", "Nadie", "", false, false, 1300, 1, false, "Nadie gana", "+50 monedas"},
+        {"an online win", "Tu", "Tu", knightVoice, true, true, 1250, 0, false, "GANASTE", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -80,10 +83,17 @@ TEST_F(VictoryTest, RewardTable) {
         open();
         EXPECT_EQ(coins(), c.coinsAfter);
         EXPECT_EQ(services.saves.writes, c.writes);
-        EXPECT_TRUE(services.renderer.drewText("GANASTE"));
+        const auto texts = services.renderer.drawnTexts();
+        EXPECT_NE(std::find(texts.begin(), texts.end(), c.headline), texts.end());
+        EXPECT_EQ(services.renderer.drewText("GANASTE"), c.headline == "GANASTE") << "only the player's own win";
         EXPECT_TRUE(services.renderer.drewText(c.winner));
+        EXPECT_EQ(services.renderer.drewText("monedas"), !c.coinsLine.empty());
+        if (!c.coinsLine.empty()) {
+            EXPECT_TRUE(services.renderer.drewText(c.coinsLine));
+        }
         EXPECT_EQ(services.renderer.drewText("Dificultad IA"), c.difficultyLine);
-        EXPECT_TRUE(services.renderer.drewText("Pulsa ESC para volver al Menu Principal"));
+        EXPECT_TRUE(services.renderer.drewText(std::string{VictoryScene::BACK_HINT}));
+        EXPECT_TRUE(services.renderer.drewText("Pantalla de Título")) << "ESC leads to the title, and the hint says so";
     }
 }
 
@@ -102,7 +112,7 @@ TEST_F(VictoryTest, RewardAddsToTheStoredCoinsAndSaturates) {
 
 TEST_F(VictoryTest, DifficultyLineSaysWhenTheTopIsReached) {
     for (const auto& [level, line] : {std::pair{1.1f, "Dificultad IA: 1.1x (+0.1x)"},
-                                      std::pair{3.0f, "Dificultad IA: 3.0x (Maximo alcanzado)"}}) {
+                                      std::pair{3.0f, "Dificultad IA: 3.0x (Máximo alcanzado)"}}) {
         endMatch("Tu", knightVoice, true);
         g_config.level = level;
         open();

@@ -101,16 +101,22 @@ TEST(OpenGLRenderer, ImagesAreDrawnUprightScaledAndTinted) {
     glDeleteTextures(1, &texture);
 }
 
-TEST(OpenGLRenderer, TextIsDrawnWhereItIsMeasured) {
+TEST(OpenGLRenderer, TextIsDrawnWhereItIsMeasuredBelowItsTop) {
     OpenGLRenderer& r = glTestRenderer();
-    r.clearBackground(vexil::Black);
-    const int width = r.measureText("Hola", 48);
-    ASSERT_GT(width, 0);
     EXPECT_EQ(r.measureText("", 48), 0);
-    r.drawText("Hola", 100, 100, 48, vexil::White);
-    EXPECT_GT(countPixelsUnlike(100, 100, width, 80, vexil::Black), 200);
-    EXPECT_EQ(countPixelsUnlike(100 + width + 5, 100, 100, 80, vexil::Black), 0); // nothing past the measured width
-    EXPECT_EQ(countPixelsUnlike(100, 30, width, 60, vexil::Black), 0);            // glyph tops lie below y + 12
+    for (const int size : {48, 20}) {
+        SCOPED_TRACE("size " + std::to_string(size));
+        r.clearBackground(vexil::Black);
+        const int width = r.measureText("\xC3\x81gil", size); // an accented capital and a descender
+        ASSERT_GT(width, 0);
+        r.drawText("\xC3\x81gil", 100, 100, size, vexil::White);
+        const int lineHeight = size * 6 / 5; // the font's ascent plus descent: 57 px at 48
+        EXPECT_GT(countPixelsUnlike(100, 100, width, lineHeight, vexil::Black), size * 4);
+        EXPECT_GT(countPixelsUnlike(100, 100, width, 2 + size / 24, vexil::Black), 0) << "the accent reaches the top";
+        EXPECT_EQ(countPixelsUnlike(100 + width + 5, 100, 100, 80, vexil::Black), 0); // nothing past the measured width
+        EXPECT_EQ(countPixelsUnlike(90, 40, width + 20, 60, vexil::Black), 0);         // nothing above the top
+        EXPECT_EQ(countPixelsUnlike(90, 100 + lineHeight, width + 20, 60, vexil::Black), 0);
+    }
 }
 
 TEST(OpenGLRenderer, TextWithBrokenUtf8OrCodePointsWithoutAGlyphDrawsTheFallbackInsteadOfStopping) {

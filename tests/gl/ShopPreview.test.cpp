@@ -1,6 +1,8 @@
 // The shop's turning knight on the real renderer: drawn inside the preview view, and turning.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "ServiceSeam.hpp"
 #include "scenes/ShopScene.hpp"
 #include "support/GlTestWindow.hpp"
@@ -69,5 +71,34 @@ TEST(ShopPreviewGL, TheSelectedKnightIsDrawnInsideThePreviewAndTurns) {
     for (std::size_t at = 0; at < sample.size(); ++at)
         changed += sample[at] == before[at] ? 0 : 1;
     EXPECT_GT(changed, 20) << "the knight turns";
+    shop.teardown();
+}
+
+TEST(ShopPreviewGL, EverySkinIsFramedWholeFromFeetToCrest) {
+    ShopOnGl gl;
+    ShopScene shop;
+    shop.enter();
+    gl.input.setMousePosition(5, 700);
+    const int width = gl.renderer.getScreenWidth();
+    const int height = gl.renderer.getScreenHeight();
+    const float s = static_cast<float>(height) / 720.0f;
+    const int panelW = static_cast<int>(480 * s);
+    const int panelX = width - panelW - static_cast<int>(30 * s);
+    const int top = static_cast<int>(95 * s);
+    const int viewH = height - static_cast<int>(20 * s) - static_cast<int>(160 * s) - top;
+    for (int skin = 0; skin < SaveData::KNIGHT_COUNT; ++skin) {
+        SCOPED_TRACE("skin " + std::to_string(skin));
+        gl.renderer.beginDrawing();
+        shop.update();
+        gl.input.update();
+        gl.renderer.clearBackground(vexil::Black);
+        shop.draw();
+        EXPECT_GT(countPixelsUnlike(panelX + 4, top + 4, panelW - 8, viewH - 8, viewBackground), panelW * viewH / 50)
+            << "the knight is in the view";
+        EXPECT_EQ(countPixelsUnlike(panelX + 4, top + 2, panelW - 8, 6, viewBackground), 0) << "nothing cut at the top";
+        EXPECT_EQ(countPixelsUnlike(panelX + 4, top + viewH - 8, panelW - 8, 6, viewBackground), 0) << "nothing cut at the bottom";
+        gl.renderer.endDrawing();
+        gl.input.tap(KEY_RIGHT); // the next card, read by the next frame's update
+    }
     shop.teardown();
 }

@@ -85,6 +85,8 @@ void RecordingRenderer::drawRectangle(int x, int y, int width, int height, const
 }
 int RecordingRenderer::measureText(std::string_view text, int fontSize) const {
     record("measureText", {f(fontSize)}, {}, nullptr, std::string{text});
+    if (measuringRenderer != nullptr)
+        return measuringRenderer->measureText(text, fontSize);
     const auto codePoints = static_cast<int>(vexil::decodeUtf8(text).size());
     return codePoints * fontSize * textWidthPerCharacterPercent / 100;
 }

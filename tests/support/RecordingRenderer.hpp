@@ -33,6 +33,7 @@ public:
     vexil::vec2D<float> contentScale{1.0f, 1.0f};
     vexil::vec2D<float> worldToScreen{0.0f, 0.0f}; // what getWorldToScreen answers
     int textWidthPerCharacterPercent{50};          // measureText = code points x fontSize x this / 100
+    const IRenderer* measuringRenderer{nullptr};   // when set, measureText asks it instead (the real font's widths)
 
     // --- what the test reads ---
     const std::vector<RecordedCall>& calls() const { return calls_; }

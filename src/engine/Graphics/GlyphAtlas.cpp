@@ -1,8 +1,14 @@
 #include "Graphics/GlyphAtlas.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vexil {
+
+void GlyphAtlas::add(char32_t codePoint, const Glyph& glyph) {
+    if (glyphs_.try_emplace(codePoint, glyph).second && glyph.bearingY > ascent_)
+        ascent_ = glyph.bearingY;
+}
 
 const Glyph& GlyphAtlas::find(char32_t codePoint) const {
     const auto it = glyphs_.find(codePoint);
@@ -23,6 +29,7 @@ std::vector<std::uint32_t> GlyphAtlas::textureIds() const {
 void GlyphAtlas::clear() {
     glyphs_.clear();
     fallback_ = Glyph{};
+    ascent_ = 0;
 }
 
 // The pen is an int and the sum is done in float and truncated per glyph, so small sizes lose a little width.
@@ -34,13 +41,16 @@ std::vector<GlyphQuad> GlyphAtlas::layout(std::u32string_view text, int x, int y
     std::vector<GlyphQuad> quads;
     quads.reserve(text.size());
     const float scale = static_cast<float>(fontSize) / static_cast<float>(atlasPixelSize);
+    // Callers lay text out by its top (boxes, bands and buttons are sized from y downwards), so the
+    // baseline sits one ascent below y; rounded up to a whole row so no accent pokes above y.
+    const float baseline = static_cast<float>(y) + std::ceil(static_cast<float>(ascent_) * scale);
     int pen = x;
     for (const char32_t codePoint : text) {
         const Glyph& glyph = find(codePoint);
         GlyphQuad quad;
         quad.glyph = &glyph;
         quad.x = static_cast<float>(pen) + static_cast<float>(glyph.bearingX) * scale;
-        quad.y = static_cast<float>(y + fontSize) - static_cast<float>(glyph.bearingY) * scale + static_cast<float>(baselineDrop);
+        quad.y = baseline - static_cast<float>(glyph.bearingY) * scale;
         quad.width = static_cast<float>(glyph.width) * scale;
         quad.height = static_cast<float>(glyph.rows) * scale;
         quads.push_back(quad);

@@ -32,12 +32,11 @@ struct GlyphQuad {
 class GlyphAtlas {
 public:
     static constexpr int atlasPixelSize = 48;   // glyphs are rasterised at this height and scaled by fontSize / 48
-    static constexpr int baselineDrop = 12;     // the baseline lies fontSize + 12 pixels below the text's y
     static constexpr char32_t firstCodePoint = 0;
     static constexpr char32_t lastCodePoint = 254; // the atlas holds code points 0..254 (Latin-1 without ÿ)
 
     // Adds a glyph unless the code point already has one.
-    void add(char32_t codePoint, const Glyph& glyph) { glyphs_.try_emplace(codePoint, glyph); }
+    void add(char32_t codePoint, const Glyph& glyph);
     // The glyph drawn for code points without one of their own (the font's missing-glyph box).
     void setFallback(const Glyph& glyph) { fallback_ = glyph; }
 
@@ -46,12 +45,16 @@ public:
     bool contains(char32_t codePoint) const { return glyphs_.count(codePoint) != 0; }
     std::size_t size() const { return glyphs_.size(); }
     const Glyph& fallback() const { return fallback_; }
+    // The font's ascent at the atlas size, pixels: the tallest glyph's top bearing (an accented capital's).
+    int ascent() const { return ascent_; }
 
     // Every texture the atlas refers to (the glyphs' and the fallback's), each once, for releasing them.
     std::vector<std::uint32_t> textureIds() const;
     void clear();
 
-    // Glyph rectangles for `text` drawn at (x, y) with fontSize pixels; empty glyphs are included (they advance the pen).
+    // Glyph rectangles for `text` drawn with its top at (x, y) and fontSize pixels: the baseline lies the ascent
+    // (scaled to fontSize) below y, so accents reach y and no letter rises above it. Empty glyphs are included
+    // (they advance the pen).
     std::vector<GlyphQuad> layout(std::u32string_view text, int x, int y, int fontSize) const;
     // Pen advance in whole pixels of `text` at fontSize: the running width is truncated after every glyph.
     int measure(std::u32string_view text, int fontSize) const;
@@ -65,6 +68,7 @@ private:
 
     std::unordered_map<char32_t, Glyph> glyphs_;
     Glyph fallback_{};
+    int ascent_{0};
 };
 
 } // namespace vexil

@@ -14,7 +14,7 @@ class AIEditor {
 public:
     static constexpr int ROWS = 4;
     // Labels of the rows: edge distance, critical distance, attack speed, charge speed.
-    static constexpr std::array<std::string_view, ROWS> ROW_LABELS{"Distancia Abismo", "Distancia Critica", "Velocidad Ataque",
+    static constexpr std::array<std::string_view, ROWS> ROW_LABELS{"Distancia Abismo", "Distancia Crítica", "Velocidad Ataque",
                                                                     "Velocidad Carga"};
     // What one press of right adds to each row's value (left takes it away).
     static constexpr std::array<float, ROWS> ROW_STEPS{1.0f, 0.5f, 0.1f, 0.1f};

@@ -141,7 +141,8 @@ void HudMarkers::drawNameTags(const HudFrame& frame) const {
         const int w = r.measureText(name, n);
         const int px = static_cast<int>(4.0f * k), py = static_cast<int>(2.0f * k);
         const int x = static_cast<int>(at.x) - w / 2, y = static_cast<int>(at.y);
-        r.drawRectangle(x - px, y - py, w + 2 * px, n + 2 * py, {0, 0, 0, 120}, 0.0f);
+        // Text is placed by its top and its line (with the descenders) is about 1.2 sizes high.
+        r.drawRectangle(x - px, y - py, w + 2 * px, n * 6 / 5 + 2 * py, {0, 0, 0, 120}, 0.0f);
         r.drawText(name, x, y, n, knight.currentItem != ItemType::None ? hudColours::gold : vexil::White);
 
         const int bw = static_cast<int>(60.0f * k), bh = static_cast<int>(6.0f * k);

@@ -121,7 +121,7 @@ void MatchHud::drawDamageNumbers(const HudFrame& frame) const {
 
 void MatchHud::drawSpectatorBand(const HudFrame& frame) const {
     const IRenderer& r = frame.renderer;
-    constexpr std::string_view help = "C: Alternar Cámara libre   Click Izq/Der: Cambiar objetivo   ESC: Menú Principal";
+    constexpr std::string_view help = "C: Alternar Cámara libre   Clic Izq/Der: Cambiar objetivo   ESC: Pantalla de Título";
     r.drawRectangle(0, frame.H - 40, frame.W, 40, {0, 0, 0, 200}, 0.0f);
     r.drawText(help, (frame.W - r.measureText(help, 18)) / 2, frame.H - 30, 18, {200, 200, 200, 255});
 }

@@ -5,8 +5,8 @@
 
 #include "hud/HudColours.hpp"
 #include "hud/HudProjection.hpp"
-#include "hud/HudText.hpp"
 #include "hud/HudTextures.hpp"
+#include "systems/ItemCatalogue.hpp"
 
 namespace {
 
@@ -67,15 +67,20 @@ void PlayerPanels::drawItemHUD(const HudFrame& frame, const KnightCMP& knight) c
     const float s = frame.s;
     const vexil::color slot = knight.currentItem != ItemType::None ? hudColours::gold : vexil::color{150, 150, 150, 255};
 
-    const std::string label = "Obj: " + hudText::displayable(knight.currentItemName);
-    const int labelX = frame.W - frame.scaled(480), labelY = frame.scaled(50), size = frame.scaled(20);
+    // The item is told by its kind, not by the name the knight carries (which the server sends in English).
+    const std::string label =
+        "Obj: " + std::string{knight.rolling ? itemCatalogue::ROULETTE_WORD : itemCatalogue::shownName(knight.currentItem)};
+    const int x0 = frame.W - frame.scaled(230), y0 = frame.scaled(15), n = frame.scaled(120);
+    const int iconLeft = x0 - frame.scaled(45);
+    // A long name ends short of the icon that hangs left of the slot instead of running under it.
+    const int labelY = frame.scaled(50), size = frame.scaled(20);
+    const int labelX = std::min(frame.W - frame.scaled(480), iconLeft - frame.scaled(10) - r.measureText(label, size));
     r.drawText(label, labelX + 2, labelY + 2, size, hudColours::textShadow);
     r.drawText(label, labelX, labelY, size, slot);
 
-    const int x0 = frame.W - frame.scaled(230), y0 = frame.scaled(15), n = frame.scaled(120);
     r.drawRectangle(x0 - 2, y0 - 2, n + 4, n + 4, slot, 0.0f);
     r.drawRectangle(x0, y0, n, n, {0, 0, 0, 180}, 0.0f);
     if (const vexil::texture* icon = textures_.getItemTexture(knight.currentItem))
-        r.drawTextureEx(*icon, {static_cast<float>(x0 - frame.scaled(45)), static_cast<float>(y0 - frame.scaled(40))}, 0.0f, 0.5f * s,
+        r.drawTextureEx(*icon, {static_cast<float>(iconLeft), static_cast<float>(y0 - frame.scaled(40))}, 0.0f, 0.5f * s,
                         vexil::White);
 }

@@ -95,7 +95,7 @@ int CreditsScene::endThreshold() const {
 void CreditsScene::onEnter() {
     MenuScenery& scenery = shared();
     scenery.scrollingBack = scenery.scrollingMid = scenery.scrollingFore = 0.0f;
-    scrollPosition = START;
+    scrollPosition = IRenderer::instance().getScreenHeight(); // the first entry rises from the bottom edge
     IRenderer::instance().showCursor();
 }
 
@@ -116,24 +116,27 @@ void CreditsScene::draw() const {
     renderer.clearBackground(vexil::DarkBlue);
     drawParallax();
     const int width = renderer.getScreenWidth();
+    const int lastTop = renderer.getScreenHeight() + 49; // below it a row is off screen
     int pen = scrollPosition;
+    beginScrollArea();
     for (std::size_t index = 0; index < lines.size(); ++index) {
         const std::string& entry = lines[index];
         const std::vector<std::string_view>& entryRows = rows[index];
         const int size = textSize(entry);
         const int pitch = size + ROW_GAP;
         const int rowCount = static_cast<int>(entryRows.size());
-        if (pen > -50 * rowCount && pen <= 769) {
+        if (pen > -50 * rowCount && pen <= lastTop) {
             const vexil::color colour = colourOf(entry);
             for (int row = 0; row < rowCount; ++row) {
                 const int top = pen + row * pitch;
                 const std::string_view text = entryRows[static_cast<std::size_t>(row)];
-                if (top <= -pitch || top > 769 || text.empty())
+                if (top <= -pitch || top > lastTop || text.empty())
                     continue; // off screen: a long licence draws only the rows in view
                 renderer.drawText(text, (width - renderer.measureText(text, size)) / 2, top, size, colour);
             }
         }
         pen += pitch * rowCount;
     }
-    renderer.drawText(footerText, 330, 680, 20, vexil::LightGray);
+    endScrollArea();
+    drawFooter(footerText);
 }

@@ -14,8 +14,8 @@
 class CreditsScene : public MenuScene {
 public:
     static constexpr std::string_view licencePath = "LibLicenses.txt";
-    static constexpr std::string_view footerText = "Presiona ESC o SPACE para volver";
-    static constexpr int START = 720;     // top edge of the first entry when the credits open
+    static constexpr std::string_view footerText = "Presiona ESC o ESPACIO para volver";
+    static constexpr int START = 720;     // top edge of the first entry before entry; entering sets the screen height
     static constexpr int ENTRY_ALLOWANCE = 50; // pixels of the end threshold per entry
 
     CreditsScene(); // reads the licence text

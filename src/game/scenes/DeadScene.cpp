@@ -88,7 +88,11 @@ void DeadScene::drawDrops() const {
 void DeadScene::draw() const {
     const IRenderer& renderer = IRenderer::instance();
     drawDrops();
-    renderer.drawRectangle(0, 130, renderer.getScreenWidth(), 80, {0, 0, 0, 120}, 0.0f);
-    renderer.drawText(titleText, 480, 150, 80, vexil::Red);
+    constexpr int bandTop = 130, bandHeight = 80, titleSize = 80;
+    renderer.drawRectangle(0, bandTop, renderer.getScreenWidth(), bandHeight, {0, 0, 0, 120}, 0.0f);
+    // Text is placed by its top; its line (ascent and descent) is about 1.2 sizes, centred on the band.
+    const int titleTop = bandTop + (bandHeight - titleSize * 6 / 5) / 2;
+    renderer.drawText(titleText, (renderer.getScreenWidth() - renderer.measureText(titleText, titleSize)) / 2, titleTop, titleSize,
+                      vexil::Red);
     drawOptions();
 }

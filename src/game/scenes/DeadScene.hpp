@@ -22,7 +22,7 @@ class IMatchScene;
 class DeadScene : public IDeathScreen, public OverlayMenuScene {
 public:
     enum Option : int { SPECTATE = 0, TITLE = 1, OPTION_COUNT = 2 };
-    static constexpr std::array<Entry, OPTION_COUNT> options{{{"Espectar partida", 380}, {"Menú Principal", 460}}};
+    static constexpr std::array<Entry, OPTION_COUNT> options{{{"Espectar partida", 380}, {"Pantalla de Título", 460}}};
     static constexpr std::string_view titleText = "Moriste";
     static constexpr int DROP_COUNT = 60;
 

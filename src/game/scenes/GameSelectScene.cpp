@@ -1,5 +1,6 @@
 #include "scenes/GameSelectScene.hpp"
 
+#include <algorithm>
 #include <charconv>
 
 #include "Graphics/IRenderer.hpp"
@@ -70,7 +71,7 @@ bool GameSelectScene::takesInputFirst(const IInputManager& keys) {
 }
 
 void GameSelectScene::editName(const IInputManager& keys) {
-    nameBox.type(g_PlayerName, keys.getCharPressed());
+    nameBox.type(g_PlayerName, keys.getCharPressed(), IRenderer::instance());
     if (keys.isKeyPressed(KEY_BACKSPACE))
         TextBoxField::erase(g_PlayerName);
     if (keys.isKeyPressed(KEY_ENTER) || keys.isKeyPressed(KEY_ESCAPE)) {
@@ -82,7 +83,7 @@ void GameSelectScene::editName(const IInputManager& keys) {
 }
 
 void GameSelectScene::editRoom(const IInputManager& keys) {
-    roomBox.type(roomText, keys.getCharPressed());
+    roomBox.type(roomText, keys.getCharPressed(), IRenderer::instance());
     if (keys.isKeyPressed(KEY_BACKSPACE))
         TextBoxField::erase(roomText);
     if (keys.isKeyPressed(KEY_ENTER) || keys.isKeyPressed(KEY_ESCAPE)) {
@@ -150,8 +151,17 @@ void GameSelectScene::drawAfterOption(int index) const {
     const std::string label = std::string{useLocalServer ? localServerWord : remoteServerWord} + std::string{toggleHint};
     const std::uint8_t grey = pressed ? 150 : 255;
     const int y = static_cast<int>(325.0f * s) + (pressed ? static_cast<int>(4.0f * s) : 0);
-    renderer.drawText(label, renderer.getScreenWidth() / 2 + static_cast<int>(200.0f * s), y, static_cast<int>(24.0f * s),
-                      {grey, grey, grey, 255});
+    // Beside the option, past the arrow the highlighted option shows on its right (drawn at 1.15
+    // times its size), so the arrow never covers the label's first letters.
+    int x = renderer.getScreenWidth() / 2 + static_cast<int>(200.0f * s);
+    if (const auto box = hitBox(ONLINE)) {
+        constexpr float highlightZoom = 1.15f;
+        const float centre = (box->left + box->right) * 0.5f;
+        const int arrowLeft = static_cast<int>(centre + (box->right - centre) * highlightZoom) + static_cast<int>(30.0f * s);
+        const int arrowRight = arrowLeft + renderer.measureText("<", static_cast<int>(highlightZoom * 50.0f * s));
+        x = std::max(x, arrowRight + static_cast<int>(12.0f * s));
+    }
+    renderer.drawText(label, x, y, static_cast<int>(24.0f * s), {grey, grey, grey, 255});
 }
 
 void GameSelectScene::draw() const {
@@ -167,11 +177,12 @@ void GameSelectScene::drawBox(const TextBoxField& box, const std::string& conten
     renderer.drawRectangle(r.left - 2, r.top - 2, r.width + 4, r.height + 4, focused ? vexil::Yellow : vexil::DarkGray, 0.0f);
     renderer.drawRectangle(r.left, r.top, r.width, r.height, focused ? vexil::color{40, 40, 40, 255} : vexil::color{20, 20, 20, 255},
                            0.0f);
-    const int textSize = static_cast<int>(20.0f * s);
-    const int textTop = r.top + static_cast<int>(10.0f * s);
+    const int textSize = static_cast<int>(static_cast<float>(TextBoxField::TEXT_SIZE) * s);
+    // Text is placed by its top: centred in the box by the font's line height (about 1.2 sizes).
+    const int textTop = r.top + (r.height - textSize * 6 / 5) / 2;
     renderer.drawText(box.label, r.left - static_cast<int>(static_cast<float>(box.labelGap) * s), textTop, textSize, vexil::White);
     // The caret shows while the frame is shorter than half a second, which is every frame in play.
     const bool caret = focused && static_cast<int>(2.0f * renderer.getFrameTime()) % 2 == 0;
-    renderer.drawText(caret ? content + "_" : content, r.left + static_cast<int>(10.0f * s), textTop, textSize,
+    renderer.drawText(caret ? content + "_" : content, r.left + static_cast<int>(static_cast<float>(TextBoxField::TEXT_INSET) * s), textTop, textSize,
                       focused ? vexil::Yellow : vexil::White);
 }

@@ -26,9 +26,9 @@ public:
 
     static const TextBoxField nameBox; // g_PlayerName: codes 32 to 125, at most 12
     static const TextBoxField roomBox; // roomText: digits, at most 6
-    static constexpr std::string_view defaultName = "Tu";
+    static constexpr std::string_view defaultName = "Tú";
     static constexpr std::string_view defaultRoom = "1";
-    static constexpr std::string_view localServerWord = "Localhost";
+    static constexpr std::string_view localServerWord = "Local";
     static constexpr std::string_view remoteServerWord = "Remoto";
     static constexpr std::string_view toggleHint = " (Pulsa X para cambiar)";
 

@@ -124,7 +124,8 @@ void LevelScene::drawTitle() const {
     const int bandHeight = static_cast<int>(60.0f * s);
     renderer.drawRectangle(0, bandTop, width, bandHeight, {0, 0, 0, 150}, 0.0f);
     const int x = (width - renderer.measureText(title, size)) / 2;
-    const int y = bandTop + (bandHeight - size) / 2 - static_cast<int>(10.0f * s);
+    // Text is placed by its top; its line (ascent and descent) is about 1.2 sizes, centred on the band.
+    const int y = bandTop + (bandHeight - size * 6 / 5) / 2;
     const int shadow = std::max(1, static_cast<int>(3.0f * s));
     renderer.drawText(title, x + shadow, y + shadow, size, vexil::Black);
     renderer.drawText(title, x, y, size, vexil::Yellow);

@@ -38,6 +38,23 @@ float scrolled(float offset, float step, const vexil::texture& layer, float scal
 
 float MenuScene::screenScale() { return static_cast<float>(IRenderer::instance().getScreenHeight()) / 720.0f; }
 
+void MenuScene::beginScrollArea() {
+    const IRenderer& renderer = IRenderer::instance();
+    // The scissor box is in window coordinates, from the bottom-left corner.
+    renderer.beginScissorMode(0, FOOTER_BAND, renderer.getScreenWidth(), renderer.getScreenHeight() - FOOTER_BAND);
+}
+
+void MenuScene::endScrollArea() { IRenderer::instance().endScissorMode(); }
+
+void MenuScene::drawFooter(std::string_view hint) {
+    const IRenderer& renderer = IRenderer::instance();
+    const int width = renderer.getScreenWidth(), height = renderer.getScreenHeight();
+    constexpr int size = 20;
+    renderer.drawRectangle(0, height - FOOTER_BAND, width, FOOTER_BAND, {0, 0, 0, 140}, 0.0f);
+    renderer.drawText(hint, (width - renderer.measureText(hint, size)) / 2, height - FOOTER_BAND + (FOOTER_BAND - size) / 2 - 2, size,
+                      vexil::LightGray);
+}
+
 MenuScene::MenuScene() : MenuScene{SceneType::MENU} {}
 
 MenuScene::MenuScene(SceneType initialNext) : ChangeRequestingScene{initialNext} {

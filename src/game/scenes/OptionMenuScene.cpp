@@ -113,9 +113,10 @@ void OptionMenuScene::drawOption(int index, bool selected, bool pressed) const {
     if (!selected)
         return;
 
-    // Arrows on both sides, centred on the image.
+    // Arrows on both sides, centred on the image. Text is placed by its top, and the ink of "<" and
+    // ">" (drawn on the font's maths axis) is centred 5/8 of the size below it.
     const int arrowSize = static_cast<int>(zoom * 50.0f * s);
-    const int arrowTop = top + static_cast<int>((static_cast<float>(image->height()) * k - static_cast<float>(arrowSize)) * 0.5f);
+    const int arrowTop = top + static_cast<int>(static_cast<float>(image->height()) * k * 0.5f - static_cast<float>(arrowSize) * 0.625f);
     const vexil::color arrowColour = pressed ? vexil::color{200, 180, 0, 255} : vexil::color{255, 255, 0, 255};
     renderer.drawText(">", left - static_cast<int>(60.0f * s), arrowTop, arrowSize, arrowColour);
     renderer.drawText("<", left + drawnWidth + static_cast<int>(30.0f * s), arrowTop, arrowSize, arrowColour);

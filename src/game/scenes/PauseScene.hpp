@@ -11,7 +11,7 @@ class PauseScene : public OverlayMenuScene {
 public:
     enum Option : int { RESUME = 0, SETTINGS = 1, TITLE = 2, OPTION_COUNT = 3 };
     static constexpr std::array<Entry, OPTION_COUNT> options{
-        {{"Continuar", 300}, {"Configuración", 380}, {"Menú Principal", 460}}};
+        {{"Continuar", 300}, {"Configuración", 380}, {"Pantalla de Título", 460}}};
     static constexpr std::string_view titleText = "PAUSA";
 
     PauseScene();

@@ -21,8 +21,13 @@ int g_lastSettingsOption = 0;
 
 namespace {
 
-// Rows are laid out 100 layout units apart from 300, labels at x 100 and values at x 500.
-constexpr int ROW_TOP = 300;
+// Rows are laid out 100 layout units apart from 160, just below the title, labels at x 100 and
+// values at x 500. The view shows rows from FIRST_ROW_IN_VIEW to LAST_ROW_IN_VIEW (tops, layout
+// units) and clips anything above CLIP_TOP, where the title ends.
+constexpr int ROW_TOP = 160;
+constexpr int FIRST_ROW_IN_VIEW = ROW_TOP;
+constexpr int LAST_ROW_IN_VIEW = 660;
+constexpr int CLIP_TOP = 130;
 constexpr int ROW_PITCH = 100;
 constexpr int LABEL_X = 100;
 constexpr int VALUE_X = 500;
@@ -172,12 +177,14 @@ void SettingsScene::handleInput() {
         carryOut(*frame.confirmed);
 }
 
+float SettingsScene::maxScroll() const { return static_cast<float>(std::max(0, rowY(rowCount() - 1) - LAST_ROW_IN_VIEW)); }
+
 void SettingsScene::keepInView() {
     const float middle = static_cast<float>(rowY(input.selectedIndex()));
-    if (middle - scrollTarget > 570.0f)
-        scrollTarget = middle - 570.0f;
-    else if (middle - scrollTarget < 300.0f)
-        scrollTarget = middle - 300.0f;
+    if (middle - scrollTarget > static_cast<float>(LAST_ROW_IN_VIEW))
+        scrollTarget = middle - static_cast<float>(LAST_ROW_IN_VIEW);
+    else if (middle - scrollTarget < static_cast<float>(FIRST_ROW_IN_VIEW))
+        scrollTarget = middle - static_cast<float>(FIRST_ROW_IN_VIEW);
     scrollTarget = std::max(scrollTarget, 0.0f);
 }
 
@@ -285,7 +292,7 @@ void SettingsScene::draw() const {
     renderer.drawText(titleText, (width - renderer.measureText(titleText, titleSize)) / 2, 0, titleSize, vexil::Red);
 
     // The rows scroll under the title: the clip box is in window coordinates, origin bottom left.
-    renderer.beginScissorMode(0, 0, width, height - static_cast<int>(250.0f * s));
+    renderer.beginScissorMode(0, 0, width, height - static_cast<int>(static_cast<float>(CLIP_TOP) * s));
     const int offset = static_cast<int>(scrollOffset);
     const int selected = input.selectedIndex();
     for (int row = 0; row < rowCount(); ++row) {

@@ -24,7 +24,7 @@ public:
     static inline SceneType previousScene{SceneType::MAIN_MENU};
 
     static constexpr std::array<std::string_view, ROW_COUNT> rowLabels{
-        "Volver", "Música", "Voz", "SFX", "Menú", "Camara invertida (Eje Y)", "Modo de Ventana", "Dificultad IA"};
+        "Volver", "Música", "Voz", "Efectos", "Menú", "Cámara invertida (Eje Y)", "Modo de Ventana", "Dificultad IA"};
     static constexpr std::array<std::string_view, 3> windowModeNames{"Ventana", "Pantalla Completa", "Sin Bordes"};
     static constexpr std::string_view titleText = "AJUSTES";
     static constexpr float keyRepeatSeconds = 0.15f;        // held keys: rows, volumes, difficulty
@@ -42,7 +42,7 @@ public:
     // menu: from a match it would change the opponents under way.
     static bool difficultyRowShown();
     int rowCount() const { return difficultyRowShown() ? ROW_COUNT : DIFFICULTY; }
-    float maxScroll() const { return difficultyRowShown() ? 430.0f : 330.0f; } // layout units
+    float maxScroll() const; // layout units: the last row at the bottom of the view
 
     int getSelectedIndex() const { return input.selectedIndex(); }
     bool isEditing() const { return editing; }

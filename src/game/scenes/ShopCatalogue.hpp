@@ -1,6 +1,7 @@
 #pragma once
 // What the shop sells, in skin order: row i is owned flag i of the save record and row i of the
-// match's knight table, so the order is part of the save file and must never change.
+// match's knight table, so the order is part of the save file and must never change. The ids and
+// model files keep the skins' working names; the player reads the Spanish names.
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -17,15 +18,15 @@ struct ShopCatalogueRow {
 };
 
 inline constexpr std::array<ShopCatalogueRow, SaveData::KNIGHT_COUNT> SHOP_CATALOGUE{{
-    {"knight_basic", "Default", 0, "Tu primer caballero. Gratis!", "./assets/imgs/faces/face_default_knight.png",
+    {"knight_basic", "Clásico", 0, "Tu primer caballero. ¡Gratis!", "./assets/imgs/faces/face_default_knight.png",
      "./assets/glb/nl_heliard.glb"},
-    {"knight_red", "Huevo", 150, "Pelgrin Studio Lover", "./assets/imgs/faces/face_veruzoz.png",
+    {"knight_red", "Huevo", 150, "Un amante de Pelgrin Studio", "./assets/imgs/faces/face_veruzoz.png",
      "./assets/glb/nl_pelgrinstudios.glb"},
-    {"knight_blue", "Ballistic", 300, "Monkey", "./assets/imgs/faces/face_ballistic.png", "./assets/glb/nl_ballistic.glb"},
-    {"knight_green", "Cardboard", 500, "Humilde pero de buen gusto", "./assets/imgs/faces/face_cardboard.png",
+    {"knight_blue", "Balístico", 300, "Un mono", "./assets/imgs/faces/face_ballistic.png", "./assets/glb/nl_ballistic.glb"},
+    {"knight_green", "Cartón", 500, "Humilde pero de buen gusto", "./assets/imgs/faces/face_cardboard.png",
      "./assets/glb/nl_cardboard.glb"},
     {"knight_gold", "Dorado", 1000, "Poder supremo", "./assets/imgs/Logo_Torvane_optimo.png", "./assets/glb/k_secret.glb"},
     {"knight_dark", "Oscuro", 800, "Como un pozo mu profundo", "./assets/imgs/faces/face_cuack.png", "./assets/glb/nl_cuack.glb"},
     {"knight_silver", "Plateado", 0, "Estilo", "./assets/imgs/faces/face_zero.png", "./assets/glb/nl_zero.glb"},
-    {"knight_mystery", "???", 0, "Desbloquea estes misterio", "./assets/imgs/faces/face_iso.png", "./assets/glb/nl_dadu.glb"},
+    {"knight_mystery", "???", 0, "Desbloquea este misterio", "./assets/imgs/faces/face_iso.png", "./assets/glb/nl_dadu.glb"},
 }};

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 #include "AudioConfig.hpp"
 #include "Graphics/Animator.hpp"
 #include "Graphics/IRenderer.hpp"
+#include "Graphics/MeshResource.hpp"
 #include "Graphics/ResourceManager.hpp"
+#include "Graphics/Vertex.hpp"
 #include "ISaveStore.hpp"
 #include "input/IInputManager.hpp"
 #include "scenes/ShopCatalogue.hpp"
@@ -150,6 +153,20 @@ void ShopScene::refreshPreview() {
     if (items[index].modelPath.empty())
         return;
     previewModel = index < previewModels.size() ? previewModels[index] : nullptr;
+    if (previewModel != nullptr) {
+        // The view is framed by the model's own height, so every skin shows from feet to crest.
+        previewBottom = std::numeric_limits<float>::max();
+        previewTop = std::numeric_limits<float>::lowest();
+        for (const auto& mesh : previewModel->meshes)
+            for (const vexil::Vertex& vertex : mesh->vertices) {
+                previewBottom = std::min(previewBottom, vertex.position.y);
+                previewTop = std::max(previewTop, vertex.position.y);
+            }
+        if (!(previewTop > previewBottom)) {
+            previewBottom = 0.0f;
+            previewTop = 1.0f;
+        }
+    }
     if (previewModel == nullptr || previewModel->animations.empty()) {
         previewAnimator.reset();
         return;
@@ -399,10 +416,20 @@ void ShopScene::drawItemPreview() const {
             renderer.updateAnimations(*previewAnimator, 1.0f);
         const float W = static_cast<float>(l.width);
         const float H = static_cast<float>(l.height);
-        const float k = 6.0f * std::tan(previewCamera.fovy * 3.14159f / 180.0f * 0.5f);
-        const float x = ((static_cast<float>(l.panelW) * 0.5f + static_cast<float>(l.panelX) - W * 0.5f) / W) * (W / H * k);
-        const float y = ((H * 0.5f - (static_cast<float>(l.viewH) * 0.5f + static_cast<float>(l.top))) / H) * k + 0.4f;
-        renderer.drawModelEx(*previewModel, {x, y, 3.0f}, {0.0f, 1.0f, 0.0f}, previewYaw, {0.85f, 0.85f, 0.85f}, vexil::White);
+        // At the model's depth the screen shows `visible` units from top to bottom, centred on the
+        // camera's line of sight there.
+        constexpr float modelDepth = 3.0f;
+        const vexil::Camera& eye = previewCamera;
+        const float distance = eye.position.z - modelDepth;
+        const float visible = 2.0f * distance * std::tan(eye.fovy * 3.14159f / 180.0f * 0.5f);
+        const float sightY = eye.position.y + (eye.target.y - eye.position.y) * distance / (eye.position.z - eye.target.z);
+        const float x = ((static_cast<float>(l.panelW) * 0.5f + static_cast<float>(l.panelX) - W * 0.5f) / W) * (W / H * visible);
+        const float viewCentreY = ((H * 0.5f - (static_cast<float>(l.viewH) * 0.5f + static_cast<float>(l.top))) / H) * visible + sightY;
+        // The knight fills three quarters of the view's height, room left for a raised lance or a jump of its clip.
+        const float viewSpan = static_cast<float>(l.viewH) / H * visible;
+        const float scale = 0.75f * viewSpan / (previewTop - previewBottom);
+        const float y = viewCentreY - (previewBottom + previewTop) * 0.5f * scale;
+        renderer.drawModelEx(*previewModel, {x, y, modelDepth}, {0.0f, 1.0f, 0.0f}, previewYaw, {scale, scale, scale}, vexil::White);
         renderer.endMode3D();
         renderer.endScissorMode();
     }
@@ -445,7 +472,7 @@ void ShopScene::drawActionButton(const Layout& l, const ShopItem& item) const {
         }
     } else if (item.onlineOnly) {
         renderer.drawRectangle(l.bx, l.by, l.bw, l.bh, {50, 50, 50, 255}, 0.0f);
-        label("BLOQUEADO (Juega Online)", l.scaled(20), {255, 100, 100, 255});
+        label("BLOQUEADO (Juega en línea)", l.scaled(20), {255, 100, 100, 255});
     } else {
         rightAligned(std::to_string(item.price) + " Mon.", l.scaled(22), l.infoTop + l.scaled(20), COL_GOLD);
         if (!canAfford(item)) {

@@ -95,6 +95,7 @@ private:
     vexil::texture* backImage{nullptr};
     std::array<vexil::ModelNew*, SaveData::KNIGHT_COUNT> previewModels{}; // loaded on entry, cached
     vexil::ModelNew* previewModel{nullptr};
+    float previewBottom{0.0f}, previewTop{1.0f}; // the preview model's lowest and highest vertex, model units (y up)
     std::unique_ptr<vexil::Animator> previewAnimator; // empty: the model turns without animation
     float previewYaw{0.0f};                           // degrees, 0 to 360
     vexil::Camera previewCamera{{0.0f, 1.5f, 6.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, 45.0f, 0};

@@ -1,13 +1,36 @@
 #include "scenes/TextBoxField.hpp"
 
-bool TextBoxField::type(std::string& content, int code) const {
-    if (code == 0 || !accepts(code) || content.size() >= maxLength)
+#include "Graphics/IRenderer.hpp"
+
+namespace {
+
+bool continuationByte(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
+std::size_t characterCount(const std::string& text) {
+    std::size_t count = 0;
+    for (const char byte : text)
+        count += continuationByte(byte) ? 0 : 1;
+    return count;
+}
+
+} // namespace
+
+bool TextBoxField::type(std::string& content, int code, const IRenderer& renderer) const {
+    if (code == 0 || !accepts(code) || characterCount(content) >= maxLength)
         return false;
-    content.push_back(static_cast<char>(code));
+    const float s = static_cast<float>(renderer.getScreenHeight()) / 720.0f;
+    const Rect box = rect(renderer.getScreenWidth(), s);
+    const int room = box.width - 2 * static_cast<int>(static_cast<float>(TEXT_INSET) * s);
+    const std::string typed = content + static_cast<char>(code);
+    if (renderer.measureText(typed + "_", static_cast<int>(static_cast<float>(TEXT_SIZE) * s)) > room)
+        return false;
+    content = typed;
     return true;
 }
 
 void TextBoxField::erase(std::string& content) {
+    while (!content.empty() && continuationByte(content.back()))
+        content.pop_back();
     if (!content.empty())
         content.pop_back();
 }

@@ -15,8 +15,8 @@ const std::array<std::string_view, 61> TutorialScene::text{
     "",
     "WASD - Movimiento",
     "ESPACIO - Salto",
-    "Click Izquierdo - Modo Torvane",
-    "Click Derecho - Camara Trasera",
+    "Clic Izquierdo - Modo Torvane",
+    "Clic Derecho - Cámara Trasera",
     "E - Usar Objeto",
     "",
     "",
@@ -25,43 +25,43 @@ const std::array<std::string_view, 61> TutorialScene::text{
     "Bota de Velocidad",
     "Mejora tu velocidad de movimiento",
     "",
-    "Jamon",
+    "Jamón",
     "Recupera parte de tu salud",
     "",
     "Lanza Torpedo",
     "Dispara tu lanza contra rivales",
     "",
     "Escudo",
-    "Proteccion temporal contra ataques",
+    "Protección temporal contra ataques",
     "",
     "Muelle",
     "Realiza un salto muy alto",
     "",
-    "Espantapajaros",
+    "Espantapájaros",
     "Paraliza las monturas rivales",
     "",
-    "Pocion de Fuerza",
-    "Empuja mas lejos a tus rivales",
+    "Poción de Fuerza",
+    "Empuja más lejos a tus rivales",
     "",
     "Bota a Distancia",
     "Patea a tus rivales lejos de ti",
     "",
-    "Dash",
-    "Movimiento rapido a corta distancia",
+    "Embestida",
+    "Movimiento rápido a corta distancia",
     "",
-    "Cafe",
-    "Rivals pierden control temporalmente",
+    "Café",
+    "Los rivales pierden el control",
     "",
     "Portal",
-    "Intercambia posicion con un rival",
+    "Intercambia posición con un rival",
     "",
     "",
-    "COMO JUGAR",
+    "CÓMO JUGAR",
     "",
     "Recoge objetos del escenario",
     "Usa E para activar tu objeto",
     "Derriba a tus rivales",
-    "Se el ultimo en pie",
+    "Sé el último en pie",
     "",
     "",
     "BUENA SUERTE",
@@ -73,10 +73,10 @@ const std::array<std::string_view, 61> TutorialScene::text{
 TutorialScene::TutorialScene() : MenuScene{SceneType::MAIN_MENU}, lines(text.begin(), text.end()) {}
 
 TutorialScene::Style TutorialScene::styleOf(std::string_view line) {
-    static constexpr std::string_view headings[] = {"CONTROLES", "OBJETOS DISPONIBLES", "COMO JUGAR", "BUENA SUERTE"};
-    static constexpr std::string_view items[] = {"Bota de Velocidad", "Jamon",           "Lanza Torpedo",    "Escudo",
-                                                 "Muelle",            "Espantapajaros", "Pocion de Fuerza", "Bota a Distancia",
-                                                 "Dash",              "Cafe",           "Portal"};
+    static constexpr std::string_view headings[] = {"CONTROLES", "OBJETOS DISPONIBLES", "CÓMO JUGAR", "BUENA SUERTE"};
+    static constexpr std::string_view items[] = {"Bota de Velocidad", "Jamón",           "Lanza Torpedo",    "Escudo",
+                                                 "Muelle",            "Espantapájaros", "Poción de Fuerza", "Bota a Distancia",
+                                                 "Embestida",              "Café",           "Portal"};
     if (line == "TUTORIAL")
         return Style::Title;
     if (std::find(std::begin(headings), std::end(headings), line) != std::end(headings))
@@ -99,7 +99,7 @@ TutorialScene::StyleLook TutorialScene::lookOf(Style style) {
 void TutorialScene::onEnter() {
     MenuScenery& scenery = shared();
     scenery.scrollingBack = scenery.scrollingMid = scenery.scrollingFore = 0.0f;
-    scrollPosition = START_POSITION;
+    scrollPosition = static_cast<float>(IRenderer::instance().getScreenHeight()); // the text rises from the bottom edge
     IRenderer::instance().showCursor();
 }
 
@@ -121,12 +121,15 @@ void TutorialScene::draw() const {
     drawParallax();
     const int width = renderer.getScreenWidth();
     const int top = static_cast<int>(scrollPosition);
+    const int lastTop = renderer.getScreenHeight() + 49; // below it a line is off screen
+    beginScrollArea();
     for (std::size_t index = 0; index < lines.size(); ++index) {
         const int y = top + LINE_PITCH * static_cast<int>(index);
-        if (y < -49 || y > 769)
+        if (y < -49 || y > lastTop)
             continue;
         const StyleLook look = lookOf(styleOf(lines[index]));
         renderer.drawText(lines[index], (width - renderer.measureText(lines[index], look.size)) / 2, y, look.size, look.colour);
     }
-    renderer.drawText(footer, 280, 680, 20, vexil::LightGray);
+    endScrollArea();
+    drawFooter(footer);
 }

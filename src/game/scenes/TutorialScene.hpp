@@ -22,9 +22,9 @@ public:
     };
 
     static constexpr int LINE_PITCH = 40;
-    static constexpr float START_POSITION = 720.0f;
+    static constexpr float START_POSITION = 720.0f; // before entry; entering starts the text at the screen height
     static constexpr float SCROLL_SPEED = 2.5f; // pixels per frame
-    static constexpr std::string_view footer = "Presiona ESC, SPACE o CLICK para continuar";
+    static constexpr std::string_view footer = "Presiona ESC, ESPACIO o haz clic para continuar";
     static const std::array<std::string_view, 61> text;
 
     TutorialScene();

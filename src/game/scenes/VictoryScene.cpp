@@ -7,6 +7,7 @@
 #include "AudioConfig.hpp"
 #include "Graphics/IRenderer.hpp"
 #include "ISaveStore.hpp"
+#include "hud/HudText.hpp"
 #include "input/IInputManager.hpp"
 #include "systems/AI_SYS.hpp"
 #include "systems/SoundSYS.hpp"
@@ -41,6 +42,7 @@ bool VictoryScene::noKnightLeft() const { return !playerWon && winnerName == NOB
 
 void VictoryScene::onEnter() {
     playerWon = winnerIsPlayer;
+    coinsPaid = 0;
     winnerIsPlayer = false;
     IRenderer::instance().showCursor();
     SoundSYS::instance()->playMusic(MUSIC_NONE);
@@ -52,12 +54,22 @@ void VictoryScene::onEnter() {
         return;
     if (playerWon) {
         saveData.addCoins(WIN_REWARD);
+        coinsPaid += WIN_REWARD;
         saveSaveData();
     }
     if (noKnightLeft()) {
         saveData.addCoins(NO_WINNER_REWARD);
+        coinsPaid += NO_WINNER_REWARD;
         saveSaveData();
     }
+}
+
+std::string VictoryScene::headline() const {
+    if (playerWon)
+        return "GANASTE";
+    if (noKnightLeft())
+        return "Nadie gana";
+    return "GANA " + hudText::displayable(winnerName);
 }
 
 void VictoryScene::teardown() { SoundSYS::instance()->releaseSounds(entityManager); }
@@ -125,14 +137,22 @@ void VictoryScene::draw() const {
 
     renderer.drawRectangle(0, 0, width, height, {0, 0, 0, 160}, 0.0f);
     drawConfetti();
-    centred("GANASTE", 180, 80, vexil::Yellow);
-    centred(winnerName, 300, 50, vexil::White);
+    // The headline carries another knight's name, which may be long: it shrinks to fit the screen.
+    const std::string title = headline();
+    int titleSize = 80;
+    while (titleSize > 20 && renderer.measureText(title, titleSize) > width - 40)
+        titleSize -= 4;
+    centred(title, 180, titleSize, vexil::Yellow);
+    if (playerWon)
+        centred(hudText::displayable(winnerName), 290, 50, vexil::White);
+    if (coinsPaid > 0)
+        centred("+" + std::to_string(coinsPaid) + " monedas", 360, 30, {255, 215, 0, 255});
     if (playerWon && !isMultiplayerMatch) {
         const float level = AI_SYS::instance().getCurrentDifficulty();
         char line[64];
         std::snprintf(line, sizeof line,
-                      level >= 3.0f ? "Dificultad IA: %.1fx (Maximo alcanzado)" : "Dificultad IA: %.1fx (+0.1x)", level);
-        renderer.drawText(line, (width - renderer.measureText(line, 30)) / 2, 400, 30, vexil::Green);
+                      level >= 3.0f ? "Dificultad IA: %.1fx (Máximo alcanzado)" : "Dificultad IA: %.1fx (+0.1x)", level);
+        renderer.drawText(line, (width - renderer.measureText(line, 30)) / 2, 410, 30, vexil::Green);
     }
-    centred("Pulsa ESC para volver al Menu Principal", height - 60, 20, vexil::LightGray);
+    centred(BACK_HINT, height - 60, 20, vexil::LightGray);
 }

@@ -1,15 +1,18 @@
 #pragma once
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "SaveData.hpp"
 #include "components/Components.hpp"
 #include "scenes/ChangeRequestingScene.hpp"
 #include "scenes/Confetti.hpp"
 
-// The overlay over a finished match: confetti, "GANASTE" and the winner's name, the winner's
-// victory voice, the player's coin reward written to the save record, and after the player's own
-// win the computer's new difficulty. ESC, SPACE or a left click return to the title.
+// The overlay over a finished match: confetti, who won ("GANASTE" and the player's name for the
+// player's own win, "GANA" and the winner's name for another knight's, "Nadie gana" when none was
+// left), the winner's victory voice, the coins the match paid (written to the save record), and
+// after the player's own win the computer's new difficulty. ESC, SPACE or a left click return to
+// the title.
 //
 // The match leaves the result here when its end is decided (the statics below); the screen reads
 // them when it opens. Unscaled pixels: the layout does not follow the screen height.
@@ -19,6 +22,7 @@ public:
     static constexpr int WIN_REWARD = 100;     // coins for the player's own win
     static constexpr int NO_WINNER_REWARD = 50; // coins when no knight was left
     static constexpr const char* NOBODY = "Nadie";
+    static constexpr std::string_view BACK_HINT = "Pulsa ESC para volver a la Pantalla de Título";
 
     // Written by the match at the end of a match.
     static std::string winnerName;  // the last knight's name, or "Nadie" when none was left
@@ -41,6 +45,9 @@ public:
 
     const std::array<Confetti, CONFETTI_COUNT>& getConfetti() const { return confetti; }
     const SaveData& getSaveData() const { return saveData; }
+    int getCoinsPaid() const { return coinsPaid; }
+    // "GANASTE", "GANA " and the winner's name, or "Nadie gana".
+    std::string headline() const;
 
     void loadSaveData();
     void saveSaveData();
@@ -53,6 +60,7 @@ private:
     bool noKnightLeft() const;
 
     bool playerWon{false}; // winnerIsPlayer as the screen found it on entry
+    int coinsPaid{0};      // coins this visit added to the record
     std::array<Confetti, CONFETTI_COUNT> confetti{};
     SaveData saveData{};
     vexil::EntityManager entityManager{100};

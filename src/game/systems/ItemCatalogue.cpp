@@ -8,6 +8,7 @@ namespace {
 
 struct Entry {
     std::string_view name;
+    std::string_view shownName;
     const std::string* sound;
 };
 
@@ -17,18 +18,18 @@ const std::string NO_SOUND{};
 const std::array<Entry, ITEM_KINDS + 1>& entries() {
     namespace events = AudioConfig::Events;
     static const std::array<Entry, ITEM_KINDS + 1> table{{
-        {"None", &NO_SOUND},
-        {"Speed Boost", &events::OBJ_VELOCIDAD},
-        {"Health Regen", &events::OBJ_CURACION},
-        {"Lance Projectile", &events::OBJ_LANZA},
-        {"Shield", &events::OBJ_ESCUDO},
-        {"Spring", &events::OBJ_MUELLE},
-        {"Scarecrow", &events::SCARECROW},
-        {"Knockback Boost", &events::KNOCKBACK},
-        {"Dash", &events::DASH},
-        {"Control Loss", &events::CONTROL},
-        {"Boot Kick", &events::KICK},
-        {"Position Swap", &events::SWAP},
+        {"None", "Ninguno", &NO_SOUND},
+        {"Speed Boost", "Bota de Velocidad", &events::OBJ_VELOCIDAD},
+        {"Health Regen", "Jamón", &events::OBJ_CURACION},
+        {"Lance Projectile", "Lanza Torpedo", &events::OBJ_LANZA},
+        {"Shield", "Escudo", &events::OBJ_ESCUDO},
+        {"Spring", "Muelle", &events::OBJ_MUELLE},
+        {"Scarecrow", "Espantapájaros", &events::SCARECROW},
+        {"Knockback Boost", "Poción de Fuerza", &events::KNOCKBACK},
+        {"Dash", "Embestida", &events::DASH},
+        {"Control Loss", "Café", &events::CONTROL},
+        {"Boot Kick", "Bota a Distancia", &events::KICK},
+        {"Position Swap", "Portal", &events::SWAP},
     }};
     return table;
 }
@@ -49,6 +50,8 @@ bool isTargeted(ItemType item) {
 }
 
 std::string_view displayName(ItemType item) { return entryOf(item).name; }
+
+std::string_view shownName(ItemType item) { return entryOf(item).shownName; }
 
 const std::string& useSound(ItemType item) { return *entryOf(item).sound; }
 

@@ -49,20 +49,35 @@ TEST(GlyphAtlas, CodePointsWithoutAGlyphUseTheFallbackGlyph) {
     EXPECT_EQ(atlas.measure(vexil::decodeUtf8("A\xFF\xFF"), 48), 30 + 20 + 20);
 }
 
-TEST(GlyphAtlas, LaysGlyphsOutFromTheTopLeftWithTheBaselineFontSizePlus12Below) {
-    const GlyphAtlas atlas = testAtlas();
+TEST(GlyphAtlas, LaysTextOutByItsTopWithTheBaselineOneAscentBelow) {
+    GlyphAtlas atlas = testAtlas();
+    EXPECT_EQ(atlas.ascent(), 34) << "the tallest top bearing so far";
+    atlas.add(U'\u00C1', Glyph{4, 28, 44, 1, 44, 30 << 6}); // an accented capital rises above the others
+    EXPECT_EQ(atlas.ascent(), 44);
+
+    struct Case { int size; float glyphTop; float accentTop; };
+    const Case cases[] = {
+        {48, 200.0f + 44 - 34, 200.0f},        // baseline at y + 44
+        {24, 200.0f + 22 - 17, 200.0f},        // the ascent scales with the size
+        {20, 200.0f + 19 - 34.0f * 20 / 48, 200.0f + 19 - 44.0f * 20 / 48}, // 18.33 rounded up to a whole row
+    };
+    for (const Case& c : cases) {
+        const auto quads = atlas.layout(U"A\u00C1", 100, 200, c.size);
+        ASSERT_EQ(quads.size(), 2u);
+        EXPECT_FLOAT_EQ(quads[0].y, c.glyphTop) << c.size;
+        EXPECT_FLOAT_EQ(quads[1].y, c.accentTop) << c.size;
+        EXPECT_GE(quads[1].y, 200.0f) << "nothing rises above the text's top";
+    }
     const auto quads48 = atlas.layout(U"AB", 100, 200, 48);
-    ASSERT_EQ(quads48.size(), 2u);
     EXPECT_FLOAT_EQ(quads48[0].x, 101.0f);                  // pen + left bearing
-    EXPECT_FLOAT_EQ(quads48[0].y, 200.0f + 48 + 12 - 34);   // glyph top = y + size + 12 - top bearing
     EXPECT_FLOAT_EQ(quads48[0].width, 28.0f);
     EXPECT_FLOAT_EQ(quads48[0].height, 34.0f);
     EXPECT_FLOAT_EQ(quads48[1].x, 100.0f + 30 + 3);
-
-    const auto quads24 = atlas.layout(U"A", 0, 0, 24);
-    EXPECT_FLOAT_EQ(quads24[0].y, 24.0f + 12 - 17);          // the bearing scales, the 12 does not
-    EXPECT_FLOAT_EQ(quads24[0].width, 14.0f);
+    EXPECT_FLOAT_EQ(atlas.layout(U"A", 0, 0, 24)[0].width, 14.0f);
     EXPECT_TRUE(atlas.layout(U"", 0, 0, 48).empty());
+
+    atlas.clear();
+    EXPECT_EQ(atlas.ascent(), 0);
 }
 
 TEST(GlyphAtlas, AGlyphQuadIsTwoTrianglesWithTheBitmapTopAtVZero) {

@@ -85,7 +85,7 @@ TEST_F(AIEditorTest, ThePanelListsTheFourLiveValuesWithTheSelectedRowMarkedInGre
             float y;
             vexil::color colour;
         } rows[] = {{"  Distancia Abismo: 46.00", 160, vexil::White},
-                    {"> Distancia Critica: 6.00", 200, vexil::Green},
+                    {"> Distancia Crítica: 6.00", 200, vexil::Green},
                     {"  Velocidad Ataque: 1.30", 240, vexil::White},
                     {"  Velocidad Carga: 1.40", 280, vexil::White}};
         for (const auto& r : rows) {

@@ -252,7 +252,7 @@ TEST_F(NameTagTest, ATagShrinksWithDistanceAndCarriesAHealthBar) {
     // k = 1.2: size 24, margins 4 and 2, text 36 wide centred on 640.
     EXPECT_EQ(tags()[0].numbers, (std::vector<float>{622, 300, 24}));
     EXPECT_EQ(tags()[0].colour, vexil::White);
-    EXPECT_TRUE(drewRectangle({618, 298, 44, 28}, {0, 0, 0, 120}));
+    EXPECT_TRUE(drewRectangle({618, 298, 44, 32}, {0, 0, 0, 120})) << "the plate holds the line with its descenders: 24 x 6 / 5 + 2 x 2";
     EXPECT_TRUE(drewRectangle({603, 287, 74, 9}, vexil::Black));
     EXPECT_TRUE(drewRectangle({604, 288, 72, 7}, {40, 40, 40, 255}));
     EXPECT_TRUE(drewRectangle({604, 288, 36, 7}, {230, 130, 30, 255}));
@@ -408,9 +408,10 @@ TEST_F(NameTagTest, ARemoteKnightsNameFromTheNetworkIsDrawnCleanedAndBounded) {
     ASSERT_NE(tag, texts.rend());
     EXPECT_EQ(*tag, "Sol??" + std::string(19, 'x') + "..."); // 24 characters in all
 
+    world.knight(world.player).currentItem = ItemType::Shield;
     world.knight(world.player).currentItemName = "Shield\0junk"s;
     draw();
-    EXPECT_TRUE(recorder.drewText("Obj: Shield"));
+    EXPECT_TRUE(recorder.drewText("Obj: Escudo")) << "the kind names the item; the name the server sent is not shown";
     EXPECT_FALSE(recorder.drewText("junk"));
 }
 

@@ -98,7 +98,7 @@ TEST_F(HudTest, EachMatchStateDrawsItsOwnPanels) {
 
     draw(); // playing, offline, after the countdown
     EXPECT_TRUE(recorder.drewText("100 / 100"));
-    EXPECT_TRUE(recorder.drewText("Obj: None"));
+    EXPECT_TRUE(recorder.drewText("Obj: Ninguno"));
     EXPECT_TRUE(recorder.drewText("NORMAL (1.0x)"));
     EXPECT_TRUE(recorder.drewText("-20"));
     EXPECT_TRUE(recorder.drewText("Ruy"));
@@ -125,10 +125,10 @@ TEST_F(HudTest, EachMatchStateDrawsItsOwnPanels) {
     world.state.countdown = 2.5f;
     draw();
     EXPECT_EQ(recorder.drawnTexts(),
-              (std::vector<std::string>{"-20", "-20", "C: Alternar Cámara libre   Click Izq/Der: Cambiar objetivo   ESC: Menú Principal",
+              (std::vector<std::string>{"-20", "-20", "C: Alternar Cámara libre   Clic Izq/Der: Cambiar objetivo   ESC: Pantalla de Título",
                                         "Tu", "Ruy"}));
     EXPECT_TRUE(drewRectangle({0, 680, 1280, 40}, {0, 0, 0, 200}));
-    EXPECT_EQ(text("C: Alternar Cámara libre   Click Izq/Der: Cambiar objetivo   ESC: Menú Principal").numbers[1], 690);
+    EXPECT_EQ(text("C: Alternar Cámara libre   Clic Izq/Der: Cambiar objetivo   ESC: Pantalla de Título").numbers[1], 690);
 }
 
 TEST_F(HudTest, WithoutThePlayersKnightOnlyTheDamageNumbersAreDrawn) {

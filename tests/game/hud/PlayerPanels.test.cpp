@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Graphics/ResourceManager.hpp"
+#include "systems/ItemCatalogue.hpp"
 
 namespace {
 
@@ -163,9 +164,9 @@ TEST_F(HudTest, TheItemSlotIsGreyAndEmptyWithoutAnItemAndGoldWithItsIconWhileHol
         knight.currentItem = ItemType::None;
         knight.currentItemName = "None";
         draw(height);
-        EXPECT_EQ(text("Obj: None").numbers, (std::vector<float>{labelX + 2, labelY + 2, labelSize}));
+        EXPECT_EQ(text("Obj: Ninguno").numbers, (std::vector<float>{labelX + 2, labelY + 2, labelSize}));
         const auto labels = calls("drawText");
-        const auto main = std::find_if(labels.rbegin(), labels.rend(), [](const RecordedCall& c) { return c.text == "Obj: None"; });
+        const auto main = std::find_if(labels.rbegin(), labels.rend(), [](const RecordedCall& c) { return c.text == "Obj: Ninguno"; });
         EXPECT_EQ(main->numbers, (std::vector<float>{labelX, labelY, labelSize}));
         EXPECT_EQ(main->colour, grey);
         EXPECT_TRUE(drewRectangle({static_cast<float>(x0 - 2), static_cast<float>(y0 - 2), static_cast<float>(n + 4), static_cast<float>(n + 4)}, grey));
@@ -180,7 +181,7 @@ TEST_F(HudTest, TheItemSlotIsGreyAndEmptyWithoutAnItemAndGoldWithItsIconWhileHol
         draw(height);
         EXPECT_TRUE(drewRectangle({static_cast<float>(x0 - 2), static_cast<float>(y0 - 2), static_cast<float>(n + 4), static_cast<float>(n + 4)}, gold));
         EXPECT_EQ(calls("drawTextureEx").back().resource, hud.textures().getItemTexture(ItemType::Shield));
-        EXPECT_TRUE(recorder.drewText("Obj: Shield"));
+        EXPECT_TRUE(recorder.drewText("Obj: Escudo")) << "the Spanish name, whatever name the knight carries";
     }
 }
 
@@ -210,6 +211,20 @@ TEST_F(HudTest, EveryItemKindHasItsOwnIconAndAnUnknownKindShowsTheEmptySlot) {
         draw();
         EXPECT_EQ(calls("drawTextureEx").back().resource, hud.textures().getItemTexture(shown));
         EXPECT_TRUE(drewRectangle({1048, 13, 124, 124}, {255, 215, 0, 255}));
+        EXPECT_TRUE(recorder.drewText("Obj: Sorteando...")) << "a Spanish word for the roulette, never the kind it shows";
+    }
+}
+
+TEST_F(HudTest, TheItemLabelNamesEveryKindInSpanishAsTheTutorialDoes) {
+    const char* const names[] = {"Ninguno", "Bota de Velocidad", "Jamón", "Lanza Torpedo", "Escudo", "Muelle",
+                                 "Espantapájaros", "Poción de Fuerza", "Embestida", "Café", "Bota a Distancia", "Portal"};
+    KnightCMP& knight = world.knight(world.player);
+    for (int kind = 0; kind <= 12; ++kind) {
+        knight.currentItem = static_cast<ItemType>(kind);
+        knight.currentItemName = std::string{itemCatalogue::displayName(knight.currentItem)}; // what the item system keeps
+        draw();
+        const std::string expected = std::string{"Obj: "} + names[kind <= 11 ? kind : 0];
+        EXPECT_TRUE(recorder.drewText(expected)) << "kind " << kind;
     }
 }
 
