@@ -2,7 +2,7 @@
 // matches with the game's own systems; reads the arenas' collision meshes from the content
 // folder, so it runs from the game's run directory. Stops cleanly on SIGINT or SIGTERM.
 //
-//   torvane-server [--port 6767] [--snapshot-interval 0.16] [--max-rooms N]
+//   torvane-server [--port 6767] [--snapshot-interval 0.05] [--max-rooms N]
 #include <atomic>
 #include <charconv>
 #include <csignal>
@@ -20,7 +20,7 @@
 namespace {
 
 constexpr const char* USAGE =
-    "usage: torvane-server [--port 6767] [--snapshot-interval 0.16] [--max-rooms N]\n"
+    "usage: torvane-server [--port 6767] [--snapshot-interval 0.05] [--max-rooms N]\n"
     "  --port               UDP port to listen on (1 to 65535)\n"
     "  --snapshot-interval  seconds between two snapshots of a room (0.01 to 2)\n"
     "  --max-rooms          rooms open at once (1 to 800)\n"

@@ -30,6 +30,11 @@ public:
         // How long ENet lets a connection with nothing to send go before it sends a keep-alive,
         // whose acknowledgement tells that the peer still answers.
         std::uint32_t pingIntervalMs{250};
+        // ENet doubles a reliable packet's wait before each resend, so under a fifth lost each way
+        // a connect or a join request lost twice waits seconds for its next try, past the join's
+        // deadline. Its resends come at least this often instead (or once a round trip, when that
+        // is longer). The reliable traffic left (joins, answers, goodbyes, keep-alives) is small.
+        std::uint32_t longestResendWaitMs{500};
     };
 
     EnetTransport();
@@ -41,10 +46,11 @@ public:
     bool host(const std::string& address, std::uint16_t port, std::size_t maxPeers, std::size_t channels) override;
     NetPeerId connect(const std::string& hostName, std::uint16_t port, std::size_t channels,
                       std::uint32_t connectData) override;
-    bool send(NetPeerId peer, std::uint8_t channel, std::span<const std::uint8_t> bytes,
-              NetDelivery delivery) override;
+    bool queue(NetPeerId peer, std::uint8_t channel, std::span<const std::uint8_t> bytes,
+               NetDelivery delivery) override;
+    void flush() override;
     bool poll(NetEvent& event, std::uint32_t timeoutMs) override;
-    void disconnect(NetPeerId peer) override;
+    void disconnect(NetPeerId peer, std::uint32_t reason) override;
     void drop(NetPeerId peer) override;
     std::uint32_t millisecondsSinceHeard(NetPeerId peer) const override;
     std::uint16_t port() const override { return port_; }
@@ -54,11 +60,13 @@ private:
     NetPeerId adopt(_ENetPeer* peer);
     _ENetPeer* find(NetPeerId peer) const;
     void forget(_ENetPeer* peer);
+    void shortenResendWaits();
 
     Options options_;
     _ENetHost* host_{nullptr};
     std::unordered_map<NetPeerId, _ENetPeer*> peers_;
     std::unordered_map<NetPeerId, std::uint32_t> lastPacketAt_; // ENet time of the last packet poll() handed out
     NetPeerId nextPeer_{1};
+    std::uint32_t resendWaitsShortenedAt_{0}; // ENet time
     std::uint16_t port_{0};
 };
