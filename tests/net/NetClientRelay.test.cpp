@@ -234,11 +234,18 @@ TEST_F(NetClientOverABadNetwork, FivePlayersJoinAndPlayAMatchWithoutADropAndEver
     };
     const auto quietDeadline = Clock::now() + std::chrono::seconds(20);
     bool agree = false;
-    while (!agree && Clock::now() < quietDeadline) {
+    // The taps of the match's last moments are still under way: each player waits for its last
+    // acknowledgement too.
+    const auto allAcknowledged = [&] {
+        return std::all_of(players.begin(), players.end(),
+                           [](const auto& p) { return p->client.unacknowledgedActions().empty(); });
+    };
+    while (!(agree && allAcknowledged()) && Clock::now() < quietDeadline) {
         frameAll(idle, false);
         agree = agreed();
         pace();
     }
+    EXPECT_TRUE(allAcknowledged());
     std::string apart;
     for (std::size_t i = 0; i < players.size() && !agree; ++i)
         for (std::size_t j = 0; j < players.size(); ++j) {
@@ -266,8 +273,8 @@ TEST_F(NetClientOverABadNetwork, FivePlayersJoinAndPlayAMatchWithoutADropAndEver
         for (const std::uint64_t id : player.actions)
             missing += std::binary_search(ids.begin(), ids.end(), id) ? 0 : 1;
         EXPECT_EQ(missing, 0u) << "of " << player.actions.size() << " inputs with a tap or the start";
-        std::printf("player %zu: %zu snapshots applied, longest gap %.2f s, %zu taps all applied once\n", p + 1,
-                    player.snapshots, player.longestGap, player.actions.size());
+        std::printf("player %zu: %zu snapshots applied, longest gap %.2f s, %zu inputs with a tap, %zu of them not applied\n",
+                    p + 1, player.snapshots, player.longestGap, player.actions.size(), missing);
     }
     for (auto& player : players) player->client.disconnect();
 }
