@@ -2,7 +2,8 @@
 // two lances, the own knight corrected and 32 unacknowledged inputs replayed (each a player
 // control step and a whole physics step): target at most 0.3 ms. A frame with no snapshot (the
 // poll that finds nothing, and the input message written and handed to the transport): target
-// at most 20 us. The transport is a scripted one, so the network itself is not measured.
+// at most 20 us, also with taps that wait for their acknowledgement and go again every frame.
+// The transport is a scripted one, so the network itself is not measured.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "BenchRunDirectory.hpp"
 #include "GameContent.hpp"
@@ -108,9 +110,15 @@ void BM_ApplySnapshotWithReplayOf32Inputs(benchmark::State& state) {
 }
 BENCHMARK(BM_ApplySnapshotWithReplayOf32Inputs)->Unit(benchmark::kMicrosecond);
 
+// The argument: taps (a key going down or up) sent and not acknowledged, each sent again every
+// frame (at most NetSYS::MOST_RESENDS_PER_FRAME of them).
 void BM_NetworkFrameWithoutSnapshot(benchmark::State& state) {
     OnlineMatch match;
     NetSharedCMP& shared = match.store->getSingletonComponent<NetSharedCMP>();
+    for (std::int64_t tap = 0; tap < state.range(0); ++tap) {
+        shared.keys = tap % 2 == 0 ? std::vector<InputKey>{KEY_E} : std::vector<InputKey>{};
+        match.client->updateSend(*match.store);
+    }
     for (auto _ : state) {
         match.client->update(*match.store, FRAME);
         shared.keys = {KEY_W, KEY_SPACE};
@@ -119,6 +127,6 @@ void BM_NetworkFrameWithoutSnapshot(benchmark::State& state) {
     }
     state.counters["sent"] = static_cast<double>(match.transport->packetsSent);
 }
-BENCHMARK(BM_NetworkFrameWithoutSnapshot);
+BENCHMARK(BM_NetworkFrameWithoutSnapshot)->Arg(0)->Arg(12);
 
 } // namespace

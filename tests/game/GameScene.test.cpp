@@ -602,29 +602,52 @@ TEST_F(MatchTest, SpectatingAnOnlineMatchKeepsTalkingToTheServerUntilItIsLost) {
 
     net.isConnected = false;
     frames(match, 1);
+    EXPECT_TRUE(match.isShowingServerLost()) << "the watcher is told the server is gone";
+    EXPECT_FALSE(match.isSpectating());
+    services.input.tap(KEY_ENTER);
+    frames(match, 1);
     ASSERT_TRUE(match.shouldChangeScene());
     EXPECT_EQ(match.getNextScene(), SceneType::MENU);
-    EXPECT_FALSE(match.isSpectating());
     EXPECT_EQ(net.sends - sends, 10) << "nothing is sent to a lost server";
     match.onExit();
     match.teardown();
 }
 
-TEST_F(MatchTest, AnOnlineMatchWhoseServerIsLostLeavesForTheTitle) {
-    ScriptedNetClient net;
-    vexil::ScopedService<INetClient> seam{net};
-    GameScene match{true, "127.0.0.1"};
-    match.enter();
-    frames(match, 6);
-    EXPECT_FALSE(match.shouldChangeScene());
-    net.isConnected = false; // the client noticed the server went silent
-    frames(match, 1);
-    ASSERT_TRUE(match.shouldChangeScene());
-    EXPECT_EQ(match.getNextScene(), SceneType::MENU);
-    EXPECT_FALSE(match.isConnected());
-    match.onExit();
-    match.teardown();
-    EXPECT_EQ(net.disconnects, 0) << "nothing left to disconnect";
+TEST_F(MatchTest, AnOnlineMatchWhoseServerIsLostSaysSoAndThenLeavesForTheTitle) {
+    struct Case {
+        const char* how;
+        bool pressEnter;
+    };
+    for (const Case c : {Case{"the notice runs out", false}, Case{"the player presses ENTER", true}}) {
+        SCOPED_TRACE(c.how);
+        ScriptedNetClient net;
+        vexil::ScopedService<INetClient> seam{net};
+        GameScene match{true, "127.0.0.1"};
+        match.enter();
+        frames(match, 6);
+        EXPECT_FALSE(match.shouldChangeScene());
+        net.isConnected = false; // the client noticed the server went silent
+        frames(match, 1);
+        EXPECT_FALSE(match.isConnected());
+        EXPECT_TRUE(match.isShowingServerLost());
+        EXPECT_FALSE(match.shouldChangeScene()) << "the player is told before the title comes";
+        const int updates = net.updates;
+        services.renderer.clear();
+        match.drawHUD();
+        EXPECT_TRUE(services.renderer.drewText(GameScene::serverLostText));
+        if (c.pressEnter) {
+            services.input.tap(KEY_ENTER);
+            frames(match, 1);
+        } else {
+            for (int frame = 0; frame < 10'000 && !match.shouldChangeScene(); ++frame) frames(match, 1);
+        }
+        ASSERT_TRUE(match.shouldChangeScene());
+        EXPECT_EQ(match.getNextScene(), SceneType::MENU);
+        EXPECT_EQ(net.updates, updates) << "the stopped match asks nothing more of the network";
+        match.onExit();
+        match.teardown();
+        EXPECT_EQ(net.disconnects, 0) << "nothing left to disconnect";
+    }
 }
 
 TEST_F(MatchTest, AnOfflineMatchRunsThroughTheSceneManagerFromDeathToSpectatingToVictoryToTheTitle) {

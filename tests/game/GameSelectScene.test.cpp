@@ -240,16 +240,46 @@ TEST_F(GameSelectTest, XSwitchesTheServerOnlyOnTheOnlineOption) {
     EXPECT_TRUE(GameSelectScene::useLocalServer);
 }
 
-TEST_F(GameSelectTest, AFailedJoinLeavesTheScreenAsItWas) {
+TEST_F(GameSelectTest, AFailedJoinLeavesTheScreenAsItWasAndSaysWhy) {
+    struct Case {
+        JoinFailure why;
+        std::string_view says;
+    };
+    for (const Case& c : {Case{JoinFailure::NoServer, "no responde"}, Case{JoinFailure::RoomFull, "llena"},
+                          Case{JoinFailure::MatchStarted, "ya ha empezado"}, Case{JoinFailure::None, "No se pudo conectar"}}) {
+        SCOPED_TRACE(c.says);
+        client.failure = c.why;
+        const std::size_t before = client.joins.size();
+        highlight(GameSelectScene::ONLINE);
+        confirmWith(KEY_ENTER);
+        ASSERT_EQ(client.joins.size(), before + 1);
+        EXPECT_EQ(client.joins.back().host, "127.0.0.1");
+        EXPECT_EQ(client.joins.back().port, 6767);
+        EXPECT_FALSE(screen.shouldChangeScene());
+        EXPECT_TRUE(services.renderer.drewText(c.says)) << "the message stays on the screen";
+        EXPECT_EQ(GameSelectScene::joinFailureText(c.why).find(c.says) != std::string_view::npos, true);
+    }
+    EXPECT_EQ(okSounds(), 4);
+    confirmWith(KEY_ENTER); // and the player may try again
+    EXPECT_EQ(client.joins.size(), 5u);
+}
+
+TEST_F(GameSelectTest, TheScreenKeepsDrawingAndHoldsItsInputWhileTheJoinWaits) {
+    client.joinResult = 2;
+    client.pendingFrames = 30;
     highlight(GameSelectScene::ONLINE);
     confirmWith(KEY_ENTER);
     ASSERT_EQ(client.joins.size(), 1u);
-    EXPECT_EQ(client.joins[0].host, "127.0.0.1");
-    EXPECT_EQ(client.joins[0].port, 6767);
-    EXPECT_FALSE(screen.shouldChangeScene());
-    EXPECT_EQ(okSounds(), 1);
-    confirmWith(KEY_ENTER); // and the player may try again
-    EXPECT_EQ(client.joins.size(), 2u);
+    EXPECT_TRUE(services.renderer.drewText(GameSelectScene::connectingText));
+    tap(KEY_UP); // the join decides where the screen goes: the input waits
+    EXPECT_EQ(screen.getSelectedIndex(), GameSelectScene::ONLINE);
+    for (int waited = 0; waited < 40 && !screen.shouldChangeScene(); ++waited) {
+        EXPECT_TRUE(services.renderer.drewText(GameSelectScene::connectingText));
+        frame();
+    }
+    EXPECT_TRUE(screen.shouldChangeScene());
+    EXPECT_EQ(screen.getNextScene(), SceneType::GAME_ONLINE_LOCAL);
+    EXPECT_EQ(client.joins.size(), 1u) << "one join, followed over many frames";
 }
 
 TEST_F(GameSelectTest, TheJoinResultDecidesTheNextScreen) {

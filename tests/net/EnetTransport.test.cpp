@@ -74,7 +74,7 @@ TEST(EnetTransport, ConnectsSendsBothWaysAndDisconnectsOverTheLoopback) {
     EXPECT_FALSE(client.send(toServer, 2, hello, NetDelivery::Reliable)) << "channel 2 of 2";
     EXPECT_FALSE(client.send(toServer + 100, 0, hello, NetDelivery::Reliable)) << "unknown peer";
 
-    client.disconnect(toServer);
+    client.disconnect(toServer, 0);
     ASSERT_TRUE(ends.next(server, NetEventType::Disconnect, event));
     EXPECT_EQ(event.peer, toClient);
     EXPECT_FALSE(server.send(toClient, 0, hello, NetDelivery::Reliable)) << "a peer that left";
@@ -92,7 +92,7 @@ TEST(EnetTransport, APeerThatComesBackGetsANewId) {
         ASSERT_TRUE(ends.next(server, NetEventType::Connect, event));
         if (round == 0) first = event.peer;
         else EXPECT_NE(event.peer, first);
-        client.disconnect(toServer);
+        client.disconnect(toServer, 0);
         ASSERT_TRUE(ends.next(server, NetEventType::Disconnect, event));
     }
 }

@@ -199,10 +199,11 @@ TEST_F(GameServerTest, TheSixthPlayerIsRefusedAndAFreedPlaceIsTakenAgain) {
     TestNetClient& sixth = joined();
     EXPECT_FALSE(sixth.answer);
     EXPECT_TRUE(until([&] { return sixth.disconnected; }));
+    EXPECT_EQ(sixth.disconnectReason, static_cast<std::uint32_t>(JoinRefusal::RoomFull)) << "the client can say why";
     EXPECT_TRUE(logged("refused: it is full"));
     EXPECT_EQ(server->room(ROOM)->playerCount(), 5u);
 
-    five[2]->transport.disconnect(five[2]->server);
+    five[2]->transport.disconnect(five[2]->server, 0);
     ASSERT_TRUE(until([&] { return server->room(ROOM)->playerCount() == 4; }));
     TestNetClient& late = joined();
     ASSERT_TRUE(late.answer);
@@ -240,11 +241,19 @@ TEST_F(GameServerTest, SnapshotsComeAtThePaceListingEveryPlayerAndTheStart) {
     // A room whose match has started takes no one else.
     TestNetClient& late = joined();
     EXPECT_FALSE(late.answer);
+    EXPECT_TRUE(until([&] { return late.disconnected; }));
+    EXPECT_EQ(late.disconnectReason, static_cast<std::uint32_t>(JoinRefusal::MatchStarted));
     EXPECT_TRUE(logged("refused: its match has started"));
 }
 
 TEST_F(GameServerTest, InputsAreAppliedInOrderAndAcknowledged) {
     options.maxInputsPerStep = 2;
+    std::vector<std::uint64_t> applied;
+    options.inputApplied = [&](std::uint64_t room, std::uint32_t player, const DataClientToServer& input) {
+        EXPECT_EQ(room, ROOM);
+        EXPECT_EQ(player, 0u);
+        applied.push_back(input.id);
+    };
     startServer();
     TestNetClient& rider = joined();
     rider.input({}, 1);
@@ -264,12 +273,18 @@ TEST_F(GameServerTest, InputsAreAppliedInOrderAndAcknowledged) {
     const TransformCMP& now = rider.snapshots.back().players[0].transform;
     EXPECT_GT(std::hypot(now.x - start.x, now.y - start.y), 1.0f);
 
-    // An input whose id is not above the last one is dropped.
-    rider.nextInput = 5;
-    rider.input({KEY_W});
-    pumpFor(0.1f);
+    // An input whose id is not above the last one is dropped, however often it comes: clients send
+    // the inputs that must not be lost again every frame until a snapshot acknowledges them.
+    for (int copy = 0; copy < 200; ++copy) {
+        rider.nextInput = 5 + static_cast<std::uint64_t>(copy % 3);
+        rider.input({KEY_W});
+    }
+    pumpFor(0.2f);
     EXPECT_EQ(rider.snapshots.back().lastInputId[0], lastSent);
     EXPECT_FALSE(rider.disconnected);
+    std::vector<std::uint64_t> everyId(lastSent);
+    for (std::uint64_t id = 1; id <= lastSent; ++id) everyId[id - 1] = id;
+    EXPECT_EQ(applied, everyId) << "each input applied once, in order";
 }
 
 TEST_F(GameServerTest, APlayerWhoLeavesOrVanishesDisappearsFromTheSnapshots) {
@@ -290,7 +305,7 @@ TEST_F(GameServerTest, APlayerWhoLeavesOrVanishesDisappearsFromTheSnapshots) {
         }
     };
 
-    leaves.transport.disconnect(leaves.server);
+    leaves.transport.disconnect(leaves.server, 0);
     ASSERT_TRUE(until([&] {
         staysTalking();
         return idsOf(stays.snapshots.back()) == std::vector<std::uint32_t>{0, 2};
@@ -305,7 +320,7 @@ TEST_F(GameServerTest, APlayerWhoLeavesOrVanishesDisappearsFromTheSnapshots) {
     }, 5.0f));
     EXPECT_TRUE(logged("silent for too long"));
 
-    stays.transport.disconnect(stays.server);
+    stays.transport.disconnect(stays.server, 0);
     ASSERT_TRUE(until([&] { return server->roomCount() == 0; }));
     EXPECT_TRUE(logged("room 4242 closed"));
 }
@@ -337,7 +352,7 @@ TEST_F(GameServerTest, AClientSendingGarbageIsDisconnectedAndTheRoomGoesOn) {
     TestNetClient& honest = joined();
     // Hostiles that join first are in the honest player's room before its match starts.
     std::vector<TestNetClient*> inTheRoom;
-    for (int i = 0; i < 3; ++i) inTheRoom.push_back(&joined());
+    for (int i = 0; i < 2; ++i) inTheRoom.push_back(&joined());
     for (TestNetClient* hostile : inTheRoom) hostile->input(); // on the room's arena, so the start need not wait
     honest.input({}, 1);
     ASSERT_TRUE(until([&] { return !honest.snapshots.empty() && honest.snapshots.back().matchStarted; }));
@@ -366,14 +381,6 @@ TEST_F(GameServerTest, AClientSendingGarbageIsDisconnectedAndTheRoomGoesOn) {
         {"a server-only message", false, [&](TestNetClient& c) { c.sendBytes(serverOnly); }, "only the server sends"},
         {"an input before joining", false, [](TestNetClient& c) { c.input(); }, "input before joining"},
         {"a flood of inputs", true, [](TestNetClient& c) { for (int i = 0; i < 200; ++i) c.input({KEY_W, KEY_SPACE}); }, "flooding"},
-        {"inputs out of order", true,
-         [](TestNetClient& c) {
-             for (int i = 0; i < 40; ++i) {
-                 c.nextInput = 1;
-                 c.input();
-             }
-         },
-         "out of order"},
     };
     std::size_t nextInTheRoom = 0;
     for (const Hostile& hostile : cases) {
@@ -402,6 +409,7 @@ TEST_F(GameServerTest, ARoomLimitRefusesTheRoomBeyondIt) {
     TestNetClient& second = joined(2);
     EXPECT_FALSE(second.answer);
     EXPECT_TRUE(until([&] { return second.disconnected; }));
+    EXPECT_EQ(second.disconnectReason, static_cast<std::uint32_t>(JoinRefusal::ServerFull));
     EXPECT_TRUE(joined(1).answer) << "the open room still takes players";
 }
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <limits>
 #include <string>
@@ -229,8 +230,13 @@ TEST_F(NetClientTest, InputsCarryConsecutiveIdsAndStayPendingUntilAcknowledged) 
         client.updateSend(store());
         EXPECT_TRUE(shared.keys.empty());
     }
-    ASSERT_TRUE(server.waitUntil([&] { return server.inputs().size() == 3; }));
-    const std::vector<DataClientToServer> sent = server.inputs();
+    // The first input carries the start request, which must arrive: it is sent again ahead of
+    // each later input, whole. Each id's first arrival keeps the order.
+    ASSERT_TRUE(server.waitUntil([&] { return server.inputs().size() == 5; }));
+    std::vector<DataClientToServer> sent;
+    for (const DataClientToServer& input : server.inputs())
+        if (sent.empty() || input.id > sent.back().id) sent.push_back(input);
+    ASSERT_EQ(sent.size(), 3u);
     for (std::size_t i = 0; i < sent.size(); ++i) {
         EXPECT_EQ(sent[i].id, first + i);
         EXPECT_EQ(sent[i].inputs, std::vector<InputKey>{KEY_W});
@@ -256,6 +262,63 @@ TEST_F(NetClientTest, InputsCarryConsecutiveIdsAndStayPendingUntilAcknowledged) 
     ASSERT_TRUE(apply(snapshot));
     EXPECT_TRUE(client.pendingInputs().empty());
     EXPECT_FLOAT_EQ(ownAt().x, 10.0f);
+}
+
+TEST_F(NetClientTest, AnInputWithATapIsSentAgainAheadOfEachLaterOneUntilAcknowledged) {
+    ASSERT_EQ(join(), 1);
+    NetSharedCMP& shared = store().getSingletonComponent<NetSharedCMP>();
+    const auto send = [&](std::vector<InputKey> keys) {
+        shared.keys = std::move(keys);
+        client.updateSend(store());
+    };
+    const auto ids = [](const std::deque<DataClientToServer>& inputs) {
+        std::vector<std::uint64_t> out;
+        for (const DataClientToServer& input : inputs) out.push_back(input.id);
+        return out;
+    };
+    const std::uint64_t a = NetSYS::nextInputId();
+    send({KEY_W});            // a: riding on is no tap
+    send({KEY_W, KEY_SPACE}); // a + 1: the jump goes down
+    send({KEY_W});            // a + 2: and up again, so that the next press is a press
+    send({KEY_W});            // a + 3
+    EXPECT_EQ(ids(client.unacknowledgedActions()), (std::vector<std::uint64_t>{a + 1, a + 2}));
+    const std::vector<std::uint64_t> expected{a, a + 1, a + 1, a + 2, a + 1, a + 2, a + 3};
+    ASSERT_TRUE(server.waitUntil([&] { return server.inputs().size() == expected.size(); }));
+    std::vector<std::uint64_t> arrived;
+    for (const DataClientToServer& input : server.inputs()) arrived.push_back(input.id);
+    EXPECT_EQ(arrived, expected) << "the taps go ahead of each later input, oldest first";
+    EXPECT_EQ(server.inputs()[4].inputs, (std::vector<InputKey>{KEY_W, KEY_SPACE})) << "sent again whole";
+
+    // The server has applied the jump: only the release goes again.
+    DataServerToClient snapshot = withOwn();
+    snapshot.lastInputId[1] = a + 1;
+    ASSERT_TRUE(apply(snapshot));
+    EXPECT_EQ(ids(client.unacknowledgedActions()), std::vector<std::uint64_t>{a + 2});
+    // Acknowledged whether or not the snapshot lists the own knight.
+    snapshot.players.clear();
+    snapshot.lastInputId[1] = a + 2;
+    ASSERT_TRUE(apply(snapshot));
+    EXPECT_TRUE(client.unacknowledgedActions().empty());
+
+    // The item key, the lance and the start request are taps too; a burst of them goes again at
+    // most a datagram's worth a frame, oldest first.
+    const std::vector<std::vector<InputKey>> taps{{KEY_E}, {}, {MOUSE_LEFT}, {}, {KEY_SPACE}, {}, {KEY_E}, {},
+                                                  {MOUSE_LEFT}, {}, {KEY_SPACE}, {}};
+    const std::uint64_t burst = NetSYS::nextInputId();
+    for (const auto& keys : taps) send(keys);
+    client.requestStart();
+    send({});
+    ASSERT_EQ(client.unacknowledgedActions().size(), taps.size() + 1);
+    const std::uint64_t last = NetSYS::nextInputId();
+    send({});
+    ASSERT_TRUE(server.waitUntil([&] {
+        const auto inputs = server.inputs();
+        return !inputs.empty() && inputs.back().id == last;
+    }));
+    const std::vector<DataClientToServer> all = server.inputs();
+    const std::size_t resends = NetSYS::MOST_RESENDS_PER_FRAME;
+    ASSERT_GE(all.size(), resends + 1);
+    for (std::size_t k = 0; k < resends; ++k) EXPECT_EQ(all[all.size() - 1 - resends + k].id, burst + k);
 }
 
 TEST_F(NetClientTest, AcknowledgementsThatNeverAdvanceCannotGrowTheReplay) {

@@ -4,8 +4,10 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "PlayerIdentity.hpp"
 #include "components/Components.hpp"
@@ -209,10 +211,42 @@ TEST_F(NetClientServerTest, TheArenaChoiceKeepsTheRoomAliveAndNoticesALostServer
     EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(), 400 + 400);
 }
 
+TEST_F(NetClientServerTest, AJoinTheServerRefusesSaysWhy) {
+    Server server{scriptedServer()};
+    std::vector<std::unique_ptr<Player>> room;
+    for (int seat = 0; seat < 5; ++seat) {
+        room.push_back(std::make_unique<Player>());
+        ASSERT_NE(room.back()->client.init("127.0.0.1", server.thread.port()), 0);
+        EXPECT_EQ(room.back()->client.joinFailure(), JoinFailure::None);
+    }
+    Player sixth;
+    EXPECT_EQ(sixth.client.init("127.0.0.1", server.thread.port()), 0);
+    EXPECT_EQ(sixth.client.joinFailure(), JoinFailure::RoomFull);
+
+    room.front()->client.requestStart();
+    ASSERT_TRUE(playUntil([&] { return room.front()->client.matchStarted() != 0; }, {room.front().get()}));
+    room.back()->client.disconnect(); // a seat is free, but the match is under way
+    Player late;
+    EXPECT_EQ(late.client.init("127.0.0.1", server.thread.port()), 0);
+    EXPECT_EQ(late.client.joinFailure(), JoinFailure::MatchStarted);
+    EXPECT_FALSE(late.client.connected());
+
+    ServerOptions oneRoom = scriptedServer();
+    oneRoom.maxRooms = 1;
+    Server small{oneRoom};
+    Player first;
+    ASSERT_EQ(first.client.init("127.0.0.1", small.thread.port()), 1);
+    g_PartyID = 32;
+    Player elsewhere;
+    EXPECT_EQ(elsewhere.client.init("127.0.0.1", small.thread.port()), 0);
+    EXPECT_EQ(elsewhere.client.joinFailure(), JoinFailure::ServerFull);
+}
+
 struct JoinFault {
     const char* name;
     ServerFault fault;
     int result;
+    JoinFailure why{JoinFailure::None};
 };
 
 class NetClientServerJoinFault : public NetClientServerTest, public ::testing::WithParamInterface<JoinFault> {};
@@ -224,12 +258,13 @@ TEST_P(NetClientServerJoinFault, JoinsOrFailsWithinTheDeadline) {
     EXPECT_EQ(player.client.init("127.0.0.1", server.thread.port()), GetParam().result);
     EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(), 600 + 400 + 300);
     EXPECT_EQ(player.client.connected(), GetParam().result != 0);
+    EXPECT_EQ(player.client.joinFailure(), GetParam().why);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, NetClientServerJoinFault,
-                         ::testing::Values(JoinFault{"NeverAnswer", ServerFault::NeverAnswer, 0},
+                         ::testing::Values(JoinFault{"NeverAnswer", ServerFault::NeverAnswer, 0, JoinFailure::NoAnswer},
                                            JoinFault{"SnapshotBeforeAnswer", ServerFault::SnapshotBeforeAnswer, 1},
-                                           JoinFault{"WrongPlayerId", ServerFault::WrongPlayerId, 0}),
+                                           JoinFault{"WrongPlayerId", ServerFault::WrongPlayerId, 0, JoinFailure::Refused}),
                          [](const ::testing::TestParamInfo<JoinFault>& row) { return std::string{row.param.name}; });
 
 class NetClientServerMatchFault : public NetClientServerTest, public ::testing::WithParamInterface<JoinFault> {};

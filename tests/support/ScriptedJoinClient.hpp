@@ -1,6 +1,8 @@
 #pragma once
 // A network client for the front-end tests: every join answers with the scripted result and is
-// recorded with its address; a successful join leaves it connected until disconnect().
+// recorded with its address; a successful join leaves it connected until disconnect(). A join
+// begun with startJoin stays under way for `pendingFrames` calls of continueJoin first, and a
+// failed one gives `failure` as its reason.
 //
 //   ScriptedJoinClient client;
 //   vexil::ScopedService<INetClient> seam{client};
@@ -19,6 +21,8 @@ public:
     };
 
     int joinResult{0};
+    int pendingFrames{0};
+    JoinFailure failure{JoinFailure::NoServer};
     std::vector<Join> joins;
     int disconnects{0};
     int keepAlives{0};
@@ -29,6 +33,18 @@ public:
         hostFlag_ = joinResult == 1 ? 1 : 0;
         return joinResult;
     }
+    void startJoin(std::string_view host, std::uint16_t port) override {
+        joins.push_back({std::string{host}, port, connected_});
+        connected_ = false;
+        framesLeft_ = pendingFrames;
+    }
+    int continueJoin() override {
+        if (framesLeft_-- > 0) return JOIN_PENDING;
+        connected_ = joinResult == 1 || joinResult == 2;
+        hostFlag_ = joinResult == 1 ? 1 : 0;
+        return joinResult;
+    }
+    JoinFailure joinFailure() const override { return connected_ ? JoinFailure::None : failure; }
     bool connected() const override { return connected_; }
     std::uint8_t hostFlag() const override { return hostFlag_; }
     std::uint8_t matchStarted() const override { return 0; }
@@ -43,6 +59,7 @@ public:
     }
 
 private:
+    int framesLeft_{0};
     bool connected_{false};
     std::uint8_t hostFlag_{0};
 };

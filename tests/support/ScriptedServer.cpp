@@ -5,8 +5,14 @@
 
 #include "net/WireCodec.hpp"
 
+namespace {
+
+constexpr std::size_t MOST_CLIENTS = 64; // a crowd joining at once, as the join tests make
+
+} // namespace
+
 ScriptedServer::ScriptedServer() : transport_{std::make_unique<EnetTransport>()} {
-    if (transport_->host("127.0.0.1", 0, 8, 2)) port_ = transport_->port();
+    if (transport_->host("127.0.0.1", 0, MOST_CLIENTS, 2)) port_ = transport_->port();
     thread_ = std::thread([this] { run(); });
 }
 
@@ -96,14 +102,14 @@ void ScriptedServer::run() {
         }
         std::lock_guard guard{lock_};
         for (const Packet& packet : outbox_)
-            for (NetPeerId peer : peers_) transport_->send(peer, 0, packet, NetDelivery::Reliable);
+            for (NetPeerId peer : peers_) transport_->send(peer, 0, packet, NetDelivery::Unreliable);
         outbox_.clear();
         if (roomInterval_.count() > 0 && std::chrono::steady_clock::now() >= nextSnapshot_) {
             sendRoomSnapshot();
             nextSnapshot_ = std::chrono::steady_clock::now() + roomInterval_;
         }
         if (disconnectAll_) {
-            for (NetPeerId peer : peers_) transport_->disconnect(peer);
+            for (NetPeerId peer : peers_) transport_->disconnect(peer, 0);
             disconnectAll_ = false;
         }
     }
@@ -152,5 +158,5 @@ void ScriptedServer::sendRoomSnapshot() {
         if (seated.id < snapshot.lastInputId.size()) snapshot.lastInputId[seated.id] = seated.lastInput;
     }
     const Packet packet = encode(snapshot);
-    for (const auto& [peer, seated] : seats_) transport_->send(peer, 0, packet, NetDelivery::Reliable);
+    for (const auto& [peer, seated] : seats_) transport_->send(peer, 0, packet, NetDelivery::Unreliable);
 }

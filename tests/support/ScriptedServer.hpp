@@ -36,7 +36,8 @@ public:
 
     // Sent, in order, to a client as soon as its room number arrives. Empty: no answer.
     void answerJoinWith(std::vector<Packet> packets);
-    // Sent to every connected client at the next turn of the server's loop.
+    // Sent to every connected client at the next turn of the server's loop, unreliable on the
+    // snapshot channel as the game server sends its snapshots.
     void send(Packet packet);
     // Ends every client's connection gracefully.
     void disconnectAll();

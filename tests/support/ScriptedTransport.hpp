@@ -36,7 +36,8 @@ public:
         incoming.push_back(std::move(event));
         return SERVER;
     }
-    bool send(NetPeerId, std::uint8_t channel, std::span<const std::uint8_t> bytes, NetDelivery) override {
+    void flush() override {}
+    bool queue(NetPeerId, std::uint8_t channel, std::span<const std::uint8_t> bytes, NetDelivery) override {
         ++packetsSent;
         lastSent.assign(bytes.begin(), bytes.end());
         if (channel == JOIN_CHANNEL)
@@ -49,7 +50,7 @@ public:
         incoming.pop_front();
         return true;
     }
-    void disconnect(NetPeerId) override {}
+    void disconnect(NetPeerId, std::uint32_t) override {}
     void drop(NetPeerId) override {}
     std::uint16_t port() const override { return 0; }
 };

@@ -20,6 +20,7 @@ struct TestNetClient {
     NetPeerId server{NO_PEER};
     bool connected{false};
     bool disconnected{false};
+    std::uint32_t disconnectReason{0}; // what the server gave as its reason, once disconnected
     std::optional<ConnectionResponse> answer{};
     std::vector<DataServerToClient> snapshots{};
     std::vector<std::string> refused{};   // why each packet the reader refused was refused
@@ -34,7 +35,10 @@ struct TestNetClient {
         NetEvent event;
         while (transport.poll(event, 0)) {
             if (event.type == NetEventType::Connect) connected = true;
-            if (event.type == NetEventType::Disconnect) disconnected = true;
+            if (event.type == NetEventType::Disconnect) {
+                disconnected = true;
+                disconnectReason = event.disconnectReason;
+            }
             if (event.type != NetEventType::Receive) continue;
             if (event.data.empty()) {
                 ++emptyPackets;

@@ -123,7 +123,7 @@ TEST(ServerTool, LogsJoinsStartsAndLeavesAndStopsCleanlyOnEitherSignal) {
             ASSERT_TRUE(until([&] { joiner.service(); return joiner.connected; }));
             joiner.join(10);
             ASSERT_TRUE(until([&] { joiner.service(); return joiner.answer.has_value(); }));
-            joiner.transport.disconnect(joiner.server);
+            joiner.transport.disconnect(joiner.server, 0);
             ASSERT_TRUE(until([&] { joiner.service(); return server.said("leave: room 10 player 0 left"); }));
         }
         EXPECT_TRUE(server.said("join: room 9 player 0 (creator)"));

@@ -3,7 +3,7 @@
 // found as the game finds it (the working directory, else the executable's folder). Stops cleanly
 // on SIGINT or SIGTERM.
 //
-//   torvane-server [--port 6767] [--snapshot-interval 0.16] [--max-rooms 64]
+//   torvane-server [--port 6767] [--snapshot-interval 0.05] [--max-rooms 64]
 //                  [--connections-per-address 8] [--rooms-per-address 2] [--lobby-timeout 600]
 #include <algorithm>
 #include <atomic>
@@ -25,7 +25,7 @@
 namespace {
 
 constexpr const char* USAGE =
-    "usage: torvane-server [--port 6767] [--snapshot-interval 0.16] [--max-rooms 64]\n"
+    "usage: torvane-server [--port 6767] [--snapshot-interval 0.05] [--max-rooms 64]\n"
     "                      [--connections-per-address 8] [--rooms-per-address 2] [--lobby-timeout 600]\n"
     "  --port                     UDP port to listen on (1 to 65535)\n"
     "  --snapshot-interval        seconds between two snapshots of a room (0.01 to 2)\n"

@@ -9,10 +9,8 @@
 //   torvane-soak [--seconds N] [--port P] [--sample-seconds S] [--drop-percent D] [--delay-ms M]
 //
 // The relay loses D per cent of the datagrams each way (default 5), holds each for M ms (default
-// 100) plus up to a third more, and sends one in twenty twice. Every packet of the protocol is
-// reliable, so a lost one holds back all that follow until it is sent again, and ENet doubles its
-// wait at each resend; at the relay's harshest (20 per cent, 200 ms) a stall with nothing at all
-// from the server passes the game's 5 s bound within a minute or two.
+// 100) plus up to a third more, and sends one in twenty twice, from the joins on. The players use
+// the game's own join deadline and silence limits: any lost connection fails the soak.
 //
 // Prints the server's resident memory every S seconds and a summary. Exit status 1 when a client
 // lost its server while it ran, saw a player of the other room or a player count that is not its
@@ -57,6 +55,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr float FRAME = 1.0f / 60.0f;
 constexpr double NOTICE_LIMIT = 8.0; // seconds for every client to notice the server's end
+constexpr int JOIN_ATTEMPTS = 3;
 constexpr std::uint64_t ROOMS[2] = {4101, 4102};
 constexpr int ARENAS[2] = {4, 2};
 constexpr int ROOM_SIZES[2] = {5, 3};
@@ -124,9 +123,10 @@ public:
                       std::uint32_t connectData) override {
         return inner_.connect(hostName, port, channels, connectData);
     }
-    bool send(NetPeerId peer, std::uint8_t channel, std::span<const std::uint8_t> bytes, NetDelivery delivery) override {
-        return inner_.send(peer, channel, bytes, delivery);
+    bool queue(NetPeerId peer, std::uint8_t channel, std::span<const std::uint8_t> bytes, NetDelivery delivery) override {
+        return inner_.queue(peer, channel, bytes, delivery);
     }
+    void flush() override { inner_.flush(); }
     bool poll(NetEvent& event, std::uint32_t timeoutMs) override {
         const bool got = inner_.poll(event, timeoutMs);
         if (got && event.type == NetEventType::Receive) {
@@ -136,7 +136,7 @@ public:
         }
         return got;
     }
-    void disconnect(NetPeerId peer) override { inner_.disconnect(peer); }
+    void disconnect(NetPeerId peer, std::uint32_t reason) override { inner_.disconnect(peer, reason); }
     void drop(NetPeerId peer) override { inner_.drop(peer); }
     std::uint32_t millisecondsSinceHeard(NetPeerId peer) const override { return inner_.millisecondsSinceHeard(peer); }
     std::uint16_t port() const override { return inner_.port(); }
@@ -149,11 +149,8 @@ private:
 NetSYS::Options clientOptions(Arrivals& arrivals) {
     NetSYS::Options options;
     options.transport = [&arrivals] { return std::make_unique<WatchedTransport>(arrivals); };
-    // The joins of the relayed room cross a bad network: they are given time.
-    options.connectTimeoutMs = 5000;
-    options.answerTimeoutMs = 5000;
     options.disconnectTimeoutMs = 500;
-    return options; // the game's own silence limit decides when the server is lost
+    return options; // the game's own join deadline and silence limits
 }
 
 // One headless player: the network client, its match store and an AI-steered knight.
@@ -274,23 +271,33 @@ int main(int argc, char** argv) {
                     faults.jitterMs);
 
         std::vector<std::unique_ptr<Bot>> bots;
-        relay.quiet(); // the joins block their game, so they are made while the network behaves
-        for (int room = 0; room < 2; ++room) {
+        // The joins cross the relay like the match: each is followed frame by frame while the
+        // players already in keep playing, and a failed one is tried again as a player would.
+        int retries = 0;
+        for (int room = 0; room < 2 && !failed; ++room) {
             for (int seat = 0; seat < ROOM_SIZES[room]; ++seat) {
                 auto bot = std::make_unique<Bot>(room);
                 g_PartyID = ROOMS[room];
                 g_PlayerName = "Bot" + std::to_string(room + 1) + std::to_string(seat + 1);
-                GameScene::selectedLevelIndex = ARENAS[room];
-                const int id = bot->client.init("127.0.0.1", room == 0 ? relay.port() : static_cast<std::uint16_t>(port));
-                if (id < 0 || !bot->client.connected()) {
+                int result = 0;
+                for (int attempt = 0; attempt < JOIN_ATTEMPTS && result == 0; ++attempt) {
+                    retries += attempt > 0 ? 1 : 0;
+                    GameScene::selectedLevelIndex = ARENAS[room];
+                    bot->client.startJoin("127.0.0.1", room == 0 ? relay.port() : static_cast<std::uint16_t>(port));
+                    while ((result = bot->client.continueJoin()) == INetClient::JOIN_PENDING) {
+                        for (auto& joined : bots) joined->frame();
+                        std::this_thread::sleep_for(std::chrono::milliseconds(16));
+                    }
+                }
+                if (result == 0) {
                     failure("player " + std::to_string(seat + 1) + " of room " + std::to_string(ROOMS[room]) +
-                            " could not join");
+                            " could not join in " + std::to_string(JOIN_ATTEMPTS) + " attempts");
                     break;
                 }
                 bots.push_back(std::move(bot));
             }
         }
-        relay.rough();
+        std::printf("joins: %zu players joined, %d joins tried again\n", bots.size(), retries);
         for (auto& bot : bots)
             if (bot->client.hostFlag() != 0) bot->client.requestStart();
 

@@ -12,11 +12,13 @@
 #include <string_view>
 
 #include "components/Components.hpp"
+#include "net/JoinFailure.hpp"
 
 class INetClient {
 public:
     static constexpr std::uint16_t DEFAULT_PORT = 6767;
     static constexpr std::uint32_t NO_PLAYER = 9999; // the player id until a join succeeds
+    static constexpr int JOIN_PENDING = -1;          // continueJoin(): the join is still under way
 
     static INetClient& instance();
 
@@ -27,6 +29,14 @@ public:
     // room (GameScene::selectedLevelIndex then holds the room's arena, or the arena to wait on
     // until the creator fixes it: update() then sets it to the creator's choice).
     virtual int init(std::string_view host, std::uint16_t port) = 0;
+    // The same join without blocking, for a screen that keeps drawing while it waits: startJoin
+    // begins it, and continueJoin, called once a frame, moves it on without waiting and returns
+    // JOIN_PENDING until it ends, then what init would have returned. A client that only knows
+    // the blocking join makes it in startJoin.
+    virtual void startJoin(std::string_view host, std::uint16_t port) { finishedJoin_ = init(host, port); }
+    virtual int continueJoin() { return finishedJoin_; }
+    // Why the last join failed (None after a success, or when the client cannot tell).
+    virtual JoinFailure joinFailure() const { return JoinFailure::None; }
     // Connected to a server: the match plays online only then. Turns false by itself when the
     // server is lost during a match (it dropped the connection or went silent): the match then
     // tears itself down and returns to the menus.
@@ -55,6 +65,8 @@ public:
     virtual void disconnect() = 0;
 
 protected:
+    int finishedJoin_{0};
+
     INetClient() = default;
     INetClient(const INetClient&) = default;
     INetClient& operator=(const INetClient&) = default;

@@ -14,8 +14,14 @@
 #include "net/NetEvent.hpp"
 
 enum class NetDelivery : std::uint8_t {
-    Reliable,   // arrives once, in order per channel, or the connection ends
-    Unreliable, // may be lost; never arrives twice
+    // Arrives once, in order per channel, or the connection ends. A lost datagram holds back
+    // everything sent after it on its channel until it has been sent again.
+    Reliable,
+    // Newest wins: may be lost, never arrives twice, and one that arrives after a later packet of
+    // its channel is dropped. A packet larger than a datagram travels in fragments and is lost
+    // whole when one of them is. Never holds anything back: for state that the next packet
+    // replaces. Keep reliable packets off its channel (they would hold it back).
+    Unreliable,
 };
 
 class INetTransport {
@@ -34,18 +40,28 @@ public:
     virtual NetPeerId connect(const std::string& hostName, std::uint16_t port, std::size_t channels,
                               std::uint32_t connectData) = 0;
 
-    // Queues one packet for `peer` on `channel` and sends it at once. False when the peer is not
-    // connected or the channel does not exist; the packet is then dropped.
-    virtual bool send(NetPeerId peer, std::uint8_t channel, std::span<const std::uint8_t> bytes,
-                      NetDelivery delivery) = 0;
+    // Queues one packet for `peer` on `channel`; it leaves with the next flush() or poll(), in
+    // one datagram with the packets queued before it as far as they fit. False when the peer is
+    // not connected or the channel does not exist; the packet is then dropped.
+    virtual bool queue(NetPeerId peer, std::uint8_t channel, std::span<const std::uint8_t> bytes,
+                       NetDelivery delivery) = 0;
+    // Sends what is queued, now.
+    virtual void flush() = 0;
+    // Queues one packet and sends it at once.
+    bool send(NetPeerId peer, std::uint8_t channel, std::span<const std::uint8_t> bytes, NetDelivery delivery) {
+        if (!queue(peer, channel, bytes, delivery)) return false;
+        flush();
+        return true;
+    }
 
     // Waits up to `timeoutMs` milliseconds (0: does not wait) for the next event and writes it to
     // `event`. False when none came in time, or when there is nothing to wait on.
     virtual bool poll(NetEvent& event, std::uint32_t timeoutMs) = 0;
 
     // Asks `peer` to end the connection once what is queued for it has gone; its Disconnect
-    // event follows from poll(). Unknown peers are ignored.
-    virtual void disconnect(NetPeerId peer) = 0;
+    // event follows from poll(), and the peer's own Disconnect event carries `reason` (a number
+    // the two ends agree on; 0 says nothing). Unknown peers are ignored.
+    virtual void disconnect(NetPeerId peer, std::uint32_t reason) = 0;
 
     // Forgets `peer` at once: no notice is sent to it and no Disconnect event follows.
     virtual void drop(NetPeerId peer) = 0;

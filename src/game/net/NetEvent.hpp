@@ -19,5 +19,6 @@ struct NetEvent {
     NetPeerId peer{NO_PEER};
     std::uint8_t channel{0};          // Receive: the channel the packet came on
     std::uint32_t connectData{0};     // Connect: the number the connecting side sent with its request
+    std::uint32_t disconnectReason{0}; // Disconnect: the reason the other side gave (0: none, or it timed out)
     std::vector<std::uint8_t> data{}; // Receive: the packet's bytes (poll() reuses the storage)
 };

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "PlayerIdentity.hpp"
+#include "net/JoinRefusal.hpp"
 #include "net/NetUtils.hpp"
 #include "net/WireCodec.hpp"
 #include "net/enet/EnetTransport.hpp"
@@ -40,12 +41,22 @@ bool NetSYS::waitFor(NetEvent& event, Clock::time_point deadline) {
     // One deadline for the whole wait: events that are not the awaited one do not extend it.
     for (;;) {
         const std::uint32_t left = millisecondsUntil(deadline);
-        if (transport_->poll(event, left)) return true;
+        if (transport_->poll(event, std::min(left, JOIN_SLICE_MS))) return true;
         if (left == 0 || Clock::now() >= deadline) return false;
     }
 }
 
 int NetSYS::init(std::string_view host, std::uint16_t port) {
+    startJoin(host, port);
+    // Short waits: ENet sends its datagrams again only while it is serviced, so one long wait
+    // would leave a lost connect or join request lost until the deadline.
+    for (;;) {
+        const int result = advanceJoin(JOIN_SLICE_MS);
+        if (result != JOIN_PENDING) return result;
+    }
+}
+
+void NetSYS::startJoin(std::string_view host, std::uint16_t port) {
     // A second join lets go of the first connection before anything else, so neither its socket
     // nor its player in the old room is left behind.
     leaveAtOnce();
@@ -57,60 +68,96 @@ int NetSYS::init(std::string_view host, std::uint16_t port) {
     lossReason_ = "";
     remote_.clear();
     pending_.clear();
+    actions_.clear();
+    lastActionKeys_ = 0;
+    lastStartRequested_ = 0;
+    joinFailure_ = JoinFailure::None;
+    joinStage_ = JoinStage::Connecting;
+    joinStarted_ = Clock::now();
+    joinDeadline_ = joinStarted_ + std::chrono::milliseconds(options_.connectTimeoutMs);
 
     transport_ = options_.transport();
-    if (transport_ == nullptr) return failJoin();
+    if (transport_ == nullptr) {
+        failJoin(JoinFailure::NoServer);
+        return;
+    }
     peer_ = transport_->connect(std::string{host}, port, CHANNELS, 0);
-    if (peer_ == NO_PEER) return failJoin();
-
-    const Clock::time_point connectDeadline = Clock::now() + std::chrono::milliseconds(options_.connectTimeoutMs);
-    for (;;) {
-        if (!waitFor(event_, connectDeadline)) return failJoin();
-        if (event_.peer != peer_) continue;
-        if (event_.type == NetEventType::Connect) break;
-        if (event_.type == NetEventType::Disconnect) return failJoin();
-    }
-
-    // The join request: the room number.
-    if (!NetUtils::sendPacket(*transport_, peer_, NetMessage{RoomNumber{g_PartyID}}, JOIN_CHANNEL, sendBuffer_))
-        return failJoin();
-
-    const Clock::time_point answerDeadline = Clock::now() + std::chrono::milliseconds(options_.answerTimeoutMs);
-    for (;;) {
-        if (!waitFor(event_, answerDeadline)) return failJoin();
-        if (event_.peer != peer_) continue;
-        if (event_.type == NetEventType::Disconnect) return failJoin();
-        if (event_.type != NetEventType::Receive) continue;
-        if (!decodeNetMessage(event_.data, message_, lastRefusal_)) {
-            // A server that answers a join with bytes we cannot read is not one to play on.
-            ++refused_;
-            return failJoin();
-        }
-        const auto* answer = std::get_if<ConnectionResponse>(&message_);
-        if (answer == nullptr) continue; // a snapshot ahead of the answer is passed over
-        // Only a room seat 0 to 4 and a plain yes/no creator flag make a join: anything else would
-        // index past the snapshot's acknowledgements or pick a scene that does not exist.
-        if (answer->playerId > PlayerData::MAX_ID || answer->hostFlag > 1) return failJoin();
-        playerId_ = answer->playerId;
-        hostFlag_ = answer->hostFlag;
-        if (hostFlag_ == 0) takeRoomArena(answer->levelIndex);
-        joined_ = true;
-        lastSnapshot_ = Clock::now();
-        return 2 - hostFlag_;
-    }
+    if (peer_ == NO_PEER) failJoin(JoinFailure::NoServer);
 }
 
-int NetSYS::failJoin() {
+int NetSYS::advanceJoin(std::uint32_t waitMs) {
+    if (joinStage_ == JoinStage::Idle) return joinResult_;
+    const Clock::time_point sliceEnd = std::min(joinDeadline_, Clock::now() + std::chrono::milliseconds(waitMs));
+    // A flood of packets gets a bounded share of one call; the deadline still holds.
+    for (std::size_t handled = 0; handled < options_.maxEventsPerUpdate; ++handled) {
+        if (!transport_->poll(event_, millisecondsUntil(sliceEnd))) break;
+        const int result = joinEvent(event_);
+        if (result != JOIN_PENDING) return result;
+    }
+    if (Clock::now() >= joinDeadline_)
+        return failJoin(joinStage_ == JoinStage::Connecting ? JoinFailure::NoServer : JoinFailure::NoAnswer);
+    return JOIN_PENDING;
+}
+
+int NetSYS::joinEvent(const NetEvent& event) {
+    if (event.peer != peer_) return JOIN_PENDING;
+    if (event.type == NetEventType::Disconnect) {
+        switch (static_cast<JoinRefusal>(event.disconnectReason)) {
+        case JoinRefusal::RoomFull: return failJoin(JoinFailure::RoomFull);
+        case JoinRefusal::MatchStarted: return failJoin(JoinFailure::MatchStarted);
+        case JoinRefusal::ServerFull: return failJoin(JoinFailure::ServerFull);
+        default:
+            return failJoin(joinStage_ == JoinStage::Connecting ? JoinFailure::NoServer : JoinFailure::Refused);
+        }
+    }
+    if (joinStage_ == JoinStage::Connecting) {
+        if (event.type != NetEventType::Connect) return JOIN_PENDING;
+        // The join request: the room number, on the channel where nothing waits ahead of it.
+        if (!NetUtils::sendPacket(*transport_, peer_, NetMessage{RoomNumber{g_PartyID}}, JOIN_CHANNEL,
+                                  NetDelivery::Reliable, sendBuffer_))
+            return failJoin(JoinFailure::Refused);
+        joinStage_ = JoinStage::Answering;
+        // The answer has its own time after the connection, and whatever the connection left of
+        // its own: a connection that came quickly leaves more time for an answer resent.
+        joinDeadline_ = std::max(joinStarted_ + std::chrono::milliseconds(options_.connectTimeoutMs),
+                                 Clock::now()) + std::chrono::milliseconds(options_.answerTimeoutMs);
+        return JOIN_PENDING;
+    }
+    if (event.type != NetEventType::Receive) return JOIN_PENDING;
+    if (!decodeNetMessage(event.data, message_, lastRefusal_)) {
+        // A server that answers a join with bytes we cannot read is not one to play on.
+        ++refused_;
+        return failJoin(JoinFailure::Refused);
+    }
+    const auto* answer = std::get_if<ConnectionResponse>(&message_);
+    if (answer == nullptr) return JOIN_PENDING; // a snapshot ahead of the answer is passed over
+    // Only a room seat 0 to 4 and a plain yes/no creator flag make a join: anything else would
+    // index past the snapshot's acknowledgements or pick a scene that does not exist.
+    if (answer->playerId > PlayerData::MAX_ID || answer->hostFlag > 1) return failJoin(JoinFailure::Refused);
+    playerId_ = answer->playerId;
+    hostFlag_ = answer->hostFlag;
+    if (hostFlag_ == 0) takeRoomArena(answer->levelIndex);
+    joined_ = true;
+    lastSnapshot_ = Clock::now();
+    joinStage_ = JoinStage::Idle;
+    joinResult_ = 2 - hostFlag_;
+    return joinResult_;
+}
+
+int NetSYS::failJoin(JoinFailure why) {
     leaveAtOnce();
     playerId_ = NO_PLAYER;
     hostFlag_ = 0;
+    joinStage_ = JoinStage::Idle;
+    joinFailure_ = why;
+    joinResult_ = 0;
     return 0;
 }
 
 void NetSYS::leaveAtOnce() {
     if (transport_ != nullptr && peer_ != NO_PEER) {
         // Queue the goodbye and let one service call put it on the wire; nothing is awaited.
-        transport_->disconnect(peer_);
+        transport_->disconnect(peer_, 0);
         NetEvent ignored;
         transport_->poll(ignored, 0);
         transport_->drop(peer_);
@@ -193,6 +240,7 @@ void NetSYS::receive(const std::vector<std::uint8_t>& bytes, vexil::EntityManage
     try {
         processPacket(message_, store, dt);
         lastSnapshot_ = Clock::now();
+        ++applied_;
     } catch (const std::exception& failure) {
         // The store had no room for what the snapshot built; the rest of it is dropped.
         ++refused_;
@@ -210,7 +258,18 @@ void NetSYS::updateSend(vexil::EntityManager& store) {
     input.startRequested = startRequested_;
     input.levelIndex = static_cast<std::uint8_t>(GameScene::selectedLevelIndex & 0xFF);
     input.id = nextInputId_++;
-    if (!NetUtils::sendPacket(*transport_, peer_, NetMessage{input}, INPUT_CHANNEL, sendBuffer_)) ++unsent_;
+    // The inputs that must arrive go ahead of this one in the same datagram: the datagram that
+    // brings this input brings them too, and the server, taking ids in order only, never passes
+    // them by.
+    resendActions();
+    if (!NetUtils::queuePacket(*transport_, peer_, NetMessage{input}, INPUT_CHANNEL, NetDelivery::Unreliable,
+                               sendBuffer_))
+        ++unsent_;
+    transport_->flush();
+    if (carriesAction(input)) {
+        actions_.push_back(input);
+        while (actions_.size() > options_.maxPendingInputs) actions_.pop_front();
+    }
 
     input.startRequested = 0;
     input.levelIndex = 0;
@@ -219,10 +278,33 @@ void NetSYS::updateSend(vexil::EntityManager& store) {
     shared.keys.clear();
 }
 
+void NetSYS::resendActions() {
+    std::size_t sent = 0;
+    for (const DataClientToServer& action : actions_) {
+        if (sent++ == MOST_RESENDS_PER_FRAME) break;
+        NetUtils::queuePacket(*transport_, peer_, NetMessage{action}, INPUT_CHANNEL, NetDelivery::Unreliable, sendBuffer_);
+    }
+}
+
+bool NetSYS::carriesAction(const DataClientToServer& input) {
+    // The keys the server acts on at the frame they go down: an item's use, a jump, the lance.
+    // Their going up counts too: the next press is an edge only after the server saw the release.
+    std::uint8_t keys = 0;
+    for (const InputKey key : input.inputs) {
+        if (key == KEY_E) keys |= 1u;
+        else if (key == KEY_SPACE) keys |= 2u;
+        else if (key == MOUSE_LEFT) keys |= 4u;
+    }
+    const bool changed = keys != lastActionKeys_ || input.startRequested != lastStartRequested_;
+    lastActionKeys_ = keys;
+    lastStartRequested_ = input.startRequested;
+    return changed;
+}
+
 void NetSYS::disconnect() {
     if (transport_ == nullptr) return;
     if (peer_ != NO_PEER) {
-        transport_->disconnect(peer_);
+        transport_->disconnect(peer_, 0);
         const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(options_.disconnectTimeoutMs);
         NetEvent event;
         while (waitFor(event, deadline)) {

@@ -7,6 +7,13 @@
 // creator fixed it after the join): GameScene::selectedLevelIndex follows, and the match in its
 // lobby moves to it. The inputs name that arena, which tells the server the game is on it.
 //
+// Delivery. Inputs and snapshots travel unreliable on the input channel: the newest wins, a late
+// one is dropped, and a lost one costs nothing but itself, so a bad link never holds the stream
+// back. The room number and the join's answer travel reliable on the join channel. An input that
+// matters on its frame alone (E, SPACE or the lance button going down or up, the start request)
+// is sent again, under its own id and ahead of the frame's input, every frame until a snapshot's
+// lastInputId covers it; the server takes each id once and in order, so it is applied once.
+//
 // The server is not trusted. Its packets go through the wire reader, which refuses malformed
 // bytes; a refused packet is dropped and counted. Beyond what the reader checks, everything taken
 // from a snapshot is bounded here: at most five players (one record per id, the first), at most
@@ -14,12 +21,14 @@
 // timers within ranges the game can use, names within 15 bytes. Entity ids are the server's and
 // mean nothing in this store: targets, lance owners and swap targets are never taken over.
 //
-// Waiting is bounded: the join waits at most connectTimeoutMs for the connection and then at
-// most answerTimeoutMs for the answer, whatever the server sends meanwhile; the disconnect waits
-// at most disconnectTimeoutMs; update() never waits and handles at most maxEventsPerUpdate events
-// a frame. A server that drops the connection, stops answering for serverSilenceMs or sends no
-// usable snapshot for snapshotSilenceMs is taken as lost: the client lets go of the connection at
-// once, connected() turns false and connectionLost() true, so the match returns to the menus.
+// Waiting is bounded: the join waits at most connectTimeoutMs for the connection and at most
+// connectTimeoutMs + answerTimeoutMs in all, whatever the server sends meanwhile, servicing the
+// connection in slices of JOIN_SLICE_MS so that its datagrams are sent again on time; the
+// disconnect waits at most disconnectTimeoutMs; update() never waits and handles at most
+// maxEventsPerUpdate events a frame. A server that drops the connection, stops answering for
+// serverSilenceMs or sends no usable snapshot for snapshotSilenceMs is taken as lost: the client
+// lets go of the connection at once, connected() turns false and connectionLost() true, so the
+// match returns to the menus.
 #include <array>
 #include <chrono>
 #include <cstddef>
@@ -49,24 +58,27 @@ public:
     static constexpr float MAX_REPLAY_DT = 0.1f;        // longest frame one replayed input may stand for
     static constexpr std::size_t NAME_BYTES = 15;       // longest name taken or sent
     static constexpr std::size_t ITEM_NAME_BYTES = 32;  // longest item name taken from a knight image
+    static constexpr std::uint32_t JOIN_SLICE_MS = 5;   // longest single wait of the blocking join
+    // Inputs sent again in one frame at most: with the frame's own input they fit in one datagram,
+    // so that no later input can arrive without the earlier ones that must not be lost.
+    static constexpr std::size_t MOST_RESENDS_PER_FRAME = 6;
 
     struct Options {
         std::uint32_t connectTimeoutMs{3000};    // for the connection to come up
-        std::uint32_t answerTimeoutMs{3000};     // then for the join's answer
+        std::uint32_t answerTimeoutMs{3000};     // then for the answer, with what the connection left over
         std::uint32_t disconnectTimeoutMs{3000}; // for the server to confirm a disconnect
         // The server is lost when it has not answered at all for serverSilenceMs (not even the
         // transport's acknowledgements), or when it answers but has sent no usable snapshot for
-        // snapshotSilenceMs. The second is as long as the transport itself waits: every message
-        // is reliable, so on a lossy link one lost snapshot holds back all that follow until it
-        // is sent again, and the transport doubles that wait at each resend (tens of seconds
-        // under a fifth lost each way). The player can leave a frozen match through the pause.
+        // snapshotSilenceMs. Snapshots are unreliable and come several times a second, so even a
+        // fifth of them lost leaves no gap of more than a second or two.
         std::uint32_t serverSilenceMs{5000};
-        std::uint32_t snapshotSilenceMs{60000};
-        // Inputs kept for the replay. At 60 frames a second this is about a second of inputs the
-        // server has not applied yet; past it the oldest are forgotten (the server still applies
-        // them, and the next snapshot corrects the knight), so a server whose acknowledgements
-        // never advance cannot make every snapshot's replay longer.
-        std::size_t maxPendingInputs{64};
+        std::uint32_t snapshotSilenceMs{10000};
+        // Inputs kept for the replay: three seconds at 60 frames a second, so that a second of
+        // snapshots lost on top of a slow round trip still replays every input the server has not
+        // applied (a knight whose oldest inputs were forgotten would snap back). Past it the
+        // oldest are forgotten, so a server whose acknowledgements never advance cannot make
+        // every snapshot's replay longer.
+        std::size_t maxPendingInputs{180};
         std::size_t maxEventsPerUpdate{256};
         TransportFactory transport{};            // empty: ENet
     };
@@ -81,6 +93,9 @@ public:
     NetSYS& operator=(const NetSYS&) = delete;
 
     int init(std::string_view host, std::uint16_t port) override;
+    void startJoin(std::string_view host, std::uint16_t port) override;
+    int continueJoin() override { return advanceJoin(0); }
+    JoinFailure joinFailure() const override { return joinFailure_; }
     bool connected() const override { return transport_ != nullptr && joined_; }
     bool connectionLost() const override { return lost_; }
     // Why the last connection was lost, for logs and tests: "" while it was not.
@@ -101,6 +116,8 @@ public:
 
     // Inputs sent and not yet acknowledged, oldest first.
     const std::deque<DataClientToServer>& pendingInputs() const { return pending_; }
+    // Of those, the ones sent again every frame until acknowledged (whole, as first sent).
+    const std::deque<DataClientToServer>& unacknowledgedActions() const { return actions_; }
     // Player id of each other player to its knight's entity id.
     const std::map<std::uint32_t, std::uint64_t>& remoteEntities() const { return remote_; }
     // Packets from the server that were refused and dropped, and why the last one was.
@@ -108,14 +125,23 @@ public:
     const WireError& lastRefusal() const { return lastRefusal_; }
     // Inputs that could not be sent (the transport refused them).
     std::size_t unsentInputs() const { return unsent_; }
+    // Snapshots applied since the program started.
+    std::size_t appliedSnapshots() const { return applied_; }
 
     // The id the next input message gets: 1 at program start, one more per message, never reset.
     static std::uint64_t nextInputId() { return nextInputId_; }
 
 private:
     using Clock = std::chrono::steady_clock;
+    enum class JoinStage : std::uint8_t { Idle, Connecting, Answering };
 
-    int failJoin();
+    // Moves the join on: handles what has arrived, waiting up to `waitMs` for more.
+    int advanceJoin(std::uint32_t waitMs);
+    // JOIN_PENDING, or the join's result once `event` ends it.
+    int joinEvent(const NetEvent& event);
+    int failJoin(JoinFailure why);
+    // Whether an input's one-frame keys or start request differ from the input before it.
+    bool carriesAction(const DataClientToServer& input);
     // The server answers the join again when the room changes under a player: a joiner learns the
     // arena the creator fixed after it joined, a player who inherits the room learns it starts it.
     void takeRoomAnswer(const ConnectionResponse& answer);
@@ -129,6 +155,7 @@ private:
     // packet from the server to `take`; a disconnect or a silent server loses it.
     void serviceServer(const std::function<void(const std::vector<std::uint8_t>&)>& take);
     bool waitFor(NetEvent& event, Clock::time_point deadline);
+    void resendActions();
     void correctOwnKnight(const PlayerData& record, std::uint64_t lastInputId, vexil::EntityManager& store, float dt);
     void createRemoteKnight(const PlayerData& record, vexil::EntityManager& store);
     void matchBarrels(const std::vector<PowerupData>& records, vexil::EntityManager& store);
@@ -147,6 +174,14 @@ private:
     std::uint8_t startRequested_{0};
     std::uint32_t playerId_{NO_PLAYER};
     std::deque<DataClientToServer> pending_{};
+    std::deque<DataClientToServer> actions_{};
+    std::uint8_t lastActionKeys_{0};      // the one-frame keys held in the last input sent
+    std::uint8_t lastStartRequested_{0};  // and its start request
+    JoinStage joinStage_{JoinStage::Idle};
+    Clock::time_point joinStarted_{};
+    Clock::time_point joinDeadline_{};
+    int joinResult_{0};
+    JoinFailure joinFailure_{JoinFailure::None};
     std::map<std::uint32_t, std::uint64_t> remote_{};
     Clock::time_point lastSnapshot_{};
 
@@ -157,4 +192,5 @@ private:
     std::size_t refused_{0};
     WireError lastRefusal_{};
     std::size_t unsent_{0};
+    std::size_t applied_{0};
 };

@@ -155,6 +155,9 @@ void NetSYS::processPacket(const NetMessage& message, vexil::EntityManager& stor
     dt = std::min(dt, MAX_REPLAY_DT);
 
     matchStarted_ = snapshot->matchStarted;
+    // The server has applied what it acknowledges, whether or not the own knight is here to correct.
+    if (playerId_ <= PlayerData::MAX_ID)
+        while (!actions_.empty() && actions_.front().id <= snapshot->lastInputId[playerId_]) actions_.pop_front();
 
     // Players no longer listed lose their knights. Ids above 4 are no seat of the room.
     std::array<bool, DataServerToClient::MAX_PLAYERS> listed{};

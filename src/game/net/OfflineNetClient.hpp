@@ -8,6 +8,7 @@ public:
     static OfflineNetClient& instance();
 
     int init(std::string_view, std::uint16_t) override { return 0; }
+    JoinFailure joinFailure() const override { return JoinFailure::NoServer; }
     bool connected() const override { return false; }
     std::uint8_t hostFlag() const override { return 0; }
     std::uint8_t matchStarted() const override { return 0; }

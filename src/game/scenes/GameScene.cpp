@@ -210,7 +210,22 @@ MatchHudState GameScene::hudState() const {
     return state;
 }
 
-void GameScene::drawHUD() const { hud.drawHUD(entityManager, hudState()); }
+void GameScene::drawHUD() const {
+    hud.drawHUD(entityManager, hudState());
+    drawServerLostNotice();
+}
+
+void GameScene::drawServerLostNotice() const {
+    if (!isShowingServerLost()) return;
+    const IRenderer& renderer = IRenderer::instance();
+    const int width = renderer.getScreenWidth(), height = renderer.getScreenHeight();
+    const float s = static_cast<float>(height) / 720.0f;
+    const int size = static_cast<int>(30.0f * s);
+    const int band = static_cast<int>(90.0f * s);
+    renderer.drawRectangle(0, (height - band) / 2, width, band, vexil::color{0, 0, 0, 190}, 0.0f);
+    renderer.drawText(serverLostText, (width - renderer.measureText(serverLostText, size)) / 2, (height - size) / 2, size,
+                      vexil::White);
+}
 
 // ---------------------------------------------------------------------------------------------
 // one frame
@@ -220,6 +235,7 @@ void GameScene::update() {
         ++loadingWarmup;
         return;
     }
+    if (updateServerLostNotice()) return;
     if (spectating) {
         updateSpectatorFrame(frameTime());
     } else {
@@ -292,12 +308,25 @@ void GameScene::updateCountdown(float dt) {
     }
 }
 
-// The server dropped the match or went silent: nothing more will come, so the match leaves
-// for the title (its teardown there has no connection left to close).
+// The server dropped the match or went silent: nothing more will come, so the match stops, tells
+// the player, and then leaves for the title (its teardown there has no connection left to close).
 bool GameScene::leaveWhenServerLost() {
     if (INetClient::instance().connected()) return false;
     connected = false;
-    requestScene(SceneType::MENU);
+    serverLost = true;
+    serverLostNotice = SERVER_LOST_NOTICE_SECONDS;
+    return true;
+}
+
+bool GameScene::updateServerLostNotice() {
+    if (!serverLost) return false;
+    if (serverLostNotice <= 0.0f) return true; // on its way to the title
+    const IInputManager& input = IInputManager::instance();
+    serverLostNotice -= frameTime();
+    if (serverLostNotice <= 0.0f || input.isKeyPressed(KEY_ENTER) || input.isKeyPressed(KEY_ESCAPE)) {
+        serverLostNotice = 0.0f;
+        requestScene(SceneType::MENU);
+    }
     return true;
 }
 

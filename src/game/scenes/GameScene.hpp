@@ -51,6 +51,10 @@ public:
     static constexpr int WARMUP_FRAMES = 5;         // loading frames after each entry
     static constexpr std::size_t RESERVED_RECORDS = 1000;
     static constexpr std::string_view DEFAULT_VOICE = "event:/Voces/Personaje/Caballero/Victoria";
+    // Online, when the server is lost: the match stops and says so this long (or until ENTER or
+    // ESC) before it returns to the title.
+    static constexpr float SERVER_LOST_NOTICE_SECONDS = 4.0f;
+    static constexpr std::string_view serverLostText = "Se ha perdido la conexión con el servidor";
 
     // The arena row of the next match: the level select writes it on confirm, the network client
     // for a joiner (the room's arena); the match reads it when it builds its world.
@@ -93,6 +97,7 @@ public:
     bool isOnline() const { return online; }
     bool isConnected() const { return connected; }
     bool isWaitingInLobby() const { return waitingInLobby; }
+    bool isShowingServerLost() const { return serverLost && serverLostNotice > 0.0f; }
     bool isLoading() const { return loadingWarmup < WARMUP_FRAMES; }
     bool isAIEditorOpen() const { return aiEditorOpen; }
     int getEquippedKnightIndex() const { return equippedKnightIndex; }
@@ -132,6 +137,9 @@ private:
     void updatePreRender();
     void stopAllSounds();
     bool leaveWhenServerLost();
+    // The notice of a lost server, shown over the stopped match; true while it is up.
+    bool updateServerLostNotice();
+    void drawServerLostNotice() const;
     MatchHudState hudState() const;
     void disconnect();
     void trace(MatchStep step) const;
@@ -203,6 +211,8 @@ private:
 
     int loadingWarmup{0};
     bool waitingInLobby{false};
+    bool serverLost{false};       // online: the server is gone and the match has stopped
+    float serverLostNotice{0.0f}; // seconds the notice of it stays up
     std::vector<DamageNumber> damageNumbers_;
     std::unordered_map<std::uint64_t, float> previousHealths;
     float rainTimer{0.0f};

@@ -50,7 +50,28 @@ std::vector<vexil::texture*> GameSelectScene::loadOptionTextures() {
     return textures;
 }
 
+void GameSelectScene::update() {
+    if (joining_)
+        followJoin();
+    OptionMenuScene::update();
+}
+
+std::string_view GameSelectScene::joinFailureText(JoinFailure why) {
+    switch (why) {
+    case JoinFailure::NoServer: return "No se pudo conectar con el servidor: no responde";
+    case JoinFailure::NoAnswer: return "El servidor no ha respondido a tiempo";
+    case JoinFailure::RoomFull: return "La sala está llena";
+    case JoinFailure::MatchStarted: return "La partida de esa sala ya ha empezado";
+    case JoinFailure::ServerFull: return "El servidor no admite más salas";
+    case JoinFailure::Refused: return "El servidor ha rechazado la conexión";
+    case JoinFailure::None: break;
+    }
+    return "No se pudo conectar con el servidor";
+}
+
 bool GameSelectScene::takesInputFirst(const IInputManager& keys) {
+    if (joining_)
+        return true; // the join decides where the screen goes next
     if (keys.isMouseButtonPressed(MOUSE_LEFT)) {
         const vexil::vec2D<float> pointer = keys.getMousePosition();
         const int width = IRenderer::instance().getScreenWidth();
@@ -130,7 +151,19 @@ void GameSelectScene::join() {
     if (client.connected())
         client.disconnect();
     const ServerAddress server = useLocalServer ? ServerAddress::local() : ServerAddress::remote();
-    switch (client.init(server.host, server.port)) {
+    joinMessage_ = {};
+    joining_ = true;
+    client.startJoin(server.host, server.port);
+    followJoin();
+}
+
+void GameSelectScene::followJoin() {
+    INetClient& client = INetClient::instance();
+    const int result = client.continueJoin();
+    if (result == INetClient::JOIN_PENDING)
+        return;
+    joining_ = false;
+    switch (result) {
     case 1: // this player created the room and picks its arena
         LevelScene::forOnlineRoom = true;
         requestChange(SceneType::LEVEL);
@@ -138,7 +171,9 @@ void GameSelectScene::join() {
     case 2: // joined a room: the arena came with the answer
         requestChange(useLocalServer ? SceneType::GAME_ONLINE_LOCAL : SceneType::GAME_ONLINE_REMOTE);
         break;
-    default: break; // no server or no answer: the screen stays, the player may try again
+    default: // the screen stays and says why; the player may try again
+        joinMessage_ = joinFailureText(client.joinFailure());
+        break;
     }
 }
 
@@ -168,6 +203,19 @@ void GameSelectScene::draw() const {
     OptionMenuScene::draw();
     drawBox(nameBox, g_PlayerName, focus == Focus::Name);
     drawBox(roomBox, roomText, focus == Focus::Room);
+    drawJoinStatus();
+}
+
+void GameSelectScene::drawJoinStatus() const {
+    const std::string_view line = joining_ ? connectingText : joinMessage_;
+    if (line.empty())
+        return;
+    const IRenderer& renderer = IRenderer::instance();
+    const float s = screenScale();
+    const int size = static_cast<int>(26.0f * s);
+    const int x = (renderer.getScreenWidth() - renderer.measureText(line, size)) / 2;
+    const int y = renderer.getScreenHeight() - static_cast<int>(48.0f * s);
+    renderer.drawText(line, x, y, size, joining_ ? vexil::White : vexil::color{255, 120, 90, 255});
 }
 
 void GameSelectScene::drawBox(const TextBoxField& box, const std::string& content, bool focused) const {

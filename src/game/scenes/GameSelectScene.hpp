@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "net/JoinFailure.hpp"
 #include "scenes/OptionMenuScene.hpp"
 #include "scenes/TextBoxField.hpp"
 
@@ -13,6 +14,10 @@
 //
 // While a box has the focus the keys type into it and nothing else: no hover, navigation, ESC
 // or confirm. A click on a box gives it the focus, a click anywhere else takes it away.
+//
+// The online join runs across frames: the screen keeps drawing and says "Conectando..." while the
+// client waits for the server (the input is held meanwhile), and a failed join leaves a line
+// that says why until the next join.
 class GameSelectScene : public OptionMenuScene {
 public:
     enum Option : int { VERSUS_COMPUTER = 0, TUTORIAL = 1, ONLINE = 2, BACK = 3, CLOSE = 4, OPTION_COUNT = 5 };
@@ -31,6 +36,9 @@ public:
     static constexpr std::string_view localServerWord = "Local";
     static constexpr std::string_view remoteServerWord = "Remoto";
     static constexpr std::string_view toggleHint = " (Pulsa X para cambiar)";
+    static constexpr std::string_view connectingText = "Conectando...";
+    // What the player reads after a failed join, by its reason.
+    static std::string_view joinFailureText(JoinFailure why);
 
     // Kept for the whole run: which box has the focus and the room number as typed (the name
     // and the room number themselves are the player's identity, PlayerIdentity.hpp).
@@ -43,6 +51,7 @@ public:
     GameSelectScene();
 
     void onEnter() override;
+    void update() override;
     void draw() const override;
     SceneType getSceneType() const override { return SceneType::GAME_SELECT; }
 
@@ -55,7 +64,12 @@ private:
     void drawAfterOption(int index) const override;
 
     void join();
+    void followJoin();
+    void drawJoinStatus() const;
     void editName(const IInputManager& keys);
     void editRoom(const IInputManager& keys);
     void drawBox(const TextBoxField& box, const std::string& content, bool focused) const;
+
+    bool joining_{false};
+    std::string_view joinMessage_{}; // why the last join failed; empty while none did
 };

@@ -13,6 +13,8 @@ namespace {
 std::mutex g_enetSetUp;
 int g_liveTransports = 0;
 
+constexpr enet_uint32 RESEND_CHECK_INTERVAL_MS = 10;
+
 void acquireEnet() {
     const std::lock_guard lock{g_enetSetUp};
     if (g_liveTransports++ == 0) enet_initialize();
@@ -94,24 +96,50 @@ void EnetTransport::forget(ENetPeer* peer) {
     peer->data = nullptr;
 }
 
-bool EnetTransport::send(NetPeerId peer, std::uint8_t channel, std::span<const std::uint8_t> bytes,
-                         NetDelivery delivery) {
+bool EnetTransport::queue(NetPeerId peer, std::uint8_t channel, std::span<const std::uint8_t> bytes,
+                          NetDelivery delivery) {
     ENetPeer* target = find(peer);
     if (target == nullptr || target->state != ENET_PEER_STATE_CONNECTED || channel >= target->channelCount)
         return false;
-    const enet_uint32 flags = delivery == NetDelivery::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0;
+    // ENet would send an unreliable packet larger than a datagram as reliable fragments, which hold
+    // back the channel like any reliable packet: its fragments go unreliable too.
+    const enet_uint32 flags =
+        delivery == NetDelivery::Reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT;
     ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), flags);
     if (packet == nullptr) return false;
     if (enet_peer_send(target, channel, packet) != 0) {
         enet_packet_destroy(packet); // refused packets stay ours
         return false;
     }
-    enet_host_flush(host_);
     return true;
+}
+
+void EnetTransport::flush() {
+    if (host_ != nullptr) enet_host_flush(host_);
+}
+
+void EnetTransport::shortenResendWaits() {
+    // ENet doubles the wait as it sends a packet again; shortened here before that wait runs out.
+    // A few times a frame is enough, and every peer is visited (one the server is still accepting
+    // is not ours yet, but its accept is sent again as well).
+    const enet_uint32 now = enet_time_get();
+    if (now - resendWaitsShortenedAt_ < RESEND_CHECK_INTERVAL_MS) return;
+    resendWaitsShortenedAt_ = now;
+    for (ENetPeer* peer = host_->peers; peer < host_->peers + host_->peerCount; ++peer) {
+        if (peer->state == ENET_PEER_STATE_DISCONNECTED || enet_list_empty(&peer->sentReliableCommands)) continue;
+        const enet_uint32 longest = std::max<enet_uint32>(options_.longestResendWaitMs,
+                                                          peer->roundTripTime + 4 * peer->roundTripTimeVariance);
+        for (ENetListIterator at = enet_list_begin(&peer->sentReliableCommands);
+             at != enet_list_end(&peer->sentReliableCommands); at = enet_list_next(at)) {
+            auto* command = reinterpret_cast<ENetOutgoingCommand*>(at);
+            command->roundTripTimeout = std::min(command->roundTripTimeout, longest);
+        }
+    }
 }
 
 bool EnetTransport::poll(NetEvent& event, std::uint32_t timeoutMs) {
     if (host_ == nullptr) return false;
+    shortenResendWaits();
     ENetEvent happened{};
     // An event of a peer we no longer know (dropped while its packets were under way) is passed
     // over; the wait then goes on with no more time of its own.
@@ -121,10 +149,19 @@ bool EnetTransport::poll(NetEvent& event, std::uint32_t timeoutMs) {
         case ENET_EVENT_TYPE_CONNECT:
             // A client's connection to us is new; our own connection to a server already has its id.
             if (happened.peer->data == nullptr) adopt(happened.peer);
+            // ENet's throttle drops unreliable packets at the sender whenever the round trip grows
+            // past its recent variance, which on a link with jitter is much of the time: it would
+            // starve the inputs and snapshots, the very traffic that is unreliable so that loss
+            // costs nothing else. No deceleration keeps it at full scale; a game's few kilobytes a
+            // second need no throttle. Set once the connection is up: the connect handshake
+            // checks that the throttle is the one it began with.
+            enet_peer_throttle_configure(happened.peer, ENET_PEER_PACKET_THROTTLE_INTERVAL,
+                                         ENET_PEER_PACKET_THROTTLE_SCALE, 0);
             event.type = NetEventType::Connect;
             event.peer = idOf(happened.peer);
             event.channel = 0;
             event.connectData = happened.data;
+            event.disconnectReason = 0;
             event.data.clear();
             return true;
         case ENET_EVENT_TYPE_RECEIVE: {
@@ -134,6 +171,7 @@ bool EnetTransport::poll(NetEvent& event, std::uint32_t timeoutMs) {
                 event.peer = idOf(happened.peer);
                 event.channel = happened.channelID;
                 event.connectData = 0;
+                event.disconnectReason = 0;
                 const auto* bytes = static_cast<const std::uint8_t*>(happened.packet->data);
                 event.data.assign(bytes, bytes + happened.packet->dataLength);
                 lastPacketAt_[event.peer] = enet_time_get();
@@ -147,7 +185,8 @@ bool EnetTransport::poll(NetEvent& event, std::uint32_t timeoutMs) {
             event.type = NetEventType::Disconnect;
             event.peer = idOf(happened.peer);
             event.channel = 0;
-            event.connectData = happened.data;
+            event.connectData = 0;
+            event.disconnectReason = happened.data;
             event.data.clear();
             forget(happened.peer);
             return true;
@@ -158,8 +197,8 @@ bool EnetTransport::poll(NetEvent& event, std::uint32_t timeoutMs) {
     return false;
 }
 
-void EnetTransport::disconnect(NetPeerId peer) {
-    if (ENetPeer* target = find(peer)) enet_peer_disconnect(target, 0);
+void EnetTransport::disconnect(NetPeerId peer, std::uint32_t reason) {
+    if (ENetPeer* target = find(peer)) enet_peer_disconnect(target, reason);
 }
 
 std::uint32_t EnetTransport::millisecondsSinceHeard(NetPeerId peer) const {

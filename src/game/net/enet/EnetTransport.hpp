@@ -37,6 +37,11 @@ public:
         // The local address a connecting transport sends from ("127.0.0.2"); empty: the system's
         // choice. Lets a test stand for another machine over the loopback.
         std::string localAddress{};
+        // ENet doubles a reliable packet's wait before each resend, so under a fifth lost each way
+        // a connect or a join request lost twice waits seconds for its next try, past the join's
+        // deadline. Its resends come at least this often instead (or once a round trip, when that
+        // is longer). The reliable traffic left (joins, answers, goodbyes, keep-alives) is small.
+        std::uint32_t longestResendWaitMs{500};
     };
 
     EnetTransport();
@@ -48,10 +53,11 @@ public:
     bool host(const std::string& address, std::uint16_t port, std::size_t maxPeers, std::size_t channels) override;
     NetPeerId connect(const std::string& hostName, std::uint16_t port, std::size_t channels,
                       std::uint32_t connectData) override;
-    bool send(NetPeerId peer, std::uint8_t channel, std::span<const std::uint8_t> bytes,
-              NetDelivery delivery) override;
+    bool queue(NetPeerId peer, std::uint8_t channel, std::span<const std::uint8_t> bytes,
+               NetDelivery delivery) override;
+    void flush() override;
     bool poll(NetEvent& event, std::uint32_t timeoutMs) override;
-    void disconnect(NetPeerId peer) override;
+    void disconnect(NetPeerId peer, std::uint32_t reason) override;
     void drop(NetPeerId peer) override;
     std::uint32_t millisecondsSinceHeard(NetPeerId peer) const override;
     std::string peerAddress(NetPeerId peer) const override;
@@ -62,11 +68,13 @@ private:
     NetPeerId adopt(_ENetPeer* peer);
     _ENetPeer* find(NetPeerId peer) const;
     void forget(_ENetPeer* peer);
+    void shortenResendWaits();
 
     Options options_;
     _ENetHost* host_{nullptr};
     std::unordered_map<NetPeerId, _ENetPeer*> peers_;
     std::unordered_map<NetPeerId, std::uint32_t> lastPacketAt_; // ENet time of the last packet poll() handed out
     NetPeerId nextPeer_{1};
+    std::uint32_t resendWaitsShortenedAt_{0}; // ENet time
     std::uint16_t port_{0};
 };

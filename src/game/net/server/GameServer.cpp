@@ -96,7 +96,7 @@ void GameServer::run(const std::atomic<bool>& stop) {
 
 void GameServer::shutdown() {
     if (!started_) return;
-    for (auto& [peer, session] : sessions_) transport_.disconnect(peer);
+    for (auto& [peer, session] : sessions_) transport_.disconnect(peer, 0);
     const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                              std::chrono::duration<float>(options_.farewellSeconds));
     while (!sessions_.empty() && Clock::now() < deadline) {
@@ -220,13 +220,15 @@ void GameServer::join(NetPeerId peer, Session& session, std::uint64_t number) {
     const bool created = found == rooms_.end();
     if (created) {
         if (rooms_.size() >= options_.maxRooms) {
-            refuse(peer, "join to " + roomName(number) + " refused: " + std::to_string(options_.maxRooms) + " rooms already open");
+            refuse(peer, "join to " + roomName(number) + " refused: " + std::to_string(options_.maxRooms) + " rooms already open",
+                   JoinRefusal::ServerFull);
             return;
         }
         AddressUse& use = addresses_[session.address];
         if (use.rooms >= options_.roomsPerAddress) {
             refuse(peer, "join to " + roomName(number) + " refused: " + std::to_string(use.rooms) +
-                             " rooms already open from " + session.address);
+                             " rooms already open from " + session.address,
+                   JoinRefusal::ServerFull);
             return;
         }
         ++use.rooms;
@@ -235,13 +237,18 @@ void GameServer::join(NetPeerId peer, Session& session, std::uint64_t number) {
         slot.openedAt = now();
         slot.room = std::make_unique<ServerRoom>(number, options_.simulation, &arenas_, options_.maxInputsPerStep,
                                                  options_.maxQueuedInputs);
+        if (options_.inputApplied)
+            slot.room->onInputApplied([this, number](std::uint32_t player, const DataClientToServer& input) {
+                options_.inputApplied(number, player, input);
+            });
         found = rooms_.emplace(number, std::move(slot)).first;
     }
     RoomSlot& slot = found->second;
     const std::optional<std::uint32_t> id = slot.room->addPlayer();
     if (!id) {
         refuse(peer, "join to " + roomName(number) + " refused: " +
-                         (slot.room->started() ? "its match has started" : "it is full"));
+                         (slot.room->started() ? "its match has started" : "it is full"),
+               slot.room->started() ? JoinRefusal::MatchStarted : JoinRefusal::RoomFull);
         return;
     }
     session.joined = true;
@@ -267,9 +274,9 @@ void GameServer::input(NetPeerId peer, Session& session, DataClientToServer&& me
     switch (room.queueInput(session.playerId, std::move(message))) {
     case ServerRoom::InputVerdict::Queued:
     case ServerRoom::InputVerdict::Unknown:
-        return;
+    // Clients send an input that must not be lost again and again until a snapshot acknowledges
+    // it, so copies of inputs already received are the normal run of things.
     case ServerRoom::InputVerdict::Stale:
-        if (++session.staleInputs > options_.maxStaleInputs) kick(peer, "too many inputs out of order");
         return;
     case ServerRoom::InputVerdict::Flooding:
         kick(peer, "flooding: more than " + std::to_string(options_.maxQueuedInputs) + " inputs waiting");
@@ -305,16 +312,16 @@ void GameServer::kick(NetPeerId peer, const std::string& reason) {
     if (session.joined) leave(peer, session, "was disconnected");
     session.closing = true;
     session.closingSince = now();
-    transport_.disconnect(peer);
+    transport_.disconnect(peer, 0);
 }
 
-void GameServer::refuse(NetPeerId peer, const std::string& reason) {
+void GameServer::refuse(NetPeerId peer, const std::string& reason, JoinRefusal why) {
     const auto found = sessions_.find(peer);
     if (found == sessions_.end()) return;
     log(reason);
     found->second.closing = true;
     found->second.closingSince = now();
-    transport_.disconnect(peer);
+    transport_.disconnect(peer, static_cast<std::uint32_t>(why));
 }
 
 void GameServer::expireSessions() {
@@ -415,14 +422,14 @@ void GameServer::sendSnapshot(RoomSlot& slot, std::vector<NetPeerId>& farewells)
         ++session.snapshotsSent;
         switch (faulty ? options_.fault : ServerFault::None) {
         case ServerFault::ZeroLengthPackets:
-            transport_.send(peer, SNAPSHOT_CHANNEL, {}, NetDelivery::Reliable);
+            transport_.send(peer, SNAPSHOT_CHANNEL, {}, NetDelivery::Unreliable);
             break;
         case ServerFault::MalformedPackets: {
             // In turn: an alternative that does not exist, and a snapshot cut short.
             std::vector<std::uint8_t> broken = bytes_;
             if (session.snapshotsSent % 2 == 0) broken[0] = BAD_ALTERNATIVE;
             else broken.resize(broken.size() / 2);
-            transport_.send(peer, SNAPSHOT_CHANNEL, broken, NetDelivery::Reliable);
+            transport_.send(peer, SNAPSHOT_CHANNEL, broken, NetDelivery::Unreliable);
             break;
         }
         case ServerFault::StopsAnswering:
@@ -431,7 +438,7 @@ void GameServer::sendSnapshot(RoomSlot& slot, std::vector<NetPeerId>& farewells)
             farewells.push_back(peer);
             break;
         default:
-            transport_.send(peer, SNAPSHOT_CHANNEL, bytes_, NetDelivery::Reliable);
+            transport_.send(peer, SNAPSHOT_CHANNEL, bytes_, NetDelivery::Unreliable);
             break;
         }
     }
@@ -448,7 +455,7 @@ void GameServer::closeRoom(std::uint64_t number, const std::string& what) {
         session.joined = false;
         session.closing = true;
         session.closingSince = now();
-        transport_.disconnect(peer);
+        transport_.disconnect(peer, 0);
     }
     eraseRoom(found);
 }

@@ -11,10 +11,12 @@
 // to the player who becomes the creator when the creator leaves (host flag 1).
 //
 // Nothing a client sends is trusted. A packet the wire reader refuses, a server-only message, an
-// input before joining, inputs flooding in faster than they are applied, a run of stale input ids,
-// or silence, and the client is disconnected (its room goes on without it). A join to a full or
-// started room, or one that would open a room beyond the limit, is refused by disconnecting. A
-// room whose match fails is closed alone, and so is a lobby that waits too long to start.
+// input before joining, inputs flooding in faster than they are applied, or silence, and the
+// client is disconnected (its room goes on without it). An input whose id is not above the last
+// one received is dropped without a word: clients resend the inputs that must not be lost. A join
+// to a full or started room, or one that would open a room beyond the limit, is refused by a
+// disconnect whose reason (JoinRefusal) says which. A room whose match fails is closed alone, and
+// so is a lobby that waits too long to start.
 //
 // One machine cannot take the server over: each source address may hold a few connections
 // (joined or not) and have created a few open rooms; a connection beyond that is dropped on
@@ -32,6 +34,7 @@
 #include <vector>
 
 #include "net/INetTransport.hpp"
+#include "net/JoinRefusal.hpp"
 #include "net/NetMessage.hpp"
 #include "net/server/ArenaMeshes.hpp"
 #include "net/server/ServerOptions.hpp"
@@ -40,6 +43,9 @@
 class GameServer {
 public:
     static constexpr std::size_t CHANNELS = 2;
+    // Snapshots go unreliable (the next one replaces a lost one; a late one is dropped) on a
+    // channel of their own, and the inputs come the same way; the join and its answer go reliable
+    // on the other channel, where nothing waits behind them.
     static constexpr std::uint8_t SNAPSHOT_CHANNEL = 0;
     static constexpr std::uint8_t JOIN_CHANNEL = 1;
 
@@ -76,7 +82,6 @@ private:
         bool joined{false};
         std::uint64_t room{0};
         std::uint32_t playerId{0};
-        std::size_t staleInputs{0};
         std::size_t snapshotsSent{0};
         bool closing{false};                 // disconnected by us; waiting for the transport to agree
         Clock::time_point closingSince{};
@@ -111,7 +116,7 @@ private:
     void input(NetPeerId peer, Session& session, DataClientToServer&& message);
     void leave(NetPeerId peer, Session& session, const char* how);
     void kick(NetPeerId peer, const std::string& reason);
-    void refuse(NetPeerId peer, const std::string& reason);
+    void refuse(NetPeerId peer, const std::string& reason, JoinRefusal why);
     void advance(float seconds);
     void sendSnapshot(RoomSlot& slot, std::vector<NetPeerId>& farewells);
     // Disconnects the room's players and closes it; `what` follows the room's name in the log.

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "net/DataClientToServer.hpp"
 #include "net/DataServerToClient.hpp"
 #include "net/server/RoomSimulation.hpp"
 #include "net/server/ServerFault.hpp"
@@ -14,7 +15,10 @@
 struct ServerOptions {
     std::string address{"0.0.0.0"};  // where to listen
     std::uint16_t port{6767};        // 0: any free port (GameServer::port() tells which)
-    float snapshotInterval{0.16f};   // seconds between two snapshots of a room
+    // Seconds between two snapshots of a room. Snapshots are unreliable and a full room's travels
+    // in three or four datagrams, all of which must arrive: under a fifth lost each way about half
+    // of them do, and at this pace a two-second gap without one is too rare to matter.
+    float snapshotInterval{0.05f};
     std::size_t maxRooms{64};        // rooms open at once; a join that would open one more is refused
     float tickSeconds{1.0f / 60.0f}; // simulated seconds per step of a room
 
@@ -31,14 +35,9 @@ struct ServerOptions {
     // Inputs applied per player and step at most; more wait for the next steps.
     std::size_t maxInputsPerStep{4};
     // Inputs a player may have waiting; one more is flooding and the client is disconnected.
-    // A minute of a 60-frame client: on a lossy link the transport holds every input behind a
-    // lost one until its retransmission arrives, and ENet doubles that wait at each resend, so a
-    // stall of tens of seconds (ENet gives up at a minute) then delivers them all at once; an
-    // honest player who catches up like that is not a flood.
+    // A minute of a 60-frame client: a machine that stalls (a game held in a debugger, a laptop
+    // woken from sleep) may deliver a long run at once, and an honest player is not a flood.
     std::size_t maxQueuedInputs{3600};
-    // Inputs with an id not above the last one received are dropped; this many such inputs and
-    // the client is disconnected.
-    std::size_t maxStaleInputs{30};
     // Seconds a connection may go without joining a room before it is closed.
     float joinTimeout{10.0f};
     // Seconds a player in a room may go without sending anything before it is taken as gone.
@@ -64,6 +63,9 @@ struct ServerOptions {
     // Called with each room's snapshot before it is sent (room number, snapshot); may change it.
     // An exception from it fails that room alone, as a failure of its match would.
     std::function<void(std::uint64_t, DataServerToClient&)> editSnapshot{};
+    // Called with each input as a room applies it (room number, player id, input), on the server's
+    // thread: what the players' inputs did, for tests and diagnostics.
+    std::function<void(std::uint64_t, std::uint32_t, const DataClientToServer&)> inputApplied{};
     // Receives each log line (joins, room starts, leaves, refusals), on the server's thread.
     // Default: standard output.
     std::function<void(std::string_view)> log{};

@@ -164,6 +164,7 @@ void ServerRoom::applyInputs(float dt) {
                 if (std::isfinite(input.yawDelta)) player.yawDelta = input.yawDelta;
             }
             player.lastApplied = input.id;
+            if (inputApplied_) inputApplied_(id, input);
             player.queued.pop_front();
         }
     }

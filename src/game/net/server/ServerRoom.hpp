@@ -17,10 +17,12 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+#include <utility>
 
 #include "components/Components.hpp"
 #include "net/DataClientToServer.hpp"
@@ -36,7 +38,7 @@ public:
 
     enum class InputVerdict : std::uint8_t {
         Queued,   // waits for its step
-        Stale,    // its id is not above the last one received: dropped
+        Stale,    // its id is not above the last one received (a copy, or overtaken): dropped
         Flooding, // the player already has the most inputs allowed waiting: dropped
         Unknown,  // no such player
     };
@@ -55,6 +57,10 @@ public:
     // lowest id left takes over the start and the arena choice.
     void removePlayer(std::uint32_t id);
     InputVerdict queueInput(std::uint32_t id, DataClientToServer&& input);
+    // Called with each input as it is applied (player id, input).
+    void onInputApplied(std::function<void(std::uint32_t, const DataClientToServer&)> observer) {
+        inputApplied_ = std::move(observer);
+    }
 
     // One step of `dt` seconds: applies inputs, starts the match when the creator has asked and
     // every player is on the room's arena, and while the match runs, one frame of the game's systems.
@@ -122,4 +128,5 @@ private:
     float spawnTimer_{0.0f};                      // the barrel spawner's timer, kept per room
     float spawnInterval_{10.0f};
     std::vector<std::uint64_t> usedItems_{};      // knights whose item key went down this step
+    std::function<void(std::uint32_t, const DataClientToServer&)> inputApplied_{};
 };
