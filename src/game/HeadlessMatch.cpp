@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "Check.hpp"
 #include "Graphics/IRenderer.hpp"
 #include "scenes/GameScene.hpp"
 #include "systems/AI_SYS.hpp"
@@ -37,7 +38,9 @@ HeadlessMatch::HeadlessMatch(int arena, std::uint32_t seed, float level, Player 
 
     vexil::EntityManager& em = scene_->store();
     playerId_ = em.getSingletonComponent<PlayerSharedCMP>().playerEntity;
-    Entity& knight = *em.getEntityById(playerId_);
+    Entity* found = em.getEntityById(playerId_);
+    VEXIL_CHECK(found != nullptr, "the match built no player's knight");
+    Entity& knight = *found;
     em.getComponent<KnightCMP>(knight).name = "Jugador";
     if (player == Player::AI) {
         AI_SYS::instance().initEntity(em.addComponent<AI_CMP>(knight));
