@@ -1,6 +1,7 @@
-// How fast torvane-sim plays: whole AI-versus-AI matches on the first arena, in simulated seconds
-// of match per second of wall time (target: at least 50, a three-minute match in under four
-// seconds). Model loading is outside the timed part after the first match (the cache keeps them).
+// How fast torvane-sim plays: whole offline matches (the match scene's own frames, without
+// drawing) of six computer-driven knights on each arena, in simulated seconds of match per second
+// of wall time (target: at least 200, a three-minute match in under a second). The models are
+// loaded again for every match, as the game does; the first match loads the images as well.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -22,7 +23,7 @@ void HeadlessMatchSpeed(benchmark::State& state) {
         vexil::SeededRandom random{seed};
         vexil::ScopedService<IRandom> seam{random};
         HeadlessMatch match{static_cast<int>(state.range(0)), seed++, 2.0f};
-        simulated += match.play(1200.0f).seconds;
+        simulated += match.play(600.0f).seconds;
     }
     state.counters["simulated_s_per_s"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
 }

@@ -139,7 +139,7 @@ constexpr bool allCopyAndMoveAssignable() {
 }
 
 TEST(Components, CatalogueOrderAndRecordRequirements) {
-    static_assert(GameComponents::size == 22 && GameTags::size == 6 && GameSingletons::size == 3);
+    static_assert(GameComponents::size == 22 && GameTags::size == 6 && GameSingletons::size == 4);
     static_assert(GameComponents::hasDistinctTypes && GameTags::hasDistinctTypes && GameSingletons::hasDistinctTypes);
     static_assert(GameComponents::indexOf<TransformCMP>() == 0);
     static_assert(GameComponents::indexOf<Model3D_CMP>() == 2);

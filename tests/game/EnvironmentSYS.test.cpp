@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -75,16 +76,39 @@ TEST(EnvironmentSYS, SkipsVertexLinesWithoutThreeNumbersAndFacesOnNonFiniteVerti
     EXPECT_NE(warnings.find("arena.obj:8: face skipped: vertex 4 is not finite"), std::string::npos) << warnings;
 }
 
-TEST(EnvironmentSYS, MissingFileLeavesTheMeshAsItWasAndSaysSo) {
+// What makes a file unusable as an arena is handed back for the caller to report (the match ends
+// the program, the server refuses to start), not printed by the loader.
+TEST(EnvironmentSYS, AFileThatGivesNoTrianglesSaysWhyAndAMissingOneLeavesTheMeshAsItWas) {
     TemporaryWorkingDirectory dir;
-    EnvironmentMeshCMP mesh;
-    mesh_fixtures::addTriangle(mesh, {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
-    testing::internal::CaptureStderr();
-    env().loadEnvironmentOBJ("./assets/collisions/nowhere.obj", mesh);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "torvane: cannot load ./assets/collisions/nowhere.obj: file not found\n");
-    EXPECT_EQ(mesh.triangles.size(), 3u);
-    EXPECT_EQ(mesh.isWall.size(), 1u);
+    std::ofstream{"empty.obj"};
+    std::ofstream{"only-vertices.obj"} << TRIANGLE_VERTICES;
+    std::ofstream{"bad-faces.obj"} << TRIANGLE_VERTICES << "f 1 2\nf 0 1 2\n";
+    std::ofstream{"good.obj"} << TRIANGLE_VERTICES << "f 1 2 3\n";
+    std::filesystem::create_directory("folder.obj");
+    struct Case {
+        const char* path;
+        const char* problem;
+    };
+    const Case cases[] = {{"./assets/collisions/nowhere.obj", "file not found"},
+                          {"empty.obj", "holds no triangles"},
+                          {"only-vertices.obj", "holds no triangles"},
+                          {"bad-faces.obj", "holds no triangles"},
+                          {"folder.obj", "holds no triangles"},
+                          {"good.obj", ""}};
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.path);
+        EnvironmentMeshCMP mesh;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(env().loadEnvironmentOBJ(row.path, mesh), row.problem);
+        const std::string printed = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(printed.find("cannot load"), std::string::npos) << printed;
+    }
+
+    EnvironmentMeshCMP kept;
+    mesh_fixtures::addTriangle(kept, {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+    EXPECT_EQ(env().loadEnvironmentOBJ("./assets/collisions/nowhere.obj", kept), "file not found");
+    EXPECT_EQ(kept.triangles.size(), 3u);
+    EXPECT_EQ(kept.isWall.size(), 1u);
 }
 
 TEST(EnvironmentSYS, ClassifiesWallsBySlope) {

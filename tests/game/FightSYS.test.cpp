@@ -54,6 +54,7 @@ TEST(FightSYS, LanceDamageFollowsTheAttackersSpeedUpToTheCap) {
         const auto& p = hit.world.collision(hit.victim).lanceHitPoint;
         const float l = std::hypot(p.x, p.y);
         hit.fight();
+        EXPECT_EQ(hit.world.store().getSingletonComponent<MatchTallyCMP>().lanceHits, 1u);
         if (k.left == 0) {
             EXPECT_FALSE(hit.world.has(hit.victim)) << "a computer knight killed by a lance leaves at once";
             EXPECT_EQ(hit.world.sounds("event:/test/death"), 1);
@@ -82,11 +83,13 @@ TEST(FightSYS, ImmunityIgnoresFurtherHitsUntilItRunsOut) {
     }
     EXPECT_EQ(hit.world.knight(hit.victim).health, 92) << "0.4 s later the knight is still immune";
     EXPECT_EQ(hit.world.sounds("event:/test/hit"), 1);
+    EXPECT_EQ(hit.world.store().getSingletonComponent<MatchTallyCMP>().lanceHits, 1u) << "an ignored hit is not counted";
     for (int i = 0; i < 10; ++i) {
         CollisionSYS::instance().update(hit.world.store());
         hit.fight(0.02f);
     }
     EXPECT_EQ(hit.world.knight(hit.victim).health, 84);
+    EXPECT_EQ(hit.world.store().getSingletonComponent<MatchTallyCMP>().lanceHits, 2u);
 }
 
 TEST(FightSYS, ShieldAbsorbsExactlyOneHit) {

@@ -397,8 +397,6 @@ TEST_F(MatchTest, SpectatorCyclesThroughTheLivingKnightsAndEscapeLeavesForTheTit
     playerKnight(match).dead = true;
     match.enterSpectatorMode();
     EXPECT_FALSE(player(match).hasComponent<Model3D_CMP>());
-    const auto& camera = match.getCamera();
-    EXPECT_EQ(camera.position.y, 15.0f);
 
     auto followed = [&] {
         // The orbit camera looks at the followed knight, 1.5 above its feet.
@@ -410,10 +408,9 @@ TEST_F(MatchTest, SpectatorCyclesThroughTheLivingKnightsAndEscapeLeavesForTheTit
         return id;
     };
     const auto ids = opponents(match);
-    services.input.tap(MOUSE_LEFT);
     frames(match, 1);
-    EXPECT_EQ(followed(), ids[0]);
-    frames(match, 1);
+    EXPECT_EQ(followed(), ids[0]) << "the view opens on the first knight still riding, without a click";
+    EXPECT_FLOAT_EQ(match.getCamera().fovy, 80.0f);
     services.input.tap(MOUSE_LEFT);
     frames(match, 1);
     EXPECT_EQ(followed(), ids[1]);

@@ -22,7 +22,7 @@ constexpr float LEVEL = 2.0f;
 // A seeded offline match with barrels and items, in which the player also presses E twice a
 // second. To have every item used by both sides within one match, once a second each knight that
 // holds nothing finds a barrel of its next item (1 to 11 in turn) at its feet, the spawner's own
-// barrels falling as well, and the player's knight is healed to full health every frame. Lock-on sees every
+// barrels falling as well, the player's knight is healed to full health every frame and no knight falls to 0. Lock-on sees every
 // knight at the screen's centre, so the player's targeted items always have a target.
 TEST(HeadlessMatchItems, TheAIAndThePlayerUseEveryItemWithNoCrashOrNaN) {
     HeadlessServices services;
@@ -54,6 +54,12 @@ TEST(HeadlessMatchItems, TheAIAndThePlayerUseEveryItemWithNoCrashOrNaN) {
                 EntityFactory<PowerupTag>::create(em, t, item);
             }
         }
+        // Nobody is put out, so the match lasts the whole four minutes (a match that ends early
+        // leaves the player too few barrels to have held every item); the opponents may still be
+        // wounded enough to heal, but never below what one hit or a fall takes.
+        em.foreach<vexil::TypeList<KnightCMP>>([](Entity&, KnightCMP& knight) {
+            if (knight.health < 40) knight.health = 60;
+        });
         if (Entity* player = em.getEntityById(match.playerId())) em.getComponent<KnightCMP>(*player).health = 100;
         if (frame % 30 == 0) input.press(KEY_E);
         if (frame % 30 == 15) input.release(KEY_E);

@@ -208,6 +208,7 @@ TEST(PhysicsSYS, FallingOutCostsHealthAndDropsBackOrKills) {
         }
         const bool removed = !k.player && k.left == 0;
         ASSERT_EQ(world.has(id), !removed);
+        EXPECT_EQ(world.store().getSingletonComponent<MatchTallyCMP>().fallsOffArena, 1u);
         if (removed) {
             EXPECT_EQ(world.sounds("event:/test/death"), 1);
             EXPECT_EQ(world.announcedCount(AudioConfig::Events::PLAYER_COUNT), 1.0f);

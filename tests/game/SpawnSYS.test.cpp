@@ -112,15 +112,31 @@ TEST_F(SpawnTest, FiveOpponentsStandOnDistinctPointsDressedInTheirSkins) {
     }
 }
 
-TEST_F(SpawnTest, NamesComeFromTheDrawsAndOnlyFromTheDrawableOnes) {
-    random.queue({0, 18, 19, 37, 2147483647});
-    spawner.init(*em);
-    std::vector<std::string> names;
-    for (const Spawned& s : opponents()) names.push_back(s.name);
-    const std::vector<std::string> expected{std::string{OPPONENT_NAMES[0]}, std::string{OPPONENT_NAMES[18]},
-                                            std::string{OPPONENT_NAMES[0]}, std::string{OPPONENT_NAMES[18]},
-                                            std::string{OPPONENT_NAMES[2147483647 % 19]}};
-    EXPECT_EQ(names, expected);
+// Each opponent's draw picks among the drawable names the match has not given yet, so five draws
+// give five different names, even when the draws repeat.
+TEST_F(SpawnTest, NamesComeFromTheDrawsOverTheNamesNotYetGivenAndOnlyFromTheDrawableOnes) {
+    struct Case {
+        const char* what;
+        std::vector<int> draws;
+        std::vector<std::size_t> names; // rows of OPPONENT_NAMES
+    };
+    const Case cases[] = {
+        {"the same draw five times", {0, 0, 0, 0, 0}, {0, 1, 2, 3, 4}},
+        {"draws that once named two pairs alike", {0, 18, 19, 37, 2147483647}, {0, 1, 4, 8, 11}},
+        {"the last drawable name each time", {18, 17, 16, 15, 14}, {18, 17, 16, 15, 14}},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.what);
+        em = std::make_unique<vexil::EntityManager>();
+        spawner.reset();
+        for (int draw : row.draws) random.queue({draw});
+        spawner.init(*em);
+        std::vector<std::string> names;
+        for (const Spawned& s : opponents()) names.push_back(s.name);
+        std::vector<std::string> expected;
+        for (std::size_t name : row.names) expected.emplace_back(OPPONENT_NAMES[name]);
+        EXPECT_EQ(names, expected);
+    }
 }
 
 TEST_F(SpawnTest, TheSameSeedSpawnsTheSameMatch) {

@@ -1,25 +1,26 @@
-// torvane-sim: plays headless matches of six AI knights (the player's knight driven by the AI
-// too), with powerup barrels and items, and prints one line per match and a summary, each with how
-// many times each item was used. For balancing and testing the game.
+// torvane-sim: plays headless offline matches, the match scene's own frames without drawing,
+// five computer opponents against the player's knight (driven by the AI too, or standing idle),
+// with powerup barrels and items, and prints one line per match and a summary. For balancing and
+// testing the game.
 //
-//   torvane-sim [--arena 0-4] [--seed N] [--matches K] [--max-seconds T] [--level 1-3]
-//
-// Match k (from 0) uses seed N + k. The difficulty is level 2 unless --level says otherwise: at the
-// first-start level 1 the last two knights mostly circle each other (each attacks on 11 frames in
-// 100 when facing the other, and evades otherwise), so AI-only matches rarely end there. Exit status 1 when a match did not end within T seconds of
-// match time, when a value became NaN or infinite, or on any error; the same arguments always
-// print the same lines.
+// Match k (from 0) uses seed N + k. Exit status 1 when a match did not end within T seconds of
+// match time, when a value became NaN or infinite, or on any error (a refused argument names
+// itself and its allowed values); the same arguments always print the same lines.
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "HeadlessMatch.hpp"
 #include "HeadlessServices.hpp"
 #include "ServiceSeam.hpp"
 #include "system/SeededRandom.hpp"
+#include "systems/AIConfigData.hpp"
 
 namespace {
 
@@ -28,52 +29,98 @@ struct Options {
     std::uint32_t seed{1};
     int matches{1};
     float maxSeconds{600.0f};
-    float level{2.0f};
+    float level{1.0f};
+    HeadlessMatch::Player player{HeadlessMatch::Player::AI};
+    bool help{false};
 };
 
-const char* USAGE = "usage: torvane-sim [--arena 0-4] [--seed N] [--matches K] [--max-seconds T] [--level 1-3]\n"
-                    "  --level: the AI difficulty of every knight (default 2)\n";
+constexpr const char* USAGE =
+    "usage: torvane-sim [--arena 0-4] [--seed N] [--matches K] [--max-seconds T] [--level L] [--player ai|idle]\n"
+    "  --arena        the arena: 0 space, 1 colosseum, 2 garden, 3 park, 4 house (default 0)\n"
+    "  --seed         the first match's seed; match k uses N + k (default 1)\n"
+    "  --matches      how many matches, 1 to 100000 (default 1)\n"
+    "  --max-seconds  match time after which a match counts as not ended, 1 to 86400 (default 600)\n"
+    "  --level        the computer opponents' difficulty, 0.5 to 3.0, decimals allowed (default 1.0,\n"
+    "                 the game's first-start level); held for every match, never saved\n"
+    "  --player       who rides the player's knight: ai (default) or idle (it stands still and the\n"
+    "                 match ends when one knight is left, as in the game)\n"
+    "  --help         this text\n"
+    "Each match prints: arena, seed, winner, seconds, frames, lance hits landed, falls off the arena\n"
+    "and item uses; then a summary 'matches K ended E ...' ending in OK or FAILED.\n";
 
+// The whole text as a whole number within [low, high].
 std::optional<long long> wholeNumber(std::string_view text, long long low, long long high) {
-    if (text.empty()) return std::nullopt;
     long long value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        value = value * 10 + (c - '0');
-        if (value > high) return std::nullopt;
-    }
-    if (value < low) return std::nullopt;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc{} || end != text.data() + text.size() || value < low || value > high)
+        return std::nullopt;
     return value;
 }
 
-std::optional<Options> parse(int argc, char** argv) {
+// The whole text as a finite decimal number within [low, high].
+std::optional<float> decimalNumber(std::string_view text, float low, float high) {
+    float value = 0.0f;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc{} || end != text.data() + text.size() || !std::isfinite(value) ||
+        value < low || value > high)
+        return std::nullopt;
+    return value;
+}
+
+struct Refusal {
+    std::string message;
+};
+
+// The options, or why they were refused.
+std::optional<Options> parse(int argc, char** argv, Refusal& refusal) {
     Options options;
+    auto refuse = [&refusal](std::string_view flag, std::string_view value, std::string_view allowed) {
+        refusal.message = std::string{flag} + " '" + std::string{value} + "': not " + std::string{allowed};
+        return std::nullopt;
+    };
     for (int i = 1; i < argc; ++i) {
         const std::string_view flag = argv[i];
-        if (i + 1 >= argc) return std::nullopt;
+        if (flag == "--help" || flag == "-h") {
+            options.help = true;
+            continue;
+        }
+        const bool known = flag == "--arena" || flag == "--seed" || flag == "--matches" || flag == "--max-seconds" ||
+                           flag == "--level" || flag == "--player";
+        if (!known) {
+            refusal.message = "unknown argument '" + std::string{flag} + "'";
+            return std::nullopt;
+        }
+        if (i + 1 >= argc) {
+            refusal.message = std::string{flag} + " needs a value";
+            return std::nullopt;
+        }
         const std::string_view value = argv[++i];
         if (flag == "--arena") {
             const auto n = wholeNumber(value, 0, HeadlessMatch::ARENAS - 1);
-            if (!n) return std::nullopt;
+            if (!n) return refuse(flag, value, "a whole number from 0 to 4");
             options.arena = static_cast<int>(*n);
         } else if (flag == "--seed") {
             const auto n = wholeNumber(value, 0, 0xffffffffLL);
-            if (!n) return std::nullopt;
+            if (!n) return refuse(flag, value, "a whole number from 0 to 4294967295");
             options.seed = static_cast<std::uint32_t>(*n);
         } else if (flag == "--matches") {
             const auto n = wholeNumber(value, 1, 100000);
-            if (!n) return std::nullopt;
+            if (!n) return refuse(flag, value, "a whole number from 1 to 100000");
             options.matches = static_cast<int>(*n);
         } else if (flag == "--max-seconds") {
             const auto n = wholeNumber(value, 1, 86400);
-            if (!n) return std::nullopt;
+            if (!n) return refuse(flag, value, "a whole number from 1 to 86400");
             options.maxSeconds = static_cast<float>(*n);
         } else if (flag == "--level") {
-            const auto n = wholeNumber(value, 1, 3);
-            if (!n) return std::nullopt;
-            options.level = static_cast<float>(*n);
+            const auto level = decimalNumber(value, AIConfigData::MIN_LEVEL, AIConfigData::MAX_LEVEL);
+            if (!level) return refuse(flag, value, "a number from 0.5 to 3.0");
+            options.level = *level;
+        } else if (value == "ai") {
+            options.player = HeadlessMatch::Player::AI;
+        } else if (value == "idle") {
+            options.player = HeadlessMatch::Player::Idle;
         } else {
-            return std::nullopt;
+            return refuse(flag, value, "ai or idle");
         }
     }
     return options;
@@ -82,10 +129,15 @@ std::optional<Options> parse(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const std::optional<Options> options = parse(argc, argv);
+    Refusal refusal;
+    const std::optional<Options> options = parse(argc, argv, refusal);
     if (!options) {
-        std::fputs(USAGE, stderr);
+        std::fprintf(stderr, "torvane-sim: %s\n%s", refusal.message.c_str(), USAGE);
         return 1;
+    }
+    if (options->help) {
+        std::fputs(USAGE, stdout);
+        return 0;
     }
     try {
         HeadlessServices services;
@@ -99,14 +151,14 @@ int main(int argc, char** argv) {
             const std::uint32_t seed = options->seed + static_cast<std::uint32_t>(k);
             vexil::SeededRandom random{seed};
             vexil::ScopedService<IRandom> randomSeam{random};
-            HeadlessMatch match{options->arena, seed, options->level};
+            HeadlessMatch match{options->arena, seed, options->level, options->player};
             const HeadlessMatch::Result result = match.play(options->maxSeconds);
             std::string winner = "none (not ended)";
             if (result.ended) winner = result.winnerRole.empty() ? result.winner : result.winner + " (" + result.winnerRole + ")";
-            std::printf("arena %d seed %u winner %s seconds %.2f frames %llu%s items %s\n", options->arena, seed,
-                        winner.c_str(), static_cast<double>(result.seconds),
-                        static_cast<unsigned long long>(result.frames), result.nonFinite ? " NaN" : "",
-                        HeadlessMatch::describeItemUses(result.itemUses).c_str());
+            std::printf("arena %d seed %u winner %s seconds %.2f frames %llu lance-hits %u falls %u%s items %s\n",
+                        options->arena, seed, winner.c_str(), static_cast<double>(result.seconds),
+                        static_cast<unsigned long long>(result.frames), result.lanceHits, result.fallsOffArena,
+                        result.nonFinite ? " NaN" : "", HeadlessMatch::describeItemUses(result.itemUses).c_str());
             for (std::size_t i = 0; i < itemUses.size(); ++i) itemUses[i] += result.itemUses[i];
             ended += result.ended ? 1 : 0;
             failed = failed || !result.ended || result.nonFinite;

@@ -10,7 +10,7 @@
 # Runs from the simulator's own folder (the run directory: content paths resolve against it).
 # Match k (from 0) plays arena k mod 5 with seed <first seed> + k div 5. The level defaults to 2:
 # at level 1 the last two knights can circle each other for ever, so AI-only matches there need
-# not end (see tools/sim/main.cpp). The bound defaults to 900 s of match time: at level 2 a few
+# not end. The bound defaults to 900 s of match time: at level 2 a few
 # garden matches last past 600 s (seeds 9 and 17 end at 634 s and 864 s).
 set -euo pipefail
 sim=$(realpath "$1")

@@ -20,6 +20,7 @@
 #include "components/InterpolationCMP.hpp"
 #include "components/ItemCMP.hpp"
 #include "components/KnightCMP.hpp"
+#include "components/MatchTallyCMP.hpp"
 #include "components/Model3D_CMP.hpp"
 #include "components/MountCMP.hpp"
 #include "components/NetSharedCMP.hpp"
@@ -73,7 +74,8 @@ using GameTags = vexil::TypeList<
 using GameSingletons = vexil::TypeList<
     AISharedDataCMP,  // 0
     PlayerSharedCMP,  // 1
-    NetSharedCMP>;    // 2
+    NetSharedCMP,     // 2
+    MatchTallyCMP>;   // 3
 
 namespace vexil {
 // A scene's entity store: several megabytes, so scenes and tests keep it on the heap or embed it

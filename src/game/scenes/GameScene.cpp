@@ -356,7 +356,10 @@ void GameScene::updatePlayerControl(float dt) {
     const bool playing = matchState == MatchState::PLAYING;
     if (PlayerControlSYS::acceptsControl(playing, countdown, aiEditorOpen)) {
         trace(MatchStep::PlayerControl);
-        PlayerControlSYS::instance().update(entityManager, cameraEntity(mainCamera), dt);
+        if (playerPilot)
+            playerPilot(entityManager, dt);
+        else
+            PlayerControlSYS::instance().update(entityManager, cameraEntity(mainCamera), dt);
         return;
     }
     // With the AI editor open the keys belong to the editor: the knight must not keep running

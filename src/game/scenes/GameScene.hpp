@@ -18,9 +18,11 @@
 // Every path runs the death pass and the pre-render step, so a knight at 0 health is out
 // whatever the player is doing, and every path ages the damage numbers.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "components/Components.hpp"
@@ -112,6 +114,11 @@ public:
 
     // Every step the frames run is appended to `trace` (null stops recording). For tests.
     void setFrameTrace(std::vector<MatchStep>* trace) { frameTrace = trace; }
+
+    // Steers the local player's knight in place of the keys and mouse, in the player-control step
+    // and under its conditions (the headless runner's computer-driven player). Empty: the keys.
+    using PlayerPilot = std::function<void(vexil::EntityManager&, float dt)>;
+    void setPlayerPilot(PlayerPilot pilot) { playerPilot = std::move(pilot); }
 
 private:
     // lifecycle and frame (GameScene.cpp)
@@ -233,4 +240,5 @@ private:
     MatchHud hud; // keeps the AI editor's row from one entry to the next
 
     std::vector<MatchStep>* frameTrace{nullptr};
+    PlayerPilot playerPilot;
 };

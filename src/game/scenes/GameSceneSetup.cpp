@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "AudioConfig.hpp"
+#include "Check.hpp"
 #include "Graphics/ResourceManager.hpp"
 #include "PlayerIdentity.hpp"
 #include "ISaveStore.hpp"
@@ -130,8 +131,11 @@ void GameScene::createWorld() {
     Entity& arenaEntity = makeScenery(resources.getModel(arena.modelPath), ARENA_ROTATION);
     const std::uint64_t arenaId = arenaEntity.id;
     makeScenery(resources.getModel(arena.skyboxPath), 0.0f);
-    EnvironmentSYS::instance().loadEnvironmentOBJ(
+    // Without its floor every knight would fall and the match would end with nobody left: the
+    // arena's mesh is content the match cannot go without, like its models.
+    const std::string problem = EnvironmentSYS::instance().loadEnvironmentOBJ(
         arena.collisionPath, entityManager.addComponent<EnvironmentMeshCMP>(*entityManager.getEntityById(arenaId)));
+    VEXIL_CONTENT_CHECK(problem.empty(), "cannot load " + std::string{arena.collisionPath} + ": " + problem);
 
     if (arena.ambienceEvent.empty()) return;
     SoundSYS& sound = *SoundSYS::instance();

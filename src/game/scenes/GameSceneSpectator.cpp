@@ -32,6 +32,14 @@ void GameScene::enterSpectatorMode() {
     sceneChangeRequested = false;
     removePlayerModel();
     IRenderer::instance().hideCursor();
+    // The view opens on a knight still riding rather than on the free camera's empty sky; the
+    // clicks go on from there.
+    isSpectatingEntity = false;
+    entityManager.foreach<vexil::TypeList<TransformCMP, KnightCMP>>([&](Entity& entity, TransformCMP&, KnightCMP& knight) {
+        if (isSpectatingEntity || knight.dead) return;
+        isSpectatingEntity = true;
+        spectatedTargetID = entity.id;
+    });
 }
 
 void GameScene::exitSpectatorMode() {

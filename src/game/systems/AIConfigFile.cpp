@@ -4,6 +4,8 @@
 #include <iostream>
 #include <string>
 
+#include "ServiceSeam.hpp"
+
 AIConfigData g_config{};
 bool isConfigLoaded = false;
 
@@ -24,38 +26,50 @@ void repairTuning(AIConfigData& config) {
     config.setTuningFromLevel(level);
 }
 
-void useDefaults(const std::string& why) {
+AIConfigData defaultsBecause(const std::string& why) {
     std::cerr << "torvane: " << AI_CONFIG_FILE << ": " << why << "; using the default difficulty\n";
-    g_config = AIConfigData{};
+    return AIConfigData{};
 }
 
 } // namespace
 
-void loadOrCreateConfig() {
+AIConfigData AIConfigFileStore::load() {
     serialization::WholeRead outcome{};
     std::size_t size = 0;
     const auto read = AIConfigData::deserializeWhole(AI_CONFIG_FILE, outcome, size);
     switch (outcome) {
-    case serialization::WholeRead::Missing:
-        g_config = AIConfigData{};
-        saveConfig();
-        break;
+    case serialization::WholeRead::Missing: {
+        const AIConfigData defaults{};
+        save(defaults);
+        return defaults;
+    }
     case serialization::WholeRead::Unreadable:
-        useDefaults("cannot be read");
-        break;
+        return defaultsBecause("cannot be read");
     case serialization::WholeRead::WrongSize:
-        useDefaults("holds " + std::to_string(size) + " bytes instead of " + std::to_string(sizeof(AIConfigData)));
-        break;
+        return defaultsBecause("holds " + std::to_string(size) + " bytes instead of " +
+                               std::to_string(sizeof(AIConfigData)));
     case serialization::WholeRead::Read:
-        if (read->wins < 0 || read->losses < 0 || read->gamesPlayed < 0) {
-            useDefaults("negative match counts");
-            break;
-        }
-        g_config = *read;
-        repairTuning(g_config);
         break;
     }
+    if (read->wins < 0 || read->losses < 0 || read->gamesPlayed < 0) return defaultsBecause("negative match counts");
+    AIConfigData record = *read;
+    repairTuning(record);
+    return record;
+}
+
+void AIConfigFileStore::save(const AIConfigData& record) { record.serialize(AI_CONFIG_FILE); }
+
+template <>
+IAIConfigStore& vexil::ServiceSeam<IAIConfigStore>::fallback() {
+    static AIConfigFileStore file;
+    return file;
+}
+
+IAIConfigStore& IAIConfigStore::instance() { return vexil::ServiceSeam<IAIConfigStore>::get(); }
+
+void loadOrCreateConfig() {
+    g_config = IAIConfigStore::instance().load();
     isConfigLoaded = true;
 }
 
-void saveConfig() { g_config.serialize(AI_CONFIG_FILE); }
+void saveConfig() { IAIConfigStore::instance().save(g_config); }

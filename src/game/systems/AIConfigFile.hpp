@@ -1,13 +1,22 @@
 #pragma once
 // The difficulty record in use and its file, "ai_config.dat" in the working directory.
 // The file is created with level-1 defaults when missing, reread at the start of every offline
-// match, and rewritten (atomically) after each result, level change and reset.
+// match, and rewritten (atomically) after each result, level change and reset. The record goes
+// through IAIConfigStore::instance(): the file unless another store is installed.
 #include "systems/AIConfigData.hpp"
+#include "systems/IAIConfigStore.hpp"
 
 inline constexpr const char* AI_CONFIG_FILE = "ai_config.dat";
 
 extern AIConfigData g_config; // the record in use; level-1 defaults until a load
 extern bool isConfigLoaded;   // set by the first loadOrCreateConfig, never cleared
+
+// The file as the difficulty's store (the default IAIConfigStore).
+class AIConfigFileStore final : public IAIConfigStore {
+public:
+    AIConfigData load() override;
+    void save(const AIConfigData& record) override;
+};
 
 // Loads "ai_config.dat" into g_config, or creates it with the defaults when it does not exist.
 // The file is untrusted: one of another size, or with negative match counts, gives the defaults

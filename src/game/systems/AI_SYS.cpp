@@ -62,6 +62,10 @@ void AI_SYS::setLiveValues(float level) {
 }
 
 void AI_SYS::init(vexil::EntityManager& em) {
+    // A new match: the knights of earlier ones are gone with their store, and what was noted
+    // about them would otherwise pile up match after match.
+    ai_target_entity.clear();
+    ai_targeting_item.clear();
     loadOrCreateConfig();
     setLiveValues(g_config.level);
     em.foreach<vexil::TypeList<AI_CMP>>([this](Entity&, AI_CMP& ai) { initEntity(ai); });

@@ -29,8 +29,8 @@ public:
     float attackSpeed{1.3f};       // throttle factor of an attack
     float chargeSpeed{1.4f};       // throttle factor of a charge
 
-    // At the start of an offline match: rereads the difficulty file, sets the live values and the
-    // steering values of every AI_CMP in the store.
+    // At the start of an offline match: forgets the knights of earlier matches, rereads the
+    // difficulty file, sets the live values and the steering values of every AI_CMP in the store.
     void init(vexil::EntityManager& em);
     // Fills one AI component's steering values from the configuration by its kind (0 or 1).
     void initEntity(AI_CMP& ai) const;
@@ -95,7 +95,7 @@ private:
     float matchLevel_{1.0f};
     bool matchLevelFixed_{false}; // before the first match the level is read from the configuration
 
-    // Per AI entity id, for the whole run (ids are never reused, so old entries are inert).
+    // Per AI entity id, for one offline match (init forgets the earlier matches' knights).
     std::unordered_map<std::uint64_t, std::uint64_t> ai_target_entity; // AI -> knight it last chose
     std::unordered_map<std::uint64_t, bool> ai_targeting_item;          // AI -> heading for a powerup
     std::unordered_map<std::uint64_t, AIEngagement> ai_engagement;      // AI -> its engagement

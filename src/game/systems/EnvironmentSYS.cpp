@@ -133,14 +133,13 @@ const EnvironmentSYS& EnvironmentSYS::instance() {
     return system;
 }
 
-void EnvironmentSYS::loadEnvironmentOBJ(std::string path, EnvironmentMeshCMP& target) const {
+std::string EnvironmentSYS::loadEnvironmentOBJ(std::string path, EnvironmentMeshCMP& target) const {
     std::ifstream file(path);
     if (!file) {
         std::error_code ignored;
-        const char* reason = std::filesystem::exists(path, ignored) ? "cannot be opened" : "file not found";
-        std::fprintf(stderr, "torvane: cannot load %s: %s\n", path.c_str(), reason);
-        return;
+        return std::filesystem::exists(path, ignored) ? "cannot be opened" : "file not found";
     }
+    const std::size_t trianglesBefore = target.isWall.size();
     std::vector<vec3> vertices;
     std::vector<bool> usable; // per vertex: its coordinates are finite
     std::string line;
@@ -190,6 +189,7 @@ void EnvironmentSYS::loadEnvironmentOBJ(std::string path, EnvironmentMeshCMP& ta
     }
     target.vertices = std::move(vertices);
     target.index.reset();
+    return target.isWall.size() > trianglesBefore ? std::string{} : std::string{"holds no triangles"};
 }
 
 bool EnvironmentSYS::isWall(const vec3& a, const vec3& b, const vec3& c, float angle) const {

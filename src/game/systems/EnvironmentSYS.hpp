@@ -34,10 +34,12 @@ public:
     static const EnvironmentSYS& instance();
 
     // Reads an OBJ file into `target`: vertices converted to z-up, triangle corners appended to
-    // `triangles` and one wall flag per triangle to `isWall`. A file that cannot be opened leaves
-    // the target as it was (reported on the error stream); a bad face line is skipped with a
-    // warning naming the file and line, so triangles and flags stay aligned.
-    void loadEnvironmentOBJ(std::string path, EnvironmentMeshCMP& target) const;
+    // `triangles` and one wall flag per triangle to `isWall`. A bad face line is skipped with a
+    // warning naming the file and line, so triangles and flags stay aligned. Returns what makes
+    // the file unusable as an arena ("file not found", "cannot be opened", "holds no triangles"),
+    // empty when it gave triangles; the caller reports it (a file that cannot be opened leaves the
+    // target as it was).
+    std::string loadEnvironmentOBJ(std::string path, EnvironmentMeshCMP& target) const;
 
     // Refreshes the wall probes of every entity with a TransformCMP and an EnvironmentProbeCMP.
     // Without a mesh in the store the probes are left as they were.

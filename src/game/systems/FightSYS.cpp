@@ -61,6 +61,7 @@ void FightSYS::processLanceHit(vexil::EntityManager& store, const Entity& entity
     knight.hitIntensity = intensity;
     ParticleSYS::instance().spawnHitEffect(store, p);
     knight.hitCooldown = HIT_COOLDOWN;
+    ++store.getSingletonComponent<MatchTallyCMP>().lanceHits;
     if (knight.shieldUp && !knight.shieldBroken) {
         knight.shieldBroken = true; // the shield takes this one hit
         return;

@@ -284,6 +284,8 @@ void PhysicsSYS::updateGravity(vexil::EntityManager& store, const Entity& entity
     }
     if (!(transform.z < FALL_OUT_HEIGHT)) return;
 
+    ++store.getSingletonComponent<MatchTallyCMP>().fallsOffArena;
+
     if (knight.health <= FALL_OUT_DAMAGE) {
         knight.health = 0;
         playOneShot(store, knight.deathEvent, {0.0f, 0.0f, 0.0f}, true);

@@ -39,6 +39,7 @@ SpawnSYS& SpawnSYS::instance() {
 
 void SpawnSYS::init(vexil::EntityManager& em) {
     if (initialised) return;
+    namesTaken.fill(false);
     std::mt19937 engine{IRandom::instance().seed()};
     std::uniform_int_distribution<int> eight{0, 7};
     std::array<bool, SPAWN_POINTS.size()> taken{};
@@ -80,9 +81,23 @@ void SpawnSYS::spawnOne(vexil::EntityManager& em, std::size_t point, std::size_t
     em.getComponent<AISkinCMP>(record).icon = portrait;
 
     KnightCMP& rider = em.getComponent<KnightCMP>(record);
-    rider.name = std::string{OPPONENT_NAMES[static_cast<std::size_t>(IRandom::instance().draw()) % DRAWN_NAMES]};
+    rider.name = std::string{OPPONENT_NAMES[drawFreeName()]};
     skin.voices->applyTo(rider);
     em.addComponent<TargetingCMP>(record);
+}
+
+// One draw per opponent, over the names this match has not given yet, so no two share a name.
+std::size_t SpawnSYS::drawFreeName() {
+    const auto free = static_cast<std::size_t>(std::count(namesTaken.begin(), namesTaken.end(), false));
+    std::size_t k = static_cast<std::size_t>(IRandom::instance().draw()) % free;
+    for (std::size_t name = 0; name < namesTaken.size(); ++name) {
+        if (namesTaken[name]) continue;
+        if (k-- == 0) {
+            namesTaken[name] = true;
+            return name;
+        }
+    }
+    VEXIL_FAIL("no free opponent name left");
 }
 
 void SpawnSYS::addMountToAI(vexil::EntityManager& em, vexil::EntityManager::EntityNew& knight) {

@@ -5,18 +5,21 @@
 // entered or left, so that each match spawns its own five.
 //
 // Spawn points and skins come from an engine seeded anew per match from IRandom's seed, the names
-// from IRandom's draws, the mount colours from one engine seeded from IRandom on first use.
+// from IRandom's draws (one per opponent, over the names not yet given in the match, so all five
+// differ), the mount colours from one engine seeded from IRandom on first use.
 #include <array>
 #include <optional>
 #include <random>
 
 #include "components/Components.hpp"
+#include "systems/OpponentSkins.hpp"
 
 class SpawnSYS {
 public:
     static SpawnSYS& instance();
 
     static constexpr std::size_t OPPONENTS = 5;
+    static_assert(OPPONENTS <= DRAWN_NAMES, "every opponent of a match needs a name of its own");
     static constexpr std::array<TransformCMP, 8> SPAWN_POINTS{{{50.0f, 0.0f, 0.0f},
                                                                {35.0f, 35.0f, 0.0f},
                                                                {0.0f, 50.0f, 0.0f},
@@ -42,7 +45,9 @@ public:
 private:
     SpawnSYS() = default;
     void spawnOne(vexil::EntityManager& em, std::size_t point, std::size_t skin);
+    std::size_t drawFreeName();
 
     bool initialised{false};
+    std::array<bool, DRAWN_NAMES> namesTaken{}; // the names this match's opponents carry
     std::optional<std::mt19937> mountColours; // seeded on first use, kept for the run
 };
