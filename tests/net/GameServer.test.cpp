@@ -176,7 +176,7 @@ TEST_F(GameServerTest, WhenTheCreatorLeavesBeforeChoosingTheNextPlayerIsToldTheR
     TestNetClient& heir = joined();
     TestNetClient& third = joined();
     ASSERT_EQ(heir.answer->hostFlag, 0);
-    creator.transport.disconnect(creator.server);
+    creator.transport.disconnect(creator.server, 0);
     ASSERT_TRUE(until([&] { return heir.answer->hostFlag == 1; }));
     EXPECT_EQ(heir.answer->playerId, 1u);
     EXPECT_EQ(third.answer->hostFlag, 0) << "only the heir is told";
@@ -481,7 +481,7 @@ TEST_F(GameServerTest, OneAddressHoldsOnlyItsShareOfConnectionsAndRooms) {
     EXPECT_EQ(guest.answer->hostFlag, 0);
 
     // A room that closes gives its creator's address the room back.
-    idle[0]->transport.disconnect(idle[0]->server);
+    idle[0]->transport.disconnect(idle[0]->server, 0);
     ASSERT_TRUE(until([&] { return server->room(1) == nullptr && server->clientCount() == 3; }));
     TestNetClient& again = joined(4);
     ASSERT_TRUE(again.answer);
