@@ -93,16 +93,18 @@ yellow_share() { # share of the last screenshot's region $1 in the menus' highli
 }
 is_paused() { # the pause's red "PAUSA" over the darkened match
     shoot
-    read -r r g b <<<"$(mean_of 260x60+485+185)"
-    awk -v r="$r" -v g="$g" -v b="$b" 'BEGIN { exit !(r > g + 0.15 && r > b + 0.1) }'
+    local red
+    red=$(convert "$work/screen.png" -crop 300x90+490+150 +repage \
+        -fx '(r > 0.7 && g < 0.35 && b < 0.4) ? 1 : 0' -format '%[fx:mean]' info:)
+    awk -v red="$red" 'BEGIN { exit !(red > 0.1) }'
 }
-pause_choice_is() { # the pause with option $1 (0 "Continuar", 1 "Configuración", 2 "Menú Principal") in yellow
+pause_choice_is() { # the pause with option $1 (0 "Continuar", 1 "Configuración", 2 "Pantalla de Título") in yellow
     local rows=(322 392 478)
     is_paused && awk -v y="$(yellow_share "500x50+390+${rows[$1]}")" 'BEGIN { exit !(y > 0.05) }'
 }
 is_pause_on_settings() { pause_choice_is 1; }
-is_pause_on_main_menu() { pause_choice_is 2; }
-# Pauses the match and chooses "Menú Principal". Each key waits for the screen to show the one
+is_pause_on_title() { pause_choice_is 2; }
+# Pauses the match and chooses "Pantalla de Título". Each key waits for the screen to show the one
 # before it: a busy machine can take longer than any fixed pause to draw a frame, and two presses
 # read in one frame count once.
 leave_match_through_pause() {
@@ -111,7 +113,7 @@ leave_match_through_pause() {
     xdotool key Down
     wait_for is_pause_on_settings "pause with \"Configuración\" chosen" 10
     xdotool key Down
-    wait_for is_pause_on_main_menu "pause with \"Menú Principal\" chosen" 10
+    wait_for is_pause_on_title "pause with \"Pantalla de Título\" chosen" 10
     xdotool key Return
 }
 

@@ -7,7 +7,7 @@
 # volume changed) and to the credits ("settings-credits"); "select-screens" first goes through
 # the game select (typing a name), the tutorial and the level select and back, then chooses arena 4
 # ("Nivel 4", the park) in the level select, rides in that match for a few seconds, leaves it
-# through the pause's "Menú Principal" for the title and chooses close.
+# through the pause's "Pantalla de Título" for the title and chooses close.
 #
 #   front_end.sh <run directory> <torvane_windowclose> window|close-option|settings-credits|select-screens
 set -euo pipefail
@@ -67,7 +67,7 @@ is_settings() { # black, with the red title at the top
 }
 volume_being_edited() { # the green "< n >" beside "Música"
     shoot
-    read -r r g b <<<"$(mean_of 110x40+495+410)"
+    read -r r g b <<<"$(mean_of 110x40+495+258)"
     awk -v r="$r" -v g="$g" 'BEGIN { exit !(g > r + 0.03) }'
 }
 is_credits() { # plain dark blue, white text rising

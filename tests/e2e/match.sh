@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # End to end: the real game started straight into an offline match (TORVANE_DEV_MATCH) on an X
 # server of its own; the match shows the arena and the knights, the player rides forward for a
-# few seconds, the pause opens and its "Menú Principal" leaves for the title screen, and closing
+# few seconds, the pause opens and its "Pantalla de Título" leaves for the title screen, and closing
 # the window ends the game with status 0 and nothing on the error stream.
 #
 #   match.sh <run directory> <torvane_windowclose> [screenshot to keep]

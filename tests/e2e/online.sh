@@ -202,7 +202,7 @@ key p
 sleep 0.5
 key Down
 key Down
-key Return # "Menú Principal"
+key Return # "Pantalla de Título"
 wait_for is_title "title after leaving the match" 15
 echo "${SECONDS} s: the creator has left for the title"
 on b

@@ -105,7 +105,7 @@ random_menu_input() {
 # The menus' backdrop under their night sky: not a match, nor an overlay darkening one.
 in_front_end() { shoot && has_backdrop && night_sky; }
 # Random input inside a match for about $1 seconds. The match may lead back to the menus by
-# itself (the death screen's "Menú Principal", chosen by a SPACE; a click on the pause's): the
+# itself (the death screen's "Pantalla de Título", chosen by a SPACE; a click on the pause's): the
 # random input stops there, since W, S and SPACE would go on to choose on the main menu.
 random_match_input() {
     local until=$(($(date +%s) + $1))
