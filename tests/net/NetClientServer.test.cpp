@@ -224,7 +224,9 @@ TEST_F(NetClientServerTest, AJoinTheServerRefusesSaysWhy) {
     EXPECT_EQ(sixth.client.joinFailure(), JoinFailure::RoomFull);
 
     room.front()->client.requestStart();
-    ASSERT_TRUE(playUntil([&] { return room.front()->client.matchStarted() != 0; }, {room.front().get()}));
+    // The start waits for every player's game to be on the room's arena, which their inputs say.
+    ASSERT_TRUE(playUntil([&] { return room.front()->client.matchStarted() != 0; },
+                          {room[0].get(), room[1].get(), room[2].get(), room[3].get(), room[4].get()}));
     room.back()->client.disconnect(); // a seat is free, but the match is under way
     Player late;
     EXPECT_EQ(late.client.init("127.0.0.1", server.thread.port()), 0);
