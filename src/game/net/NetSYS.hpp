@@ -64,7 +64,7 @@ public:
     static constexpr std::size_t MOST_RESENDS_PER_FRAME = 6;
 
     struct Options {
-        std::uint32_t connectTimeoutMs{3000};    // for the connection to come up
+        std::uint32_t connectTimeoutMs{4000};    // for the connection to come up (four or more tries at 20 % loss)
         std::uint32_t answerTimeoutMs{3000};     // then for the answer, with what the connection left over
         std::uint32_t disconnectTimeoutMs{3000}; // for the server to confirm a disconnect
         // The server is lost when it has not answered at all for serverSilenceMs (not even the

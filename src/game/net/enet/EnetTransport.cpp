@@ -127,8 +127,10 @@ void EnetTransport::shortenResendWaits() {
     resendWaitsShortenedAt_ = now;
     for (ENetPeer* peer = host_->peers; peer < host_->peers + host_->peerCount; ++peer) {
         if (peer->state == ENET_PEER_STATE_DISCONNECTED || enet_list_empty(&peer->sentReliableCommands)) continue;
-        const enet_uint32 longest = std::max<enet_uint32>(options_.longestResendWaitMs,
-                                                          peer->roundTripTime + 4 * peer->roundTripTimeVariance);
+        // One round trip, not ENet's round trip plus four variances: on a link with jitter that
+        // margin doubles the wait, and a join that loses two tries runs out of time. An early
+        // resend costs a few bytes of the little reliable traffic there is.
+        const enet_uint32 longest = std::max<enet_uint32>(options_.longestResendWaitMs, peer->roundTripTime);
         for (ENetListIterator at = enet_list_begin(&peer->sentReliableCommands);
              at != enet_list_end(&peer->sentReliableCommands); at = enet_list_next(at)) {
             auto* command = reinterpret_cast<ENetOutgoingCommand*>(at);
