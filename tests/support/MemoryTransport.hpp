@@ -19,28 +19,29 @@ public:
     NetPeerId arrive(std::string address) {
         const NetPeerId peer = nextPeer_++;
         addresses_[peer] = std::move(address);
-        queue(NetEventType::Connect, peer, {});
+        post(NetEventType::Connect, peer, {});
         return peer;
     }
-    void deliver(NetPeerId peer, std::vector<std::uint8_t> bytes) { queue(NetEventType::Receive, peer, std::move(bytes)); }
+    void deliver(NetPeerId peer, std::vector<std::uint8_t> bytes) { post(NetEventType::Receive, peer, std::move(bytes)); }
     void leave(NetPeerId peer) {
-        if (addresses_.erase(peer) > 0) queue(NetEventType::Disconnect, peer, {});
+        if (addresses_.erase(peer) > 0) post(NetEventType::Disconnect, peer, {});
     }
 
     bool host(const std::string&, std::uint16_t, std::size_t, std::size_t) override { return true; }
     NetPeerId connect(const std::string&, std::uint16_t, std::size_t, std::uint32_t) override { return NO_PEER; }
-    bool send(NetPeerId peer, std::uint8_t, std::span<const std::uint8_t>, NetDelivery) override {
+    bool queue(NetPeerId peer, std::uint8_t, std::span<const std::uint8_t>, NetDelivery) override {
         if (!addresses_.contains(peer)) return false;
         ++packetsSent;
         return true;
     }
+    void flush() override {}
     bool poll(NetEvent& event, std::uint32_t) override {
         if (events_.empty()) return false;
         event = std::move(events_.front());
         events_.pop_front();
         return true;
     }
-    void disconnect(NetPeerId peer) override { leave(peer); }
+    void disconnect(NetPeerId peer, std::uint32_t) override { leave(peer); }
     void drop(NetPeerId peer) override { addresses_.erase(peer); }
     std::string peerAddress(NetPeerId peer) const override {
         const auto found = addresses_.find(peer);
@@ -49,7 +50,7 @@ public:
     std::uint16_t port() const override { return 0; }
 
 private:
-    void queue(NetEventType type, NetPeerId peer, std::vector<std::uint8_t> bytes) {
+    void post(NetEventType type, NetPeerId peer, std::vector<std::uint8_t> bytes) {
         NetEvent event;
         event.type = type;
         event.peer = peer;
