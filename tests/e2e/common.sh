@@ -74,8 +74,9 @@ title_logo() { # the gold "¡TORVANE!" under the shield in the middle of the tit
     awk -v g="$gold" 'BEGIN { exit !(g > 0.1) }'
 }
 # The title shares the main menu's backdrop, and the shop shows it too behind its panels. The
-# backdrop's sky follows the hour of the day, so the title is told by its logo, not by the sky.
-is_title() { shoot && has_backdrop && ! play_button_shown && title_logo && ! gold_header_line; }
+# title is told by its logo, or, while the logo's animation is still on its first frames (a slow
+# build under load can take a long while over them), by the night sky the scripts' games see.
+is_title() { shoot && has_backdrop && ! play_button_shown && ! gold_header_line && { title_logo || night_sky; }; }
 is_main_menu() { shoot && has_backdrop && play_button_shown; }
 is_match() { # a pale blue sky above, a sandy arena floor below (the colosseum)
     shoot
