@@ -14,9 +14,9 @@ cmake --build --preset release -j "$jobs"
 
 # Each test takes one of as many "processor" slots as there are processors, except the few that
 # mostly wait on a paced network (see tests/CMakeLists.txt): the extra jobs run those beside them.
-spec="$PWD/build/asan/processors.json"
-printf '{"version": {"major": 1, "minor": 0}, "local": [{"processor": [{"id": "0", "slots": %d}]}]}\n' "$jobs" >"$spec"
-run_ctest=(ctest --test-dir build/asan --output-on-failure -j "$((jobs + 4))" --resource-spec-file "$spec")
+slots_file="$PWD/build/asan/processors.json"
+printf '{"version": {"major": 1, "minor": 0}, "local": [{"processor": [{"id": "0", "slots": %d}]}]}\n' "$jobs" >"$slots_file"
+run_ctest=(ctest --test-dir build/asan --output-on-failure -j "$((jobs + 4))" --resource-spec-file "$slots_file")
 if [ -z "${DISPLAY:-}" ]; then
   xvfb-run -a -s "-screen 0 1280x720x24" "${run_ctest[@]}"
 else
