@@ -28,6 +28,18 @@ struct ShopOnGl {
     vexil::ScopedService<ISaveStore> savesSeam{saves};
 };
 
+// The preview's view on the screen: the shop's right panel above its buttons, in pixels.
+struct PreviewView {
+    explicit PreviewView(const IRenderer& renderer) {
+        const float s = static_cast<float>(renderer.getScreenHeight()) / 720.0f;
+        width = static_cast<int>(480 * s);
+        x = renderer.getScreenWidth() - width - static_cast<int>(30 * s);
+        top = static_cast<int>(95 * s);
+        height = renderer.getScreenHeight() - static_cast<int>(20 * s) - static_cast<int>(160 * s) - top;
+    }
+    int x{0}, width{0}, top{0}, height{0};
+};
+
 } // namespace
 
 TEST(ShopPreviewGL, TheSelectedKnightIsDrawnInsideThePreviewAndTurns) {
@@ -35,13 +47,8 @@ TEST(ShopPreviewGL, TheSelectedKnightIsDrawnInsideThePreviewAndTurns) {
     ShopScene shop;
     shop.enter();
     gl.input.setMousePosition(5, 700);
-    const int width = gl.renderer.getScreenWidth();
-    const int height = gl.renderer.getScreenHeight();
-    const float s = static_cast<float>(height) / 720.0f;
-    const int panelW = static_cast<int>(480 * s);
-    const int panelX = width - panelW - static_cast<int>(30 * s);
-    const int top = static_cast<int>(95 * s);
-    const int viewH = height - static_cast<int>(20 * s) - static_cast<int>(160 * s) - top;
+    const PreviewView view{gl.renderer};
+    const int panelX = view.x, panelW = view.width, top = view.top, viewH = view.height;
 
     // One paced frame (the preview turns by the frame time); the view is read before the swap.
     std::vector<vexil::color> sample;
@@ -79,13 +86,8 @@ TEST(ShopPreviewGL, EverySkinIsFramedWholeFromFeetToCrest) {
     ShopScene shop;
     shop.enter();
     gl.input.setMousePosition(5, 700);
-    const int width = gl.renderer.getScreenWidth();
-    const int height = gl.renderer.getScreenHeight();
-    const float s = static_cast<float>(height) / 720.0f;
-    const int panelW = static_cast<int>(480 * s);
-    const int panelX = width - panelW - static_cast<int>(30 * s);
-    const int top = static_cast<int>(95 * s);
-    const int viewH = height - static_cast<int>(20 * s) - static_cast<int>(160 * s) - top;
+    const PreviewView view{gl.renderer};
+    const int panelX = view.x, panelW = view.width, top = view.top, viewH = view.height;
     for (int skin = 0; skin < SaveData::KNIGHT_COUNT; ++skin) {
         SCOPED_TRACE("skin " + std::to_string(skin));
         gl.renderer.beginDrawing();
