@@ -21,6 +21,7 @@
 #include "hud/MatchHud.hpp"
 #include "scenes/GameSelectScene.hpp"
 #include "scenes/VictoryScene.hpp"
+#include "support/FrontEndGlobals.hpp"
 #include "support/HeadlessFrontEnd.hpp"
 #include "support/HudWorld.hpp"
 #include "systems/AIConfigFile.hpp"
@@ -86,21 +87,7 @@ std::set<std::string> readLines(const std::string& path) {
 
 class SpanishWords : public ::testing::Test {
 protected:
-    SpanishWords() {
-        savedConfig_ = g_config;
-        savedLoaded_ = isConfigLoaded;
-        g_config = AIConfigData{};
-        isConfigLoaded = true;
-        savedName_ = g_PlayerName;
-    }
-    ~SpanishWords() override {
-        g_config = savedConfig_;
-        isConfigLoaded = savedLoaded_;
-        g_PlayerName = savedName_;
-        GameSelectScene::focus = GameSelectScene::Focus::None;
-        VictoryScene::winnerName = VictoryScene::NOBODY;
-        VictoryScene::winnerIsPlayer = false;
-    }
+    ScopedFrontEndGlobals globals_;
 
     // Every text drawn, with where it was seen.
     std::map<std::string, std::string> seen;
@@ -130,9 +117,6 @@ protected:
         scene->teardown();
     }
 
-    AIConfigData savedConfig_{};
-    bool savedLoaded_{false};
-    std::string savedName_;
 };
 
 TEST_F(SpanishWords, EveryWordOnEveryScreenAndTheHudIsSpanishOrANameOnPurpose) {

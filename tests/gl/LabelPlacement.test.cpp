@@ -25,6 +25,7 @@
 #include "scenes/GameSelectScene.hpp"
 #include "scenes/VictoryScene.hpp"
 #include "support/GlTestWindow.hpp"
+#include "support/FrontEndGlobals.hpp"
 #include "support/HeadlessFrontEnd.hpp"
 #include "support/HudWorld.hpp"
 #include "systems/AIConfigFile.hpp"
@@ -229,26 +230,10 @@ struct ScreenCase {
 
 class LabelPlacement : public ::testing::Test {
 protected:
-    LabelPlacement() : gl{glTestRenderer()} {
-        savedConfig_ = g_config;
-        savedLoaded_ = isConfigLoaded;
-        g_config = AIConfigData{};
-        isConfigLoaded = true; // the difficulty shown by the HUD and the victory screen, without the file
-        savedName_ = g_PlayerName;
-    }
-    ~LabelPlacement() override {
-        g_config = savedConfig_;
-        isConfigLoaded = savedLoaded_;
-        g_PlayerName = savedName_;
-        GameSelectScene::focus = GameSelectScene::Focus::None;
-        VictoryScene::winnerName = VictoryScene::NOBODY;
-        VictoryScene::winnerIsPlayer = false;
-    }
+    ScopedFrontEndGlobals globals_;
+    LabelPlacement() : gl{glTestRenderer()} {}
 
     OpenGLRenderer& gl;
-    AIConfigData savedConfig_{};
-    bool savedLoaded_{false};
-    std::string savedName_;
 };
 
 TEST_F(LabelPlacement, EveryScreensLabelsLieInsideTheirBoxesOnScreenAndApart) {
