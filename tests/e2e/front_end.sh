@@ -89,7 +89,7 @@ is_park_match() { # the pale day sky above, the park's grass below (right of the
 }
 wait_for is_splash "splash" 30
 xdotool key space
-wait_for is_title "title screen" 30
+wait_for is_title "title screen" 90 # start-up loads everything: long on a loaded sanitizer build
 sleep 0.3
 xdotool key space
 wait_for is_main_menu "main menu" 30

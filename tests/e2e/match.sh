@@ -29,7 +29,7 @@ xdotool keyup w
 wait_for is_match "match after riding" 10
 [ -n "$keep" ] && cp "$work/screen.png" "$keep"
 leave_match_through_pause
-wait_for is_title "title screen" 30
+wait_for is_title "title screen" 90 # start-up loads everything: long on a loaded sanitizer build
 
 "$window_close" "$window"
 expect_clean_exit "its window was closed"

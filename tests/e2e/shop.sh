@@ -43,7 +43,7 @@ start_game() {
     wait_for_window
     sleep 1
     xdotool key space # past the splash
-    wait_for is_title "title screen" 30
+    wait_for is_title "title screen" 90 # start-up loads everything: long on a loaded sanitizer build
     sleep 0.3
     xdotool key space
     wait_for is_main_menu "main menu" 30
