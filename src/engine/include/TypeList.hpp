@@ -18,7 +18,8 @@ struct TypeList {
     static constexpr std::size_t indexOf() {
         static_assert(contains<T>, "the type is not in this TypeList");
         std::size_t index = 0;
-        ((std::is_same_v<T, Ts> ? false : (++index, true)) && ...);
+        // The fold stops at T; only the count it leaves behind is wanted.
+        static_cast<void>(((std::is_same_v<T, Ts> ? false : (++index, true)) && ...));
         return index;
     }
 
