@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # build
-  cmake ninja-build g++ pkg-config python3 python3-glad
+  cmake ninja-build g++ pkg-config python3 python3-glad ccache
   # libraries
   libglfw3-dev libgl-dev libx11-dev libassimp-dev libfreetype-dev libstb-dev libglm-dev libenet-dev
   # tests and benchmarks

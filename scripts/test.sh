@@ -6,6 +6,11 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 jobs=$(nproc)
 
+# The compiler cache (when installed) keys files by their paths below the clone, not by where the
+# clone lies, and takes the precompiled headers the build makes.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}" CCACHE_NOHASHDIR=true
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
+
 cmake --preset asan
 cmake --build --preset asan -j "$jobs"
 

@@ -14,6 +14,7 @@
 #include <map>
 #include <string>
 #include <vector>
+#include "TestPaths.hpp"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "ServiceSeam.hpp"
 #include "support/RecordingGpuUploader.hpp"
 #include "types/Model.hpp"
+#include "TestPaths.hpp"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "systems/AIConfigFile.hpp"
 #include "systems/HeldAIConfig.hpp"
 #include "systems/ItemSpawnSYS.hpp"
+#include "TestPaths.hpp"
 
 namespace {
 

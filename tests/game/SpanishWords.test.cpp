@@ -25,6 +25,7 @@
 #include "support/HeadlessFrontEnd.hpp"
 #include "support/HudWorld.hpp"
 #include "systems/AIConfigFile.hpp"
+#include "TestPaths.hpp"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "support/TemporaryWorkingDirectory.hpp"
+#include "TestPaths.hpp"
 
 namespace {
 

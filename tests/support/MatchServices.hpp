@@ -8,6 +8,7 @@
 #include "support/HeadlessFrontEnd.hpp"
 #include "support/TemporaryWorkingDirectory.hpp"
 #include "systems/AIConfigFile.hpp"
+#include "TestPaths.hpp"
 
 struct MatchServices {
     TemporaryWorkingDirectory directory;

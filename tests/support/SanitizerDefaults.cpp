@@ -2,6 +2,7 @@
 // test's child): the sanitizers read these before main, and Mesa reads its variable when the
 // first GL context is made. Variables set in the environment still win.
 #include <cstdlib>
+#include "TestPaths.hpp"
 
 extern "C" {
 // Leaks are checked; only Mesa's driver code is suppressed (lsan.supp).

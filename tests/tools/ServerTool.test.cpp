@@ -15,6 +15,7 @@
 
 #include "support/TemporaryWorkingDirectory.hpp"
 #include "support/TestNetClient.hpp"
+#include "TestPaths.hpp"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "support/TemporaryWorkingDirectory.hpp"
+#include "TestPaths.hpp"
 
 namespace {
 

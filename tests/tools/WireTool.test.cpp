@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include "support/GoldenWire.hpp"
 #include "support/TemporaryWorkingDirectory.hpp"
+#include "TestPaths.hpp"
 
 namespace {
 
