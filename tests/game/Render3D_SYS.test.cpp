@@ -436,7 +436,7 @@ TEST_F(Render3DTest, HitShakeStaysWithinItsAmplitude) {
     }
 }
 
-TEST_F(Render3DTest, PlainModelsDrawTwiceAndItemsOnceUntilCollected) {
+TEST_F(Render3DTest, PlainModelsDrawTwiceWhilePlayingAndItemsOnceUntilCollected) {
     const std::unique_ptr<vexil::ModelNew> propModel = makeModel({{"Spin", LOOP_FRAMES}});
     const std::unique_ptr<vexil::ModelNew> barrelModel = makeModel({{"Spin", LOOP_FRAMES}});
 
@@ -466,7 +466,7 @@ TEST_F(Render3DTest, PlainModelsDrawTwiceAndItemsOnceUntilCollected) {
     em->getComponent<ItemCMP>(barrel).collected = true;
     frame();
     EXPECT_NEAR(propModelCmp.animator.currentTime, 15.0f, 1e-3f) << "a stopped animator stands still";
-    EXPECT_EQ(renderer.drawsOf(*propModel).size(), 2u);
+    EXPECT_EQ(renderer.drawsOf(*propModel).size(), 1u) << "drawn again where it already is, it would change no pixel";
     EXPECT_TRUE(renderer.drawsOf(*barrelModel).empty());
 }
 

@@ -215,6 +215,79 @@ TEST_F(NetClientTest, ANameThatNobodyAnswersFailsWithinTheConnectDeadline) {
     EXPECT_FALSE(client.connected());
 }
 
+// A connection that comes up only when `comesUp`, answers the join request, and remembers the
+// goodbye it was given: one try of a join as the client makes them.
+class ConnectionTry final : public INetTransport {
+public:
+    ConnectionTry(bool comesUp, bool* goodbye) : comesUp_{comesUp}, goodbye_{goodbye} {}
+    bool host(const std::string&, std::uint16_t, std::size_t, std::size_t) override { return false; }
+    NetPeerId connect(const std::string&, std::uint16_t, std::size_t, std::uint32_t) override {
+        if (comesUp_) arrive(NetEventType::Connect, {});
+        return SERVER;
+    }
+    void flush() override {}
+    bool queue(NetPeerId, std::uint8_t channel, std::span<const std::uint8_t>, NetDelivery) override {
+        if (channel == NetSYS::JOIN_CHANNEL) arrive(NetEventType::Receive, ScriptedServer::encode(ConnectionResponse{1, 0, 2}));
+        return true;
+    }
+    bool poll(NetEvent& event, std::uint32_t) override {
+        if (events_.empty()) return false;
+        event = std::move(events_.front());
+        events_.pop_front();
+        return true;
+    }
+    void disconnect(NetPeerId, std::uint32_t) override { *goodbye_ = true; }
+    void drop(NetPeerId) override {}
+    std::uint16_t port() const override { return 0; }
+
+private:
+    static constexpr NetPeerId SERVER = 1;
+    void arrive(NetEventType type, Packet data) {
+        NetEvent event;
+        event.type = type;
+        event.peer = SERVER;
+        event.data = std::move(data);
+        events_.push_back(std::move(event));
+    }
+    bool comesUp_;
+    bool* goodbye_;
+    std::deque<NetEvent> events_{};
+};
+
+TEST(NetClientSecondTry, AConnectionThatDoesNotComeUpIsTriedAgainBesideTheFirst) {
+    struct Row {
+        std::uint32_t secondTryAfterMs;
+        bool joins;
+    };
+    for (const Row row : {Row{50, true}, Row{0, false}}) {
+        SCOPED_TRACE(row.secondTryAfterMs);
+        // The first try's datagrams are all lost; a second one would come up at once.
+        bool firstToldGoodbye = false, secondToldGoodbye = false;
+        int tries = 0;
+        NetSYS::Options options = fastOptions();
+        options.secondTryAfterMs = row.secondTryAfterMs;
+        options.transport = [&]() -> std::unique_ptr<INetTransport> {
+            ++tries;
+            if (tries == 1) return std::make_unique<ConnectionTry>(false, &firstToldGoodbye);
+            return std::make_unique<ConnectionTry>(true, &secondToldGoodbye);
+        };
+        NetSYS client{options};
+        client.startJoin("127.0.0.1", 1);
+        int result = INetClient::JOIN_PENDING;
+        while ((result = client.continueJoin()) == INetClient::JOIN_PENDING)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_EQ(result != 0, row.joins);
+        EXPECT_EQ(client.connected(), row.joins);
+        EXPECT_EQ(tries, row.joins ? 2 : 1);
+        // Whichever try is not kept is let go, so the server is not left holding it.
+        EXPECT_TRUE(firstToldGoodbye);
+        EXPECT_FALSE(secondToldGoodbye);
+        if (!row.joins) {
+            EXPECT_EQ(client.joinFailure(), JoinFailure::NoServer);
+        }
+    }
+}
+
 // ---- Inputs, acknowledgement and replay ----
 
 TEST_F(NetClientTest, InputsCarryConsecutiveIdsAndStayPendingUntilAcknowledged) {

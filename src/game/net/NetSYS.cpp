@@ -75,6 +75,9 @@ void NetSYS::startJoin(std::string_view host, std::uint16_t port) {
     joinStage_ = JoinStage::Connecting;
     joinStarted_ = Clock::now();
     joinDeadline_ = joinStarted_ + std::chrono::milliseconds(options_.connectTimeoutMs);
+    joinHost_ = host;
+    joinPort_ = port;
+    secondTryStarted_ = false;
 
     transport_ = options_.transport();
     if (transport_ == nullptr) {
@@ -87,6 +90,10 @@ void NetSYS::startJoin(std::string_view host, std::uint16_t port) {
 
 int NetSYS::advanceJoin(std::uint32_t waitMs) {
     if (joinStage_ == JoinStage::Idle) return joinResult_;
+    if (joinStage_ == JoinStage::Connecting) {
+        const int result = serviceSecondTry();
+        if (result != JOIN_PENDING) return result;
+    }
     const Clock::time_point sliceEnd = std::min(joinDeadline_, Clock::now() + std::chrono::milliseconds(waitMs));
     // A flood of packets gets a bounded share of one call; the deadline still holds.
     for (std::size_t handled = 0; handled < options_.maxEventsPerUpdate; ++handled) {
@@ -112,6 +119,7 @@ int NetSYS::joinEvent(const NetEvent& event) {
     }
     if (joinStage_ == JoinStage::Connecting) {
         if (event.type != NetEventType::Connect) return JOIN_PENDING;
+        letGoOfSecondTry();
         // The join request: the room number, on the channel where nothing waits ahead of it.
         if (!NetUtils::sendPacket(*transport_, peer_, NetMessage{RoomNumber{g_PartyID}}, JOIN_CHANNEL,
                                   NetDelivery::Reliable, sendBuffer_))
@@ -154,17 +162,59 @@ int NetSYS::failJoin(JoinFailure why) {
     return 0;
 }
 
+namespace {
+
+// Queues the goodbye and lets one service call put it on the wire; nothing is awaited.
+void sayGoodbye(INetTransport* transport, NetPeerId peer) {
+    if (transport == nullptr || peer == NO_PEER) return;
+    transport->disconnect(peer, 0);
+    NetEvent ignored;
+    transport->poll(ignored, 0);
+    transport->drop(peer);
+}
+
+} // namespace
+
 void NetSYS::leaveAtOnce() {
-    if (transport_ != nullptr && peer_ != NO_PEER) {
-        // Queue the goodbye and let one service call put it on the wire; nothing is awaited.
-        transport_->disconnect(peer_, 0);
-        NetEvent ignored;
-        transport_->poll(ignored, 0);
-        transport_->drop(peer_);
-    }
+    letGoOfSecondTry();
+    sayGoodbye(transport_.get(), peer_);
     transport_.reset();
     peer_ = NO_PEER;
     joined_ = false;
+}
+
+void NetSYS::letGoOfSecondTry() {
+    sayGoodbye(secondTry_.get(), secondTryPeer_);
+    secondTry_.reset();
+    secondTryPeer_ = NO_PEER;
+}
+
+int NetSYS::serviceSecondTry() {
+    if (!secondTryStarted_ && options_.secondTryAfterMs > 0 &&
+        Clock::now() - joinStarted_ >= std::chrono::milliseconds(options_.secondTryAfterMs)) {
+        secondTryStarted_ = true;
+        secondTry_ = options_.transport();
+        if (secondTry_ != nullptr) secondTryPeer_ = secondTry_->connect(joinHost_, joinPort_, CHANNELS, 0);
+        if (secondTryPeer_ == NO_PEER) secondTry_.reset();
+    }
+    for (std::size_t handled = 0; secondTry_ != nullptr && handled < options_.maxEventsPerUpdate; ++handled) {
+        if (!secondTry_->poll(event_, 0)) break;
+        if (event_.peer != secondTryPeer_) continue;
+        if (event_.type == NetEventType::Disconnect) {
+            // The first try may still come up; this one is over.
+            secondTry_.reset();
+            secondTryPeer_ = NO_PEER;
+            break;
+        }
+        if (event_.type != NetEventType::Connect) continue;
+        // The second try came up first: it becomes the connection, and the first is let go.
+        sayGoodbye(transport_.get(), peer_);
+        transport_ = std::move(secondTry_);
+        peer_ = secondTryPeer_;
+        secondTryPeer_ = NO_PEER;
+        return joinEvent(event_);
+    }
+    return JOIN_PENDING;
 }
 
 void NetSYS::loseServer(const char* reason) {

@@ -21,7 +21,8 @@
 // timers within ranges the game can use, names within 15 bytes. Entity ids are the server's and
 // mean nothing in this store: targets, lance owners and swap targets are never taken over.
 //
-// Waiting is bounded: the join waits at most connectTimeoutMs for the connection and at most
+// Waiting is bounded: the join waits at most connectTimeoutMs for the connection (a second try
+// beside the first after secondTryAfterMs, the first to come up kept) and at most
 // connectTimeoutMs + answerTimeoutMs in all, whatever the server sends meanwhile, servicing the
 // connection in slices of JOIN_SLICE_MS so that its datagrams are sent again on time; the
 // disconnect waits at most disconnectTimeoutMs; update() never waits and handles at most
@@ -37,6 +38,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -66,6 +68,10 @@ public:
     struct Options {
         std::uint32_t connectTimeoutMs{4000};    // for the connection to come up (four or more tries at 20 % loss)
         std::uint32_t answerTimeoutMs{3000};     // then for the answer, with what the connection left over
+        // A connection not up after this long gets a second try beside it, on a socket of its own:
+        // the transport doubles its wait after each lost try, so on a lossy link a first try that
+        // lost its first datagrams may not try again before the deadline. 0: one try only.
+        std::uint32_t secondTryAfterMs{1500};
         std::uint32_t disconnectTimeoutMs{3000}; // for the server to confirm a disconnect
         // The server is lost when it has not answered at all for serverSilenceMs (not even the
         // transport's acknowledgements), or when it answers but has sent no usable snapshot for
@@ -140,6 +146,9 @@ private:
     // JOIN_PENDING, or the join's result once `event` ends it.
     int joinEvent(const NetEvent& event);
     int failJoin(JoinFailure why);
+    // Starts the second try when it is due and takes whichever try connects first.
+    int serviceSecondTry();
+    void letGoOfSecondTry();
     // Whether an input's one-frame keys or start request differ from the input before it.
     bool carriesAction(const DataClientToServer& input);
     // The server answers the join again when the room changes under a player: a joiner learns the
@@ -178,6 +187,11 @@ private:
     std::uint8_t lastActionKeys_{0};      // the one-frame keys held in the last input sent
     std::uint8_t lastStartRequested_{0};  // and its start request
     JoinStage joinStage_{JoinStage::Idle};
+    std::string joinHost_{};
+    std::uint16_t joinPort_{0};
+    std::unique_ptr<INetTransport> secondTry_{}; // while connecting: the second try, once started
+    NetPeerId secondTryPeer_{NO_PEER};
+    bool secondTryStarted_{false};
     Clock::time_point joinStarted_{};
     Clock::time_point joinDeadline_{};
     int joinResult_{0};

@@ -297,7 +297,12 @@ void Render3D_SYS::redrawPlainModels(vexil::EntityManager& em) const {
     em.foreach<TypeList<TransformCMP, Model3D_CMP>>([](Entity& entity, TransformCMP& transform, Model3D_CMP& model) {
         if (entity.hasComponent<KnightCMP>() || entity.hasComponent<ItemCMP>() || entity.hasComponent<MountCMP>()) return;
         if (model.model == nullptr) return;
-        advanceAndDraw(model, renderPosition(transform), model.animator.playing ? 0.5f : 0.0f);
+        // Only a playing clip moves on (half a frame more: such clips run at 1.5 x) and is drawn
+        // in its new pose. A model that stands still would land on its own depth from the first
+        // pass, where the depth test (less) keeps every pixel as it is: drawing it again changed
+        // nothing on screen and cost a whole arena's triangles on a software renderer.
+        if (!model.animator.playing) return;
+        advanceAndDraw(model, renderPosition(transform), 0.5f);
     });
 }
 
