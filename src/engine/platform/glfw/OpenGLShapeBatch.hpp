@@ -6,6 +6,7 @@
 // draws them one by one. Spheres are flat-tinted discs: each is a camera-facing square whose
 // program keeps the pixels whose ray meets the sphere (the renderer draws a lone sphere the same
 // way), so the software rasteriser sets up two triangles a sphere instead of a mesh's hundreds.
+// The rays start at the eye, so spheres need the perspective camera of a 3D view.
 // Part of the OpenGL backend.
 
 #include <cstddef>
