@@ -1,5 +1,6 @@
 #include "platform/glfw/OpenGLRenderer.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -131,6 +132,78 @@ TEST(OpenGLRenderer3D, UnitShapesAreDrawnFlatAtTheirCentreAndSize) {
     EXPECT_EQ(readPixel(static_cast<int>(sphereEdgeOut.x), static_cast<int>(sphereEdgeOut.y)), background);
     EXPECT_EQ(readPixel(static_cast<int>(cubeTopIn.x), static_cast<int>(cubeTopIn.y)), blueTint) << "height 2 reaches y = 1";
     EXPECT_EQ(readPixel(static_cast<int>(cubeTopOut.x), static_cast<int>(cubeTopOut.y)), background);
+}
+
+// Spheres are drawn as discs found by casting each pixel's ray, not as the tessellated unit
+// sphere. Against that mesh drawn with the same tint, they cover the same pixels but for a thin
+// band along every edge (the mesh's 16 x 8 facets lie up to 2 % of the radius inside the true
+// sphere, and its depth is flat on each facet): opaque, translucent over a cube, half sunk into a
+// floor, and near the screen's corner where perspective stretches the silhouette.
+TEST(OpenGLRenderer3D, SpheresCoverTheirMeshsPixelsButForTheirEdges) {
+    OpenGLRenderer& r = glTestRenderer();
+    vexil::ModelNew* sphereMesh = vexil::ResourceManager::instance().getModel(vexil::ResourceManager::unitShapes[0]);
+    ASSERT_NE(sphereMesh, nullptr);
+    const vexil::Camera camera{{0, 3, 10}, {0, 0, 0}, {0, 1, 0}, 45.0f};
+    struct Ball {
+        vexil::vec3D<float> centre;
+        float radius;
+        vexil::color colour;
+    };
+    const Ball balls[] = {{{-3.0f, 0.0f, 0.0f}, 1.0f, {230, 120, 30, 255}},  // half under the floor
+                          {{1.5f, 1.0f, 1.0f}, 1.0f, {120, 200, 255, 90}},   // a halo over the cube
+                          {{5.5f, 3.2f, -1.0f}, 0.6f, {250, 250, 90, 200}},  // near the corner
+                          {{-1.0f, 2.0f, 3.0f}, 0.3f, {255, 60, 60, 255}}};  // small and near
+    enum class Spheres { None, Meshes, Discs };
+    const auto scene = [&](Spheres spheres) {
+        r.clearBackground(background);
+        r.beginMode3D(camera);
+        r.drawCube({0, -0.25f, 0}, 14.0f, 0.5f, 8.0f, vexil::color{70, 90, 60, 255}); // the floor, top at y = 0
+        r.drawCube({1.5f, 1.0f, -1.0f}, 1.2f, 1.2f, 1.2f, blueTint);
+        for (const Ball& ball : balls) {
+            if (spheres == Spheres::None) break;
+            if (spheres == Spheres::Discs) {
+                r.drawSphere(ball.centre, ball.radius, ball.colour);
+                continue;
+            }
+            const glm::mat4 m = glm::scale(glm::translate(glm::mat4{1.0f}, glm::vec3{ball.centre.x, ball.centre.y, ball.centre.z}),
+                                           glm::vec3{ball.radius});
+            for (const auto& mesh : sphereMesh->meshes) r.drawMeshWithTransform(*mesh, &m[0][0], ball.colour, r.basicShader);
+        }
+        r.endMode3D();
+        std::vector<vexil::color> pixels(static_cast<std::size_t>(r.getScreenWidth()) * static_cast<std::size_t>(r.getScreenHeight()));
+        glReadBuffer(GL_BACK);
+        glReadPixels(0, 0, r.getScreenWidth(), r.getScreenHeight(), GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    };
+    const std::vector<vexil::color> bare = scene(Spheres::None);
+    const std::vector<vexil::color> meshes = scene(Spheres::Meshes);
+    const std::vector<vexil::color> discs = scene(Spheres::Discs);
+
+    const int w = r.getScreenWidth(), h = r.getScreenHeight();
+    const auto at = [&](const std::vector<vexil::color>& pixels, int x, int y) { return pixels[static_cast<std::size_t>(y) * w + x]; };
+    // An edge of the mesh picture within `reach` pixels: some neighbour has another colour.
+    const auto nearAnEdge = [&](int x, int y, int reach) {
+        for (int dy = -reach; dy <= reach; ++dy)
+            for (int dx = -reach; dx <= reach; ++dx) {
+                const int nx = std::clamp(x + dx, 0, w - 1), ny = std::clamp(y + dy, 0, h - 1);
+                if (!(at(meshes, nx, ny) == at(meshes, x, y))) return true;
+            }
+        return false;
+    };
+    int different = 0, awayFromEdges = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (at(meshes, x, y) == at(discs, x, y)) continue;
+            ++different;
+            awayFromEdges += nearAnEdge(x, y, 3) ? 0 : 1;
+        }
+    EXPECT_EQ(awayFromEdges, 0) << "of " << different << " pixels that differ";
+    for (const Ball& ball : balls) {
+        const vexil::vec2D<float> centre = project(r, ball.centre, camera);
+        const auto x = static_cast<int>(centre.x), y = h - 1 - static_cast<int>(centre.y);
+        EXPECT_EQ(at(discs, x, y), at(meshes, x, y)) << "the middle of the sphere at x " << ball.centre.x;
+        EXPECT_FALSE(at(discs, x, y) == at(bare, x, y)) << "the sphere shows at x " << ball.centre.x;
+    }
 }
 
 TEST(OpenGLRenderer3D, SkinnedModelPoseChangesWithTheClipTime) {

@@ -1,5 +1,7 @@
 #include "platform/glfw/OpenGLRenderer.hpp"
 
+#include <malloc.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
@@ -38,6 +40,21 @@ void sleepMilliseconds(int ms) {
 // size's projection into the old viewport.
 void matchViewportTo(int width, int height) { glViewport(0, 0, width, height); }
 
+// Mesa's software renderer builds every frame's binned scene in blocks it allocates and frees
+// again at the end of the frame; by default glibc hands freed memory at the top of the heap back
+// to the kernel and serves big blocks with fresh mappings, so each frame faulted in megabytes of
+// new pages, and whether it did depended on where other allocations happened to lie in the heap
+// (frames were fast or three times slower from one run to the next). Keeping the memory in the
+// process makes the per-frame blocks reuse pages already touched.
+void keepFreedMemoryForReuse() {
+    constexpr int bigBlock = 32 * 1024 * 1024; // served from the heap below this, never by its own mapping
+    constexpr int keptAtTop = 256 * 1024 * 1024;
+    constexpr int growthPad = 16 * 1024 * 1024;
+    mallopt(M_MMAP_THRESHOLD, bigBlock);
+    mallopt(M_TRIM_THRESHOLD, keptAtTop);
+    mallopt(M_TOP_PAD, growthPad);
+}
+
 const GLFWvidmode* primaryVideoMode() {
     GLFWmonitor* monitor = glfwGetPrimaryMonitor();
     return monitor != nullptr ? glfwGetVideoMode(monitor) : nullptr;
@@ -61,6 +78,7 @@ OpenGLRenderer::~OpenGLRenderer() {
 
 void OpenGLRenderer::initWindow(int width, int height, int /*fps: the monitor sets the pace*/, std::string_view title) {
     VEXIL_CHECK(window == nullptr, "the game window is already open");
+    keepFreedMemoryForReuse();
     glfwSetErrorCallback([](int code, const char* description) { std::fprintf(stderr, "torvane: GLFW error %d: %s\n", code, description); });
 #if GLFW_VERSION_MAJOR > 3 || (GLFW_VERSION_MAJOR == 3 && GLFW_VERSION_MINOR >= 4)
     glfwInitHint(GLFW_WAYLAND_LIBDECOR, GLFW_WAYLAND_DISABLE_LIBDECOR);

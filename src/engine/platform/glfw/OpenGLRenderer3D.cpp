@@ -145,12 +145,12 @@ void OpenGLRenderer::updateAnimations(vexil::Animator& animator, float speed) {
                        glm::value_ptr(matrices.front()));
 }
 
+// A lone sphere is a batch of one, so that it looks the same inside a batch and out of one.
 void OpenGLRenderer::drawSphere(const vexil::vec3D<float>& center, float radius, const vexil::color& colour) const {
-    if (shapeBatch.active()) return shapeBatch.add(vexil::OpenGLShapeBatch::Shape::Sphere, center, {radius, radius, radius}, colour);
-    const vexil::ModelNew* sphere = unitShape(vexil::ResourceManager::unitShapes[0]);
-    if (sphere == nullptr) return;
-    const glm::mat4 m = glm::scale(glm::translate(glm::mat4{1.0f}, toGlm(center)), glm::vec3{radius});
-    for (const auto& mesh : sphere->meshes) drawMeshWithTransform(*mesh, glm::value_ptr(m), colour, basicShader);
+    const bool alone = !shapeBatch.active();
+    if (alone) shapeBatch.begin();
+    shapeBatch.add(vexil::OpenGLShapeBatch::Shape::Sphere, center, {radius, radius, radius}, colour);
+    if (alone) endShapeBatch();
 }
 
 void OpenGLRenderer::drawCube(const vexil::vec3D<float>& center, float width, float height, float depth, const vexil::color& colour) const {
@@ -163,16 +163,16 @@ void OpenGLRenderer::drawCube(const vexil::vec3D<float>& center, float width, fl
 
 void OpenGLRenderer::beginShapeBatch() const { shapeBatch.begin(); }
 
-// The batch's shapes are the unit sphere and cube of one mesh each; a shape whose model is
-// missing is skipped, as drawSphere and drawCube skip it.
+// The batch's cubes are the unit cube of one mesh; when its model is missing they are skipped, as
+// drawCube skips it.
 void OpenGLRenderer::endShapeBatch() const {
     const auto onlyMesh = [](std::string_view path) -> const vexil::MeshResource* {
         const vexil::ModelNew* shape = unitShape(path);
         return shape != nullptr && shape->meshes.size() == 1 ? shape->meshes.front().get() : nullptr;
     };
     vexil::OpenGLShapeBatch::Target target;
-    target.sphere = onlyMesh(vexil::ResourceManager::unitShapes[0]);
     target.cube = onlyMesh(vexil::ResourceManager::unitShapes[1]);
+    target.sphereProgram = vexil::ResourceManager::instance().getShader("shaders/sphereVertex.glsl", "shaders/sphereFragment.glsl");
     target.program = vexil::ResourceManager::instance().getShader("shaders/shapeBatchVertex.glsl", "shaders/shapeBatchFragment.glsl");
     target.projection = projection;
     target.view = view;
@@ -180,9 +180,13 @@ void OpenGLRenderer::endShapeBatch() const {
     restoreDrawState();
 }
 
+// The unit sphere's mesh as lines: its edges, not the disc drawSphere shows.
 void OpenGLRenderer::drawSphereWires(const vexil::vec3D<float>& center, float radius, const vexil::color& colour) const {
+    const vexil::ModelNew* sphere = unitShape(vexil::ResourceManager::unitShapes[0]);
+    if (sphere == nullptr) return;
+    const glm::mat4 m = glm::scale(glm::translate(glm::mat4{1.0f}, toGlm(center)), glm::vec3{radius});
     glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
-    drawSphere(center, radius, colour); // puts polygon mode back to fill
+    for (const auto& mesh : sphere->meshes) drawMeshWithTransform(*mesh, glm::value_ptr(m), colour, basicShader); // puts fill back
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
 }
 

@@ -29,6 +29,14 @@ float channel(std::uint8_t value) { return static_cast<float>(value) / 255.0f; }
 
 std::size_t indexOf(OpenGLShapeBatch::Shape shape) { return static_cast<std::size_t>(shape); }
 
+// The corners of the box from `low` to `high`.
+std::array<glm::vec3, 8> boxCorners(glm::vec3 low, glm::vec3 high) {
+    std::array<glm::vec3, 8> corners{};
+    for (std::size_t i = 0; i < 8; ++i)
+        corners[i] = {(i & 1u) != 0 ? high.x : low.x, (i & 2u) != 0 ? high.y : low.y, (i & 4u) != 0 ? high.z : low.z};
+    return corners;
+}
+
 // The corners of the box the mesh's positions fill, in its own space.
 std::array<glm::vec3, 8> cornersOf(const MeshResource* mesh) {
     glm::vec3 low{0.0f}, high{0.0f};
@@ -39,10 +47,7 @@ std::array<glm::vec3, 8> cornersOf(const MeshResource* mesh) {
             high = glm::max(high, v.position);
         }
     }
-    std::array<glm::vec3, 8> corners{};
-    for (std::size_t i = 0; i < 8; ++i)
-        corners[i] = {(i & 1u) != 0 ? high.x : low.x, (i & 2u) != 0 ? high.y : low.y, (i & 4u) != 0 ? high.z : low.z};
-    return corners;
+    return boxCorners(low, high);
 }
 
 } // namespace
@@ -67,10 +72,14 @@ void OpenGLShapeBatch::createBuffers() {
     const float segment[] = {0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f}; // x, y, z, line flag
     glBindBuffer(GL_ARRAY_BUFFER, lineBuffer_);
     glBufferData(GL_ARRAY_BUFFER, sizeof(segment), segment, GL_STATIC_DRAW);
+    glGenBuffers(1, &squareBuffer_);
+    const float square[] = {-1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f}; // counter-clockwise as seen
+    glBindBuffer(GL_ARRAY_BUFFER, squareBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(square), square, GL_STATIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
-void OpenGLShapeBatch::prepare(ShapeArray& array, std::uint32_t vertexBuffer, std::uint32_t indexBuffer, bool line) {
+void OpenGLShapeBatch::prepare(ShapeArray& array, Shape shape, std::uint32_t vertexBuffer, std::uint32_t indexBuffer) {
     if (array.vao != 0 && array.vertexBuffer == vertexBuffer && array.indexBuffer == indexBuffer) return;
     if (array.vao == 0) glGenVertexArrays(1, &array.vao);
     array.vertexBuffer = vertexBuffer;
@@ -78,10 +87,12 @@ void OpenGLShapeBatch::prepare(ShapeArray& array, std::uint32_t vertexBuffer, st
     glBindVertexArray(array.vao);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
     glEnableVertexAttribArray(POSITION);
-    if (line) {
+    if (shape == Shape::Line) {
         glVertexAttribPointer(POSITION, 3, GL_FLOAT, GL_FALSE, 4 * sizeof(float), byteOffset(0));
         glEnableVertexAttribArray(LINE_FLAG);
         glVertexAttribPointer(LINE_FLAG, 1, GL_FLOAT, GL_FALSE, 4 * sizeof(float), byteOffset(3 * sizeof(float)));
+    } else if (shape == Shape::Sphere) {
+        glVertexAttribPointer(POSITION, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), byteOffset(0));
     } else {
         glVertexAttribPointer(POSITION, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), byteOffset(offsetof(Vertex, position)));
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
@@ -107,23 +118,31 @@ void OpenGLShapeBatch::bindRun(const ShapeArray& array, std::size_t first, bool 
     if (!baseInstance) pointInstancesAt(first);
 }
 
+void OpenGLShapeBatch::use(ProgramSlots& slots, const ShaderResource& program, const glm::mat4& projection, const glm::mat4& view) {
+    if (program.programId != slots.program) {
+        slots.program = program.programId;
+        slots.projection = glGetUniformLocation(slots.program, "projection");
+        slots.view = glGetUniformLocation(slots.program, "view");
+    }
+    glUseProgram(slots.program);
+    glUniformMatrix4fv(slots.projection, 1, GL_FALSE, glm::value_ptr(projection));
+    glUniformMatrix4fv(slots.view, 1, GL_FALSE, glm::value_ptr(view));
+}
+
 void OpenGLShapeBatch::flush(const Target& target) {
     active_ = false;
     if (instances_.empty() || target.program == nullptr) return;
     createBuffers();
 
-    const MeshResource* meshes[2] = {target.sphere, target.cube};
-    bool drawable[3] = {false, false, true};
-    for (std::size_t i = 0; i < 2; ++i) {
-        const MeshResource* mesh = meshes[i];
-        drawable[i] = mesh != nullptr && mesh->isOnGPU() && !mesh->indices.empty();
-        if (drawable[i]) prepare(arrays_[i], mesh->VBO, mesh->EBO, false);
-    }
-    prepare(arrays_[indexOf(Shape::Line)], lineBuffer_, 0, true);
+    const MeshResource* cube = target.cube;
+    bool drawable[3] = {target.sphereProgram != nullptr, cube != nullptr && cube->isOnGPU() && !cube->indices.empty(), true};
+    if (drawable[indexOf(Shape::Sphere)]) prepare(arrays_[indexOf(Shape::Sphere)], Shape::Sphere, squareBuffer_, 0);
+    if (drawable[indexOf(Shape::Cube)]) prepare(arrays_[indexOf(Shape::Cube)], Shape::Cube, cube->VBO, cube->EBO);
+    prepare(arrays_[indexOf(Shape::Line)], Shape::Line, lineBuffer_, 0);
 
     // Where each instance can show on screen, then the fewest draws that keep overlapping ones in order.
     const glm::mat4 clip = target.projection * target.view;
-    const std::array<glm::vec3, 8> unitCorners[2] = {cornersOf(target.sphere), cornersOf(target.cube)};
+    const std::array<glm::vec3, 8> unitCorners[2] = {boxCorners(glm::vec3{-1.0f}, glm::vec3{1.0f}), cornersOf(cube)};
     bounds_.resize(instances_.size());
     for (std::size_t i = 0; i < instances_.size(); ++i) {
         const Instance& instance = instances_[i];
@@ -146,32 +165,31 @@ void OpenGLShapeBatch::flush(const Target& target) {
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ordered_.size() * sizeof(Instance)), ordered_.data(), GL_STREAM_DRAW);
 
-    const GLuint program = target.program->programId;
-    if (program != program_) {
-        program_ = program;
-        projectionLocation_ = glGetUniformLocation(program, "projection");
-        viewLocation_ = glGetUniformLocation(program, "view");
-    }
-    glUseProgram(program);
-    glUniformMatrix4fv(projectionLocation_, 1, GL_FALSE, glm::value_ptr(target.projection));
-    glUniformMatrix4fv(viewLocation_, 1, GL_FALSE, glm::value_ptr(target.view));
-
     const bool baseInstance = GLAD_GL_VERSION_4_2 != 0;
+    const ShaderResource* current = nullptr;
     drawsOfLastFlush_ = 0;
     for (const ShapeDrawOrder::Draw& draw : drawOrder_.draws()) {
         const auto shapeKind = static_cast<Shape>(draw.kind);
         const std::size_t shape = indexOf(shapeKind);
         if (!drawable[shape]) continue;
+        const bool sphere = shapeKind == Shape::Sphere;
+        const ShaderResource* program = sphere ? target.sphereProgram : target.program;
+        if (program != current) {
+            use(sphere ? sphereSlots_ : shapeSlots_, *program, target.projection, target.view);
+            current = program;
+        }
         bindRun(arrays_[shape], draw.first, baseInstance);
         ++drawsOfLastFlush_;
         const auto count = static_cast<GLsizei>(draw.count);
         const auto first = static_cast<GLuint>(baseInstance ? draw.first : 0);
-        if (shapeKind == Shape::Line) {
-            if (baseInstance) glDrawArraysInstancedBaseInstance(GL_LINES, 0, 2, count, first);
-            else glDrawArraysInstanced(GL_LINES, 0, 2, count);
+        if (shapeKind != Shape::Cube) {
+            const GLenum mode = sphere ? GL_TRIANGLE_STRIP : GL_LINES;
+            const GLsizei vertices = sphere ? 4 : 2;
+            if (baseInstance) glDrawArraysInstancedBaseInstance(mode, 0, vertices, count, first);
+            else glDrawArraysInstanced(mode, 0, vertices, count);
             continue;
         }
-        const auto indices = static_cast<GLsizei>(meshes[shape]->indices.size());
+        const auto indices = static_cast<GLsizei>(cube->indices.size());
         if (baseInstance) glDrawElementsInstancedBaseInstance(GL_TRIANGLES, indices, GL_UNSIGNED_INT, nullptr, count, first);
         else glDrawElementsInstanced(GL_TRIANGLES, indices, GL_UNSIGNED_INT, nullptr, count);
     }
@@ -185,10 +203,10 @@ void OpenGLShapeBatch::release() {
         array = ShapeArray{};
     }
     if (instanceBuffer_ == 0) return;
-    const GLuint buffers[] = {instanceBuffer_, lineBuffer_};
-    glDeleteBuffers(2, buffers);
-    instanceBuffer_ = lineBuffer_ = 0;
-    program_ = 0;
+    const GLuint buffers[] = {instanceBuffer_, lineBuffer_, squareBuffer_};
+    glDeleteBuffers(3, buffers);
+    instanceBuffer_ = lineBuffer_ = squareBuffer_ = 0;
+    shapeSlots_ = sphereSlots_ = ProgramSlots{};
 }
 
 } // namespace vexil

@@ -2,9 +2,12 @@
 // Spheres, cubes and 3D lines queued by the renderer between beginShapeBatch and endShapeBatch and
 // drawn at the end: all instance data goes up in one upload, then a few instanced draws, each of
 // one shape, in an order (ShapeDrawOrder) that keeps every pair of shapes that may overlap on
-// screen in the order they were given. The program computes every vertex exactly as the
-// one-by-one path does (same model matrix, same colour values, same state), so a batch yields the
-// same pixels as drawing the shapes one by one. Part of the OpenGL backend.
+// screen in the order they were given. Cubes and lines are computed exactly as the basic program
+// draws them one by one. Spheres are flat-tinted discs: each is a camera-facing square whose
+// program keeps the pixels whose ray meets the sphere (the renderer draws a lone sphere the same
+// way), so the software rasteriser sets up two triangles a sphere instead of a mesh's hundreds.
+// The rays start at the eye, so spheres need the perspective camera of a 3D view.
+// Part of the OpenGL backend.
 
 #include <cstddef>
 #include <cstdint>
@@ -34,11 +37,12 @@ public:
     // Instanced draws the last flush made.
     std::size_t drawsOfLastFlush() const { return drawsOfLastFlush_; }
 
-    // The single mesh of each unit shape (null: that shape is skipped, as the one-by-one path
-    // skips a shape that cannot be loaded), the program and the current camera matrices.
+    // The single mesh of the unit cube (null: cubes are skipped, as the one-by-one path skips a
+    // shape that cannot be loaded), the programs (the spheres', and the cubes' and lines') and
+    // the current camera matrices.
     struct Target {
-        const MeshResource* sphere{nullptr};
         const MeshResource* cube{nullptr};
+        const ShaderResource* sphereProgram{nullptr};
         const ShaderResource* program{nullptr};
         glm::mat4 projection{1.0f};
         glm::mat4 view{1.0f};
@@ -56,16 +60,26 @@ private:
         float colour[4];
     };
 
-    // A vertex array per shape reading its mesh's positions (or the line segment) and the
-    // instances; rebuilt when a shape's mesh buffers change (the cache reloaded it).
+    // A vertex array per shape reading its vertices (the cube mesh's positions, the sphere's
+    // square or the line segment) and the instances; rebuilt when the vertex buffers change (the
+    // cache reloaded the cube).
     struct ShapeArray {
         std::uint32_t vao{0};
         std::uint32_t vertexBuffer{0}; // the mesh buffers it was built for
         std::uint32_t indexBuffer{0};
     };
 
+    // The uniform locations of one program, found again when the program changes.
+    struct ProgramSlots {
+        std::uint32_t program{0};
+        int projection{-1};
+        int view{-1};
+    };
+
     void createBuffers();
-    void prepare(ShapeArray& array, std::uint32_t vertexBuffer, std::uint32_t indexBuffer, bool line);
+    void prepare(ShapeArray& array, Shape shape, std::uint32_t vertexBuffer, std::uint32_t indexBuffer);
+    // Selects the program and gives it the camera matrices.
+    static void use(ProgramSlots& slots, const ShaderResource& program, const glm::mat4& projection, const glm::mat4& view);
     // Points the instance attributes of the bound vertex array at instance `first`.
     void pointInstancesAt(std::size_t first) const;
     // Binds the run's vertex array and makes its instances start at the run's first (by the base
@@ -81,10 +95,10 @@ private:
     std::size_t drawsOfLastFlush_{0};
     ShapeArray arrays_[3];      // by Shape
     std::uint32_t instanceBuffer_{0};
-    std::uint32_t lineBuffer_{0}; // the segment (0, 0, 0) to (1, 0, 0), each end flagged as a line
-    std::uint32_t program_{0};    // the program whose uniform locations are kept
-    int projectionLocation_{-1};
-    int viewLocation_{-1};
+    std::uint32_t lineBuffer_{0};   // the segment (0, 0, 0) to (1, 0, 0), each end flagged as a line
+    std::uint32_t squareBuffer_{0}; // the corners (+-1, +-1) of a sphere's square, as a strip
+    ProgramSlots shapeSlots_;
+    ProgramSlots sphereSlots_;
 };
 
 } // namespace vexil
