@@ -16,8 +16,12 @@ public:
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
 
-    // Window (renderer), sound, resource cache, first scene, in that order.
+    // Window (renderer) with what the splash needs, sound, first scene (the splash), in that order.
     void init();
+    // The rest of start-up: the renderer's other programs and glyphs, then the resource cache's
+    // preloads. Runs once, at the top of the frame after the splash's first picture, or earlier
+    // when a scene other than the splash is about to be built.
+    void finishStartUp();
     // Frames until the window closes or the scene flow ends, then cleanup().
     void run();
     // Ends every scene, then shuts the sound down and closes the window.
@@ -32,6 +36,9 @@ private:
     void startMatchForDevelopers();
     // Sound, then the resource cache's GPU objects and the window with the renderer.
     static void closeServices();
+
+    bool firstFrameShown{false};
+    bool startUpFinished{false};
 
     // Before the scene manager: the menus it builds share it for the whole run.
     MenuScenery menuScenery;

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "EngineContent.hpp"
+#include "GameContent.hpp"
 #include "scenes/SplashScene.hpp"
 #include "support/HeadlessFrontEnd.hpp"
 #include "support/RecordingRenderer.hpp"
@@ -25,9 +26,32 @@ TEST(Game, StartsTheWindowSoundCacheAndSplashInThatOrder) {
     EXPECT_EQ(calls.front().numbers, (std::vector<float>{1280, 720, 60}));
     ASSERT_FALSE(services.sound.calls.empty());
     EXPECT_EQ(services.sound.calls.front(), "init");
-    EXPECT_NE(services.resources.find(vexil::EngineContent::current().cursorImage), nullptr) << "the cache preloaded its images";
     EXPECT_EQ(game.getSceneManager().getCurrentSceneType(), SceneType::SPLASH);
     EXPECT_EQ(SoundSYS::instance()->loadedSceneType(), SceneType::SPLASH);
+}
+
+TEST(Game, TheRestOfStartUpRunsBehindTheSplashsFirstPictureOrBeforeAnyOtherScene) {
+    const std::string_view cursor = GameContent::cursorImg;
+    {
+        HeadlessFrontEnd services;
+        Game game;
+        EXPECT_EQ(services.renderer.count("finishSetUp"), 0) << "the splash needs none of it";
+        EXPECT_EQ(services.resources.find(cursor), nullptr);
+        ASSERT_TRUE(game.runFrame());
+        EXPECT_EQ(services.renderer.count("finishSetUp"), 0) << "the first picture comes first";
+        ASSERT_TRUE(game.runFrame());
+        EXPECT_EQ(services.renderer.count("finishSetUp"), 1);
+        EXPECT_NE(services.resources.find(cursor), nullptr) << "the cache preloaded its images";
+        ASSERT_TRUE(game.runFrame());
+        EXPECT_EQ(services.renderer.count("finishSetUp"), 1) << "once";
+    }
+    {
+        HeadlessFrontEnd services;
+        Game game;
+        game.getSceneManager().changeScene(SceneType::MENU);
+        EXPECT_EQ(services.renderer.count("finishSetUp"), 1) << "the title draws text: it comes after the whole start-up";
+        EXPECT_NE(services.resources.find(cursor), nullptr);
+    }
 }
 
 TEST(Game, OneFrameTicksSoundUpdatesTheSceneUpdatesInputAndDraws) {

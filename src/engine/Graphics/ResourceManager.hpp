@@ -44,8 +44,9 @@ public:
     ResourceManager& operator=(const ResourceManager&) = delete;
 
     // Preloads the loading image, the cursor and every file of the option folder (in name order),
-    // as the game's vexil::EngineContent names them.
-    // A missing option directory stops the program. Calling it again loads nothing new.
+    // as the game's vexil::EngineContent names them, without loading frames: it runs while
+    // another picture (the splash) is on screen. A missing option directory stops the program.
+    // Calling it again loads nothing new.
     void init();
 
     // Shows a loading frame, then loads the file by its extension (case-sensitive: ".png",
@@ -61,6 +62,10 @@ public:
         return dynamic_cast<Kind*>(getResource(path));
     }
     texture* getTexture(std::string_view path);
+    // A picture drawn near its own size before the rest of the content is up (the splash's
+    // logos): loaded, if not cached, without a loading frame and without mipmaps. Failures stop
+    // the program as getTexture's do. Null when `path` is cached as another kind.
+    texture* getPicture(std::string_view path);
     // The texture of an image embedded in a model, keyed by its file name; no loading frame.
     texture* getTexture(const aiTexture* embedded);
     // A ".glb", ".gltf" or ".obj" model; null when the path names another kind of resource.
@@ -98,6 +103,10 @@ public:
 
 private:
     void presentLoadingFrame();
+    // Loads the file by its extension and appends it, without a loading frame; null for other extensions.
+    Resource* loadWithoutFrame(std::string_view path);
+    // The cached entry, else loadWithoutFrame(path).
+    Resource* preload(std::string_view path);
     texture& loadingImage(); // loads the loading image without a frame if it is not cached yet
     Resource* append(std::unique_ptr<Resource> resource);
     // Removes and destroys every entry the predicate picks, except the loading image; survivors keep their order.

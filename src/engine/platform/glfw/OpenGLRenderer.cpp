@@ -102,13 +102,23 @@ void OpenGLRenderer::initWindow(int width, int height, int /*fps: the monitor se
 
     glfwSetCharCallback(window, [](GLFWwindow*, unsigned int codePoint) { IInputManager::instance().onCharacter(codePoint); });
 
-    initShaders();
+    // Compiling a program costs milliseconds each on a software renderer: only the image
+    // program comes now, the others with the glyphs in finishSetUp, behind the first picture.
+    initImageProgram();
     initPrimitiveBuffers();
-    initFontTexture();
 
     static_cast<IRenderer&>(*this).toggleFullscreen();
     pacer.restart(glfwGetTime());
     setCustomCursor(vexil::EngineContent::current().cursorImage.c_str());
+}
+
+void OpenGLRenderer::finishSetUp() {
+    VEXIL_CHECK(window != nullptr, "the renderer's set-up was finished before its window was opened");
+    if (setUpFinished)
+        return;
+    setUpFinished = true;
+    initShaders();
+    initFontTexture();
 }
 
 bool OpenGLRenderer::windowShouldClose() const { return window == nullptr || glfwWindowShouldClose(window) == GLFW_TRUE; }
@@ -134,6 +144,7 @@ void OpenGLRenderer::closeWindow() const {
     glfwDestroyWindow(window);
     GameWindow::closed();
     window = nullptr;
+    setUpFinished = false;
     self.glyphs.clear();
     glfwTerminate();
 }
