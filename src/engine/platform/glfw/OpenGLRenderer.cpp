@@ -26,8 +26,9 @@ IRenderer& vexil::ServiceSeam<IRenderer>::fallback() {
 
 namespace {
 
-void sleepMilliseconds(int ms) {
-    timespec request{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
+void sleepSeconds(double seconds) {
+    const auto wholeSeconds = static_cast<time_t>(seconds);
+    timespec request{wholeSeconds, static_cast<long>((seconds - static_cast<double>(wholeSeconds)) * 1e9)};
     timespec remaining{};
     while (nanosleep(&request, &remaining) == -1 && errno == EINTR) // resume after a signal
         request = remaining;
@@ -154,9 +155,10 @@ void OpenGLRenderer::beginDrawing() const { pacer.beginFrame(glfwGetTime()); }
 void OpenGLRenderer::endDrawing() const {
     glfwSwapBuffers(window);
     glfwPollEvents();
-    const int ms = vexil::FramePacer::sleepMilliseconds(targetFrameTime, glfwGetTime() - pacer.frameStart());
-    if (ms > 0)
-        sleepMilliseconds(ms);
+    const double now = glfwGetTime();
+    const double left = pacer.endFrame(targetFrameTime, now) - now;
+    if (left > 0.0)
+        sleepSeconds(left);
 }
 
 void OpenGLRenderer::clearBackground(const vexil::color& c) const {
