@@ -17,7 +17,7 @@
 // The frame loop, one thread, one frame at a time:
 //
 //   window closed?  -> stop (the current scene still gets its onExit from cleanup)
-//   start-up        -> from the second frame on, the rest of start-up if it has not run (once)
+//   start-up        -> from the second frame on, one step of the rest of start-up while any is left
 //   sound engine    -> the middleware's tick first, so this frame's requests start from fresh state
 //   scene update    -> the current scene's logic; a change it asks for is carried out right here,
 //                      so this frame's draw already shows the new scene, before its first update
@@ -31,10 +31,11 @@
 // service comes after the window.
 //
 // Start-up comes in two halves so that the splash shows at once: first the window with the one
-// program images need, the sound and the splash; then, at the top of the second frame (the splash
-// is still near black), the other programs, the glyphs and the cache's preloads, which are most of
-// the start-up's time on a software renderer. A change to any scene but the splash runs the second
-// half first if it has not run yet. A content failure in either half ends the game with the same
+// program images need, the sound and the splash; then, one step a frame from the second frame on
+// (the splash is still near black), the other programs with the glyphs, and the cache's preloads
+// one file at a time: most of the start-up's time on a software renderer. Steps keep a stop
+// signal or a closed window from waiting for the whole second half. A change to any scene but the
+// splash runs whatever is left first. A content failure in either half ends the game with the same
 // message and status.
 //
 // Every way out closes the services in the reverse order before the process ends (the end of the
@@ -50,6 +51,13 @@ void Game::init() {
     vexil::EngineContent::install(GameContent::forEngine());
     IRenderer::instance().initWindow(windowWidth, windowHeight, frameRate, windowTitle);
     SoundSYS::instance()->init(); // without sound the game goes on silently
+    laterStartUp = {
+        [] { IRenderer::instance().finishSetUp(); },
+        [this] {
+            for (std::string& path : vexil::ResourceManager::instance().startUpFiles())
+                laterStartUp.emplace_back([path = std::move(path)] { vexil::ResourceManager::instance().preload(path); });
+        },
+    };
     // Every scene but the splash draws text and menu images: they need the whole start-up.
     sceneManager.setSceneChangeListener([this](SceneType type) {
         if (type != SceneType::SPLASH)
@@ -76,19 +84,22 @@ void Game::startMatchForDevelopers() {
     sceneManager.changeScene(SceneType::GAME);
 }
 
+void Game::runStartUpStep() {
+    const std::function<void()> step = std::move(laterStartUp.front());
+    laterStartUp.pop_front();
+    step();
+}
+
 void Game::finishStartUp() {
-    if (startUpFinished)
-        return;
-    startUpFinished = true;
-    IRenderer::instance().finishSetUp();
-    vexil::ResourceManager::instance().init();
+    while (!laterStartUp.empty())
+        runStartUpStep();
 }
 
 bool Game::runFrame() {
     if (!sceneManager.isRunning() || IRenderer::instance().windowShouldClose() || vexil::StopRequest::requested())
         return false;
-    if (firstFrameShown)
-        finishStartUp();
+    if (firstFrameShown && !laterStartUp.empty())
+        runStartUpStep();
     SoundSYS::instance()->updateEngine();
     sceneManager.update();
     IInputManager::instance().update();

@@ -76,21 +76,25 @@ ResourceManager::~ResourceManager() {
 }
 
 void ResourceManager::init() {
-    const EngineContent& content = EngineContent::current();
-    loadingImage();
-    preload(content.cursorImage);
-    const std::string& optionImgDir = content.optionImageFolder;
+    for (const std::string& path : startUpFiles()) preload(path);
+}
 
+std::vector<std::string> ResourceManager::startUpFiles() const {
+    const EngineContent& content = EngineContent::current();
+    const std::string& optionImgDir = content.optionImageFolder;
     namespace fs = std::filesystem;
     std::error_code error;
     fs::directory_iterator entries{fs::path{optionImgDir}, error};
     VEXIL_CONTENT_CHECK(!error, "cannot read the menu images in " + std::string{optionImgDir} + ": " +
                             (error == std::errc::no_such_file_or_directory ? std::string{"directory not found"}
                                                                            : error.message()));
-    std::vector<std::string> paths;
-    for (const fs::directory_entry& entry : entries) paths.push_back(std::string{optionImgDir} + entry.path().filename().string());
-    std::sort(paths.begin(), paths.end()); // the same loading order on every file system
-    for (const std::string& path : paths) preload(path);
+    std::vector<std::string> options;
+    for (const fs::directory_entry& entry : entries) options.push_back(std::string{optionImgDir} + entry.path().filename().string());
+    std::sort(options.begin(), options.end()); // the same loading order on every file system
+    std::vector<std::string> files{content.loadingImage, content.cursorImage};
+    for (std::string& path : options)
+        if (path != content.loadingImage) files.push_back(std::move(path));
+    return files;
 }
 
 Resource* ResourceManager::find(std::string_view key) const {
