@@ -18,6 +18,7 @@ OpenGLRenderer& window() {
     OpenGLRenderer& renderer = OpenGLRenderer::instance();
     if (renderer.getWindow() == nullptr) {
         renderer.initWindow(1280, 720, 60, "Torvane benchmark");
+        renderer.finishSetUp();
         vexil::ResourceManager::instance().init();
     }
     return renderer;

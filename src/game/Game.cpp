@@ -17,6 +17,7 @@
 // The frame loop, one thread, one frame at a time:
 //
 //   window closed?  -> stop (the current scene still gets its onExit from cleanup)
+//   start-up        -> from the second frame on, one step of the rest of start-up while any is left
 //   sound engine    -> the middleware's tick first, so this frame's requests start from fresh state
 //   scene update    -> the current scene's logic; a change it asks for is carried out right here,
 //                      so this frame's draw already shows the new scene, before its first update
@@ -27,10 +28,20 @@
 //
 // Start-up order matters for the singletons' lifetimes: the renderer is first used here (its
 // window outlives everything else), its shader set-up builds the resource cache, and the sound
-// service comes after the window. Every way out closes them in the reverse order before the
-// process ends (the end of the loop, the menus' close option, a stop signal through the loop):
-// sound first, then the cache's GPU objects and the window. Static destruction finds nothing
-// left to close, which matters because a driver's threads may already be stopping then.
+// service comes after the window.
+//
+// Start-up comes in two halves so that the splash shows at once: first the window with the one
+// program images need, the sound and the splash; then, one step a frame from the second frame on
+// (the splash is still near black), the other programs with the glyphs, and the cache's preloads
+// one file at a time: most of the start-up's time on a software renderer. Steps keep a stop
+// signal or a closed window from waiting for the whole second half. A change to any scene but the
+// splash runs whatever is left first. A content failure in either half ends the game with the same
+// message and status.
+//
+// Every way out closes the services in the reverse order before the process ends (the end of the
+// loop, the menus' close option, a stop signal through the loop): sound first, then the cache's
+// GPU objects and the window. Static destruction finds nothing left to close, which matters
+// because a driver's threads may already be stopping then.
 
 Game::Game() { init(); }
 
@@ -40,7 +51,19 @@ void Game::init() {
     vexil::EngineContent::install(GameContent::forEngine());
     IRenderer::instance().initWindow(windowWidth, windowHeight, frameRate, windowTitle);
     SoundSYS::instance()->init(); // without sound the game goes on silently
-    vexil::ResourceManager::instance().init();
+    laterStartUp = {
+        [] { IRenderer::instance().finishSetUp(); },
+        [this] {
+            for (std::string& path : vexil::ResourceManager::instance().startUpFiles())
+                laterStartUp.emplace_back([path = std::move(path)] { vexil::ResourceManager::instance().preload(path); });
+        },
+    };
+    // Every scene but the splash draws text and menu images: they need the whole start-up.
+    sceneManager.setSceneChangeListener([this](SceneType type) {
+        if (type != SceneType::SPLASH)
+            finishStartUp();
+        SoundSYS::instance()->onSceneChanged(type);
+    });
     sceneManager.init();
     // The close option leaves from inside a scene's update: the scenes stay as they are, the
     // services close in order.
@@ -61,15 +84,29 @@ void Game::startMatchForDevelopers() {
     sceneManager.changeScene(SceneType::GAME);
 }
 
+void Game::runStartUpStep() {
+    const std::function<void()> step = std::move(laterStartUp.front());
+    laterStartUp.pop_front();
+    step();
+}
+
+void Game::finishStartUp() {
+    while (!laterStartUp.empty())
+        runStartUpStep();
+}
+
 bool Game::runFrame() {
     if (!sceneManager.isRunning() || IRenderer::instance().windowShouldClose() || vexil::StopRequest::requested())
         return false;
+    if (firstFrameShown && !laterStartUp.empty())
+        runStartUpStep();
     SoundSYS::instance()->updateEngine();
     sceneManager.update();
     IInputManager::instance().update();
     if (sceneManager.getCurrentSceneType() == SceneType::EXIT || !sceneManager.isRunning())
         return false;
     sceneManager.draw();
+    firstFrameShown = true;
     return true;
 }
 

@@ -6,7 +6,7 @@ namespace {
 
 TEST(OpenGLGpuUploaderDeathTest, UploadingWithoutAContextStopsWithAMessage) {
     const std::uint8_t pixel[4] = {1, 2, 3, 4};
-    EXPECT_DEATH(vexil::OpenGLGpuUploader::instance().uploadTexture(pixel, 1, 1),
+    EXPECT_DEATH(vexil::OpenGLGpuUploader::instance().uploadTexture(pixel, 1, 1, vexil::Mipmaps::yes),
                  "cannot upload a texture: no current OpenGL context");
 }
 

@@ -220,7 +220,7 @@ TEST_F(ResourceManagerTest, UnloadFilesByNameDropsExactlyTheNamedEntries) {
     EXPECT_NE(cache.find(vexil::EngineContent::current().loadingImage), nullptr) << "the loading frame's picture is never dropped";
 }
 
-TEST_F(ResourceManagerTest, InitPreloadsTheLoadingImageCursorAndEveryOptionFileOnce) {
+TEST_F(ResourceManagerTest, InitPreloadsTheLoadingImageCursorAndEveryOptionFileOnceWithoutLoadingFrames) {
     writePng("assets/imgs/cursor.png", 8, 8);
     writePng("assets/imgs/option/option_play.png", 10, 4);
     writePng("assets/imgs/option/option_back.png", 10, 4);
@@ -229,11 +229,24 @@ TEST_F(ResourceManagerTest, InitPreloadsTheLoadingImageCursorAndEveryOptionFileO
     for (std::string_view path : {"./assets/imgs/option/loading.png", "./assets/imgs/cursor.png",
                                   "./assets/imgs/option/option_back.png", "./assets/imgs/option/option_play.png"})
         EXPECT_NE(cache.find(path), nullptr) << path;
-    EXPECT_EQ(renderer.framesEnded, 3) << "cursor and two options; the loading image needs no frame";
+    EXPECT_EQ(renderer.framesEnded, 0) << "the preloads run behind the splash: a loading frame would cover it";
+    for (const auto& upload : gpu.uploads) EXPECT_EQ(upload.mipmaps, vexil::Mipmaps::yes);
 
     cache.init();
     EXPECT_EQ(cache.size(), 4u);
-    EXPECT_EQ(renderer.framesEnded, 3);
+}
+
+TEST_F(ResourceManagerTest, APictureLoadsWithoutLoadingFrameOrMipmapsAndIsCachedByItsPath) {
+    writePng("assets/imgs/logo.png", 6, 3);
+    vexil::texture* picture = cache.getPicture("assets/imgs/logo.png");
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->width(), 6);
+    EXPECT_EQ(renderer.framesEnded, 0);
+    ASSERT_EQ(gpu.uploads.size(), 1u) << "the loading image is not needed without a frame";
+    EXPECT_EQ(gpu.uploads[0].mipmaps, vexil::Mipmaps::no);
+    EXPECT_EQ(cache.getPicture("assets/imgs/logo.png"), picture);
+    EXPECT_EQ(cache.getTexture("assets/imgs/logo.png"), picture) << "one entry per path, whichever getter loaded it";
+    EXPECT_EQ(gpu.uploads.size(), 1u);
 }
 
 TEST_F(ResourceManagerTest, EmbeddedTexturesAreSharedByNameAndRawTexelsBecomeRgba) {
@@ -316,6 +329,7 @@ TEST_F(ResourceManagerDeathTest, AnImageThatCannotBeLoadedStopsTheProgramNamingP
     EXPECT_DEATH(cache.getTexture("./assets/imgs/x.png"), "cannot load \\./assets/imgs/x\\.png: file not found");
     EXPECT_DEATH(cache.getTexture("./assets/imgs/corrupt.png"),
                  "cannot load \\./assets/imgs/corrupt\\.png: not a decodable image");
+    EXPECT_DEATH(cache.getPicture("./assets/imgs/x.png"), "cannot load \\./assets/imgs/x\\.png: file not found");
 }
 
 TEST_F(ResourceManagerDeathTest, AMissingOptionDirectoryEndsStartUpWithAClearMessage) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "EngineContent.hpp"
+#include "GameContent.hpp"
 #include "scenes/SplashScene.hpp"
 #include "support/HeadlessFrontEnd.hpp"
 #include "support/RecordingRenderer.hpp"
@@ -25,9 +26,43 @@ TEST(Game, StartsTheWindowSoundCacheAndSplashInThatOrder) {
     EXPECT_EQ(calls.front().numbers, (std::vector<float>{1280, 720, 60}));
     ASSERT_FALSE(services.sound.calls.empty());
     EXPECT_EQ(services.sound.calls.front(), "init");
-    EXPECT_NE(services.resources.find(vexil::EngineContent::current().cursorImage), nullptr) << "the cache preloaded its images";
     EXPECT_EQ(game.getSceneManager().getCurrentSceneType(), SceneType::SPLASH);
     EXPECT_EQ(SoundSYS::instance()->loadedSceneType(), SceneType::SPLASH);
+}
+
+TEST(Game, TheRestOfStartUpRunsStepByStepBehindTheSplashOrAllBeforeAnyOtherScene) {
+    const std::string_view cursor = GameContent::cursorImg;
+    {
+        HeadlessFrontEnd services;
+        Game game;
+        EXPECT_EQ(services.renderer.count("finishSetUp"), 0) << "the splash needs none of it";
+        EXPECT_EQ(services.resources.find(cursor), nullptr);
+        ASSERT_TRUE(game.runFrame());
+        EXPECT_EQ(services.renderer.count("finishSetUp"), 0) << "the first picture comes first";
+        ASSERT_TRUE(game.runFrame());
+        EXPECT_EQ(services.renderer.count("finishSetUp"), 1) << "the second frame's step";
+        EXPECT_EQ(services.resources.find(cursor), nullptr) << "one step a frame";
+        int frames = 2;
+        while (!game.startUpFinished() && frames < 100) {
+            ASSERT_TRUE(game.runFrame());
+            ++frames;
+        }
+        EXPECT_TRUE(game.startUpFinished());
+        EXPECT_NE(services.resources.find(cursor), nullptr) << "the cache preloaded its images";
+        EXPECT_EQ(services.renderer.count("finishSetUp"), 1) << "once";
+        EXPECT_EQ(game.getSceneManager().getCurrentSceneType(), SceneType::SPLASH) << "all behind the splash";
+    }
+    {
+        HeadlessFrontEnd services;
+        Game game;
+        ASSERT_TRUE(game.runFrame());
+        ASSERT_TRUE(game.runFrame());
+        ASSERT_FALSE(game.startUpFinished());
+        game.getSceneManager().changeScene(SceneType::MENU);
+        EXPECT_TRUE(game.startUpFinished()) << "the title draws text and menu images: the whole start-up comes first";
+        EXPECT_EQ(services.renderer.count("finishSetUp"), 1);
+        EXPECT_NE(services.resources.find(cursor), nullptr);
+    }
 }
 
 TEST(Game, OneFrameTicksSoundUpdatesTheSceneUpdatesInputAndDraws) {
@@ -77,6 +112,19 @@ TEST(Game, AStopSignalEndsTheLoopAtTheTopOfTheNextFrameAndClosesEverythingInOrde
     EXPECT_EQ(services.renderer.count("beginDrawing"), 0) << "no frame is drawn once the stop was asked for";
     EXPECT_FALSE(game.isRunning());
     EXPECT_EQ(services.sound.calls.back(), "shutdown");
+    EXPECT_EQ(services.renderer.calls().back().op, "closeWindow");
+}
+
+TEST(Game, AStopSignalDuringTheRestOfStartUpWaitsForOneStepNotForAllOfIt) {
+    HeadlessFrontEnd services;
+    Game game;
+    ASSERT_TRUE(game.runFrame());
+    ASSERT_TRUE(game.runFrame()); // the renderer's step
+    vexil::StopRequest::request();
+    game.run();
+    vexil::StopRequest::clear();
+    EXPECT_FALSE(game.startUpFinished()) << "the preloads left are dropped, not waited for";
+    EXPECT_EQ(services.resources.find(GameContent::cursorImg), nullptr);
     EXPECT_EQ(services.renderer.calls().back().op, "closeWindow");
 }
 

@@ -69,6 +69,24 @@ TEST_F(UploadOnGL, TextureHoldsTheDecodedPixelsWithMipmapsAndIsDeletedWithItsRes
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+TEST_F(UploadOnGL, APictureWithoutMipmapsHasOneLevelAndSamplesBilinearly) {
+    const vexil::texture cursor{"./assets/imgs/cursor.png", vexil::Mipmaps::no};
+    ASSERT_NE(cursor.id(), 0u);
+    glBindTexture(GL_TEXTURE_2D, cursor.id());
+    GLint baseWidth = 0;
+    GLint secondWidth = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &baseWidth);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 1, GL_TEXTURE_WIDTH, &secondWidth);
+    EXPECT_EQ(baseWidth, cursor.width());
+    EXPECT_EQ(secondWidth, 0) << "no smaller level was made";
+    // A filter that needs no smaller level: with a mipmapped one this texture would be incomplete
+    // and sample as black.
+    EXPECT_EQ(textureParameter(GL_TEXTURE_MIN_FILTER), GL_LINEAR);
+    EXPECT_EQ(textureParameter(GL_TEXTURE_MAG_FILTER), GL_LINEAR);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 constexpr const char* vertexSource = R"(#version 330 core
 layout(location = 0) in vec2 position;
 uniform mat4 projection;

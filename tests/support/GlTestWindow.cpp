@@ -53,6 +53,7 @@ OpenGLRenderer& glTestRenderer() {
         ensureFont();
         OpenGLRenderer& r = OpenGLRenderer::instance();
         r.initWindow(1280, 720, 60, "Torvane GL tests");
+        r.finishSetUp();
         keepGlLibrariesLoaded();
         return r;
     }();

@@ -17,6 +17,7 @@ public:
         int width;
         int height;
         std::vector<std::uint8_t> firstPixel; // RGBA of the top-left pixel
+        vexil::Mipmaps mipmaps;
     };
     struct MeshUpload {
         std::uint32_t vertexArray;
@@ -29,9 +30,9 @@ public:
         std::string fragmentSource;
     };
 
-    std::uint32_t uploadTexture(const std::uint8_t* rgba, int width, int height) override {
+    std::uint32_t uploadTexture(const std::uint8_t* rgba, int width, int height, vexil::Mipmaps mipmaps) override {
         const std::uint32_t id = nextId++;
-        uploads.push_back({id, width, height, std::vector<std::uint8_t>(rgba, rgba + 4)});
+        uploads.push_back({id, width, height, std::vector<std::uint8_t>(rgba, rgba + 4), mipmaps});
         liveTextures.insert(id);
         return id;
     }

@@ -49,6 +49,7 @@ public:
     bool in3DMode() const { return in3D_; }
 
     void initWindow(int width, int height, int fps, std::string_view title) override;
+    void finishSetUp() override { record("finishSetUp"); }
     bool windowShouldClose() const override;
     void closeWindow() const override;
     void beginDrawing() const override;

@@ -14,16 +14,25 @@ float FramePacer::frameTimeForFps(float fps) {
     return 1.0f / rate;
 }
 
-int FramePacer::sleepMilliseconds(float targetSeconds, double elapsedSeconds) {
-    if (!(static_cast<double>(targetSeconds) > elapsedSeconds))
-        return 0;
-    const double ms = (static_cast<double>(targetSeconds) - elapsedSeconds) * 1000.0;
-    return ms >= 1.0 ? static_cast<int>(ms) : 0;
+double FramePacer::endFrame(float targetSeconds, double now) {
+    if (!frameOpen_)
+        return now;
+    frameOpen_ = false;
+    const double target = static_cast<double>(targetSeconds);
+    const double deadline = frameDeadline_ + target;
+    // Also catches a broken target (NaN, negative): the schedule restarts and nothing waits.
+    if (!(target > 0.0) || !(deadline + target >= now)) {
+        frameDeadline_ = now;
+        return now;
+    }
+    frameDeadline_ = deadline;
+    return deadline > now ? deadline : now;
 }
 
 void FramePacer::beginFrame(double now) {
     frameTime_ = now - frameStart_;
     frameStart_ = now;
+    frameOpen_ = true;
 }
 
 } // namespace vexil

@@ -15,6 +15,10 @@
 
 namespace vexil {
 
+// Whether a texture gets its smaller levels: an image drawn well below its own size needs them
+// to stay smooth; one drawn near its size does not, and skips the cost of making them.
+enum class Mipmaps : bool { no, yes };
+
 // What building a shader program gave.
 struct ProgramBuild {
     std::uint32_t programId{0}; // the GL program name; set even when compiling or linking failed
@@ -35,9 +39,9 @@ public:
 
     virtual ~IGpuUploader() = default;
 
-    // A 2D texture with mipmaps from width × height RGBA pixels, top row first, rows packed;
-    // repeat wrapping, trilinear minification. Returns the new texture name (never 0).
-    virtual std::uint32_t uploadTexture(const std::uint8_t* rgba, int width, int height) = 0;
+    // A 2D texture from width × height RGBA pixels, top row first, rows packed; repeat wrapping;
+    // with mipmaps, trilinear minification, without them bilinear. Returns the new texture name (never 0).
+    virtual std::uint32_t uploadTexture(const std::uint8_t* rgba, int width, int height, Mipmaps mipmaps) = 0;
     // Deletes a texture made by uploadTexture; 0 is ignored.
     virtual void deleteTexture(std::uint32_t textureId) = 0;
 

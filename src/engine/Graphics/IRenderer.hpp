@@ -29,8 +29,13 @@ public:
 
     virtual ~IRenderer() = default;
 
-    // Opens the window (width x height pixels, fps unused, title) and sets up GL, programs, glyphs, full screen, cursor.
+    // Opens the window (width x height pixels, fps unused, title) with what a first picture needs
+    // (GL state, image drawing, full screen, cursor), so that one shows as soon as possible.
     virtual void initWindow(int width, int height, int fps, std::string_view title) = 0;
+    // The rest of the set-up after initWindow (every other program, the glyphs); before anything
+    // but images is drawn. Once per window: later calls do nothing. Backends that set everything
+    // up in initWindow do nothing (the default).
+    virtual void finishSetUp() {}
     // True once the user asked the window to close.
     virtual bool windowShouldClose() const = 0;
     // Releases the GL buffers, destroys the window and terminates the windowing library.

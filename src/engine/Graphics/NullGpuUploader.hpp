@@ -9,7 +9,7 @@ namespace vexil {
 // without an OpenGL context (the headless match runner).
 class NullGpuUploader final : public IGpuUploader {
 public:
-    std::uint32_t uploadTexture(const std::uint8_t*, int, int) override { return ++lastName_; }
+    std::uint32_t uploadTexture(const std::uint8_t*, int, int, Mipmaps) override { return ++lastName_; }
     void deleteTexture(std::uint32_t) override {}
     ProgramBuild buildProgram(std::string_view, std::string_view) override { return {++lastName_, true, {}}; }
     void deleteProgram(std::uint32_t) override {}

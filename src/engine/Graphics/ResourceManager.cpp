@@ -76,21 +76,25 @@ ResourceManager::~ResourceManager() {
 }
 
 void ResourceManager::init() {
-    const EngineContent& content = EngineContent::current();
-    loadingImage();
-    getResource(content.cursorImage);
-    const std::string& optionImgDir = content.optionImageFolder;
+    for (const std::string& path : startUpFiles()) preload(path);
+}
 
+std::vector<std::string> ResourceManager::startUpFiles() const {
+    const EngineContent& content = EngineContent::current();
+    const std::string& optionImgDir = content.optionImageFolder;
     namespace fs = std::filesystem;
     std::error_code error;
     fs::directory_iterator entries{fs::path{optionImgDir}, error};
     VEXIL_CONTENT_CHECK(!error, "cannot read the menu images in " + std::string{optionImgDir} + ": " +
                             (error == std::errc::no_such_file_or_directory ? std::string{"directory not found"}
                                                                            : error.message()));
-    std::vector<std::string> paths;
-    for (const fs::directory_entry& entry : entries) paths.push_back(std::string{optionImgDir} + entry.path().filename().string());
-    std::sort(paths.begin(), paths.end()); // the same loading order on every file system
-    for (const std::string& path : paths) getResource(path);
+    std::vector<std::string> options;
+    for (const fs::directory_entry& entry : entries) options.push_back(std::string{optionImgDir} + entry.path().filename().string());
+    std::sort(options.begin(), options.end()); // the same loading order on every file system
+    std::vector<std::string> files{content.loadingImage, content.cursorImage};
+    for (std::string& path : options)
+        if (path != content.loadingImage) files.push_back(std::move(path));
+    return files;
 }
 
 Resource* ResourceManager::find(std::string_view key) const {
@@ -123,6 +127,10 @@ void ResourceManager::presentLoadingFrame() {
 
 Resource* ResourceManager::loadResource(std::string_view path) {
     presentLoadingFrame();
+    return loadWithoutFrame(path);
+}
+
+Resource* ResourceManager::loadWithoutFrame(std::string_view path) {
     const std::string extension = std::filesystem::path{path}.extension().string();
     for (const FileLoader& loader : fileLoaders)
         if (loader.extension == extension) return append(loader.load(path));
@@ -134,7 +142,17 @@ Resource* ResourceManager::getResource(std::string_view path) {
     return loadResource(path);
 }
 
+Resource* ResourceManager::preload(std::string_view path) {
+    if (Resource* cached = find(path)) return cached;
+    return loadWithoutFrame(path);
+}
+
 texture* ResourceManager::getTexture(std::string_view path) { return get<texture>(path); }
+
+texture* ResourceManager::getPicture(std::string_view path) {
+    if (Resource* cached = find(path)) return dynamic_cast<texture*>(cached);
+    return static_cast<texture*>(append(std::make_unique<texture>(path, Mipmaps::no)));
+}
 
 texture* ResourceManager::getTexture(const aiTexture* embedded) {
     if (Resource* cached = find(embedded->mFilename.C_Str())) return dynamic_cast<texture*>(cached);

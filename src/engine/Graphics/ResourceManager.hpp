@@ -43,10 +43,16 @@ public:
     ResourceManager(const ResourceManager&) = delete;
     ResourceManager& operator=(const ResourceManager&) = delete;
 
-    // Preloads the loading image, the cursor and every file of the option folder (in name order),
-    // as the game's vexil::EngineContent names them.
-    // A missing option directory stops the program. Calling it again loads nothing new.
+    // Preloads every file of startUpFiles(), without loading frames: it runs while another
+    // picture (the splash) is on screen. Calling it again loads nothing new.
     void init();
+    // What init preloads, in order: the loading image, the cursor and every file of the option
+    // folder (in name order), as the game's vexil::EngineContent names them. A missing option
+    // directory stops the program.
+    std::vector<std::string> startUpFiles() const;
+    // The cached entry named `path`, else the file loaded by its extension without a loading
+    // frame (null for other extensions).
+    Resource* preload(std::string_view path);
 
     // Shows a loading frame, then loads the file by its extension (case-sensitive: ".png",
     // ".jpg" images; ".glb", ".gltf", ".obj" models) and appends it without
@@ -61,6 +67,10 @@ public:
         return dynamic_cast<Kind*>(getResource(path));
     }
     texture* getTexture(std::string_view path);
+    // A picture drawn near its own size before the rest of the content is up (the splash's
+    // logos): loaded, if not cached, without a loading frame and without mipmaps. Failures stop
+    // the program as getTexture's do. Null when `path` is cached as another kind.
+    texture* getPicture(std::string_view path);
     // The texture of an image embedded in a model, keyed by its file name; no loading frame.
     texture* getTexture(const aiTexture* embedded);
     // A ".glb", ".gltf" or ".obj" model; null when the path names another kind of resource.
@@ -98,6 +108,9 @@ public:
 
 private:
     void presentLoadingFrame();
+    // Loads the file by its extension and appends it, without a loading frame; null for other extensions.
+    Resource* loadWithoutFrame(std::string_view path);
+
     texture& loadingImage(); // loads the loading image without a frame if it is not cached yet
     Resource* append(std::unique_ptr<Resource> resource);
     // Removes and destroys every entry the predicate picks, except the loading image; survivors keep their order.

@@ -33,7 +33,7 @@ std::uint8_t* copyToStbBuffer(std::size_t size) {
 
 } // namespace
 
-texture::texture(std::string_view path) : Resource{path} {
+texture::texture(std::string_view path, Mipmaps mipmaps) : Resource{path}, mipmaps_{mipmaps} {
     loadFile(path);
     loadDataIntoOpenGL();
 }
@@ -94,7 +94,7 @@ void texture::loadDataIntoOpenGL() {
     if (data_ == nullptr) return;
     IGpuUploader& uploader = IGpuUploader::instance();
     if (id_ != 0) uploader.deleteTexture(id_);
-    id_ = uploader.uploadTexture(data_, width_, height_);
+    id_ = uploader.uploadTexture(data_, width_, height_, mipmaps_);
 }
 
 } // namespace vexil

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string_view>
+#include "Graphics/IGpuUploader.hpp"
 #include "Graphics/Resource.hpp"
 
 struct aiTexture;
@@ -8,13 +9,13 @@ struct aiTexture;
 namespace vexil {
 
 // An image decoded into 8-bit RGBA pixels (top row first) and uploaded once as a GPU
-// texture with mipmaps. Only the resource cache makes textures; everybody else gets a
+// texture, with mipmaps unless it was asked for without. Only the resource cache makes textures; everybody else gets a
 // pointer from it that stays valid until the cache unloads the texture.
 class texture final : public Resource {
 public:
     // Decodes a .png or .jpg file and uploads it. A file that is missing or cannot be
     // decoded stops the program with "cannot load <path>: <reason>".
-    explicit texture(std::string_view path);
+    explicit texture(std::string_view path, Mipmaps mipmaps = Mipmaps::yes);
     // An image embedded in a model file, keyed by its file name (may be empty): raw BGRA
     // texels are reordered to RGBA; compressed bytes are decoded. An undecodable image gives
     // an empty texture (id 0, 0 × 0) and a warning on the error stream.
@@ -38,6 +39,7 @@ private:
     int height_{0};
     int channels_{0};
     std::uint32_t id_{0};
+    Mipmaps mipmaps_{Mipmaps::yes};
 };
 
 } // namespace vexil

@@ -9,11 +9,11 @@
 #include "systems/SoundSYS.hpp"
 #include "types/Texture.hpp"
 
-SplashScene::SplashScene()
-    : ChangeRequestingScene{SceneType::MENU}, logo1{vexil::ResourceManager::instance().getTexture(logoPaths[0])},
-      logo2{vexil::ResourceManager::instance().getTexture(logoPaths[1])} {}
+SplashScene::SplashScene() : ChangeRequestingScene{SceneType::MENU} {}
 
 void SplashScene::onEnter() {
+    logo1 = vexil::ResourceManager::instance().getPicture(logoPaths[0]);
+    logo2 = vexil::ResourceManager::instance().getPicture(logoPaths[1]);
     currentLogo = 1;
     logoTime = 0.0f;
     alpha = 0.0f;
@@ -23,12 +23,16 @@ void SplashScene::onEnter() {
 
 void SplashScene::onExit() { vexil::ResourceManager::instance().unloadFilesByName(logoPaths); }
 
-void SplashScene::teardown() { SoundSYS::instance()->releaseSounds(entityManager); }
+void SplashScene::teardown() {
+    if (entityManager)
+        SoundSYS::instance()->releaseSounds(*entityManager);
+}
 
 void SplashScene::finish() {
     if (changeScene)
         return;
-    SoundSYS::instance()->spawnSound(entityManager, AudioConfig::Events::Intro_Juego, {0.0f, 0.0f, 0.0f}, false);
+    entityManager.emplace();
+    SoundSYS::instance()->spawnSound(*entityManager, AudioConfig::Events::Intro_Juego, {0.0f, 0.0f, 0.0f}, false);
     requestChange(SceneType::MENU);
 }
 
@@ -65,7 +69,8 @@ void SplashScene::update() {
     const IInputManager& input = IInputManager::instance();
     if (input.isKeyPressed(KEY_SPACE) || input.isMouseButtonPressed(MOUSE_LEFT) || input.isKeyPressed(KEY_ENTER))
         finish();
-    SoundSYS::instance()->update(entityManager, {0.0f, 0.0f, 0.0f});
+    if (entityManager)
+        SoundSYS::instance()->update(*entityManager, {0.0f, 0.0f, 0.0f});
 }
 
 void SplashScene::draw() const {

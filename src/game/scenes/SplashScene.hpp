@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <optional>
 #include <string_view>
 
 #include "components/Components.hpp"
@@ -21,8 +22,10 @@ public:
     static constexpr float holdSeconds = 1.0f;   // at full opacity
     static constexpr float zoomPerSecond = 0.015f;
 
-    SplashScene(); // fetches both logos
+    SplashScene();
 
+    // Fetches both logos (without loading frames or mipmaps: the splash is the first picture the
+    // game shows, and start-up builds one of these that is never entered).
     void onEnter() override;
     void onExit() override; // releases both logos
     void teardown() override; // the intro sound plays on over the title, then is freed
@@ -41,7 +44,9 @@ private:
     vexil::texture* logo2{nullptr};
     int currentLogo{1};
     float logoTime{0.0f};  // seconds since the current logo appeared: drives the zoom
-    vexil::EntityManager entityManager{100};
+    // Holds the intro sound. Built when that sound starts: a store is megabytes of pools to clear,
+    // and start-up builds two splashes (one never entered) before the first picture.
+    std::optional<vexil::EntityManager> entityManager;
     float alpha{0.0f};
     float holdTimer{0.0f}; // seconds since the logo became fully opaque
     bool fadingIn{true};

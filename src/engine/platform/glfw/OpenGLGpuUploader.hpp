@@ -10,7 +10,7 @@ class OpenGLGpuUploader final : public IGpuUploader {
 public:
     static OpenGLGpuUploader& instance(); // never destroyed, so resources may be released at any point of exit
 
-    std::uint32_t uploadTexture(const std::uint8_t* rgba, int width, int height) override;
+    std::uint32_t uploadTexture(const std::uint8_t* rgba, int width, int height, Mipmaps mipmaps) override;
     void deleteTexture(std::uint32_t textureId) override;
     ProgramBuild buildProgram(std::string_view vertexSource, std::string_view fragmentSource) override;
     void deleteProgram(std::uint32_t programId) override;

@@ -28,8 +28,9 @@ IRenderer& vexil::ServiceSeam<IRenderer>::fallback() {
 
 namespace {
 
-void sleepMilliseconds(int ms) {
-    timespec request{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
+void sleepSeconds(double seconds) {
+    const auto wholeSeconds = static_cast<time_t>(seconds);
+    timespec request{wholeSeconds, static_cast<long>((seconds - static_cast<double>(wholeSeconds)) * 1e9)};
     timespec remaining{};
     while (nanosleep(&request, &remaining) == -1 && errno == EINTR) // resume after a signal
         request = remaining;
@@ -120,13 +121,23 @@ void OpenGLRenderer::initWindow(int width, int height, int /*fps: the monitor se
 
     glfwSetCharCallback(window, [](GLFWwindow*, unsigned int codePoint) { IInputManager::instance().onCharacter(codePoint); });
 
-    initShaders();
+    // Compiling a program costs milliseconds each on a software renderer: only the image
+    // program comes now, the others with the glyphs in finishSetUp, behind the first picture.
+    initImageProgram();
     initPrimitiveBuffers();
-    initFontTexture();
 
     static_cast<IRenderer&>(*this).toggleFullscreen();
     pacer.restart(glfwGetTime());
     setCustomCursor(vexil::EngineContent::current().cursorImage.c_str());
+}
+
+void OpenGLRenderer::finishSetUp() {
+    VEXIL_CHECK(window != nullptr, "the renderer's set-up was finished before its window was opened");
+    if (setUpFinished)
+        return;
+    setUpFinished = true;
+    initShaders();
+    initFontTexture();
 }
 
 bool OpenGLRenderer::windowShouldClose() const { return window == nullptr || glfwWindowShouldClose(window) == GLFW_TRUE; }
@@ -152,6 +163,7 @@ void OpenGLRenderer::closeWindow() const {
     glfwDestroyWindow(window);
     GameWindow::closed();
     window = nullptr;
+    setUpFinished = false;
     self.glyphs.clear();
     glfwTerminate();
 }
@@ -161,9 +173,10 @@ void OpenGLRenderer::beginDrawing() const { pacer.beginFrame(glfwGetTime()); }
 void OpenGLRenderer::endDrawing() const {
     glfwSwapBuffers(window);
     glfwPollEvents();
-    const int ms = vexil::FramePacer::sleepMilliseconds(targetFrameTime, glfwGetTime() - pacer.frameStart());
-    if (ms > 0)
-        sleepMilliseconds(ms);
+    const double now = glfwGetTime();
+    const double left = pacer.endFrame(targetFrameTime, now) - now;
+    if (left > 0.0)
+        sleepSeconds(left);
 }
 
 void OpenGLRenderer::clearBackground(const vexil::color& c) const {

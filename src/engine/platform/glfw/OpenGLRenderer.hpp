@@ -37,6 +37,7 @@ public:
 
     // --- window and frame (OpenGLRenderer.cpp) ---
     void initWindow(int width, int height, int fps, std::string_view title) override;
+    void finishSetUp() override;
     bool windowShouldClose() const override;
     void closeWindow() const override;
     void beginDrawing() const override;
@@ -142,7 +143,8 @@ public:
 private:
     OpenGLRenderer() = default;
 
-    void initShaders();
+    void initImageProgram(); // the one program the first picture needs
+    void initShaders();      // every other program
     void initPrimitiveBuffers();
     void initFontTexture();
     // Selects a 2D program, sets the shared matrices to the pixel projection and identities, uploads them and the colour.
@@ -201,6 +203,7 @@ public:
     mutable vexil::OpenGLShapeBatch shapeBatch;         // the shapes queued between begin/endShapeBatch
 
     vexil::GlyphAtlas glyphs; // the font's glyphs 0..254 and the missing-glyph fallback (textures owned)
+    mutable bool setUpFinished{false};  // finishSetUp ran for the open window
     mutable bool cursorCaptured{false}; // hideCursor captured the cursor
     void* customCursor{nullptr};        // GLFWcursor* of setCustomCursor (owned)
 };

@@ -50,11 +50,15 @@ const vexil::ShaderResource* requiredProgram(std::string_view vertexPath, std::s
 
 std::uint32_t OpenGLRenderer::programIdOf(const vexil::ShaderResource* program) { return program != nullptr ? program->programId : 0; }
 
+void OpenGLRenderer::initImageProgram() {
+    texture2DShader = requiredProgram("shaders/texture2DVertex.glsl", "shaders/texture2DFragment.glsl");
+    texture2DProgram = programIdOf(texture2DShader);
+}
+
 // The cache tells programs apart by their (vertex, fragment) pair, so the cartoon variants are programs of their own.
 void OpenGLRenderer::initShaders() {
     basicShader = requiredProgram("shaders/basicVertex.glsl", "shaders/basicFragment.glsl");
     textureShader = requiredProgram("shaders/textureVertex.glsl", "shaders/textureFragment.glsl");
-    texture2DShader = requiredProgram("shaders/texture2DVertex.glsl", "shaders/texture2DFragment.glsl");
     modelShader = requiredProgram("shaders/modelVertex.glsl", "shaders/modelFragment.glsl");
     textShader = requiredProgram("shaders/textVertex.glsl", "shaders/textFragment.glsl");
     animationShader = requiredProgram("shaders/animationVertex.glsl", "shaders/cartoonTextureFragment.glsl");
@@ -64,7 +68,6 @@ void OpenGLRenderer::initShaders() {
 
     basicProgram = programIdOf(basicShader);
     textureProgram = programIdOf(textureShader);
-    texture2DProgram = programIdOf(texture2DShader);
     modelProgram = programIdOf(modelShader);
     textProgram = programIdOf(textShader);
     animationProgram = programIdOf(animationShader);
