@@ -169,7 +169,8 @@ TEST(ServerTool, OneMachinesIdleConnectionsDoNotLockOutAnother) {
         return player.answer.has_value();
     })) << server.read();
     EXPECT_EQ(player.answer->hostFlag, 1);
-    EXPECT_TRUE(server.said("join: room 5 player 0 (creator)"));
+    // The answer can reach the player before the server's log line reaches the test.
+    EXPECT_TRUE(until([&] { return server.said("join: room 5 player 0 (creator)"); })) << server.read();
 }
 
 namespace {
