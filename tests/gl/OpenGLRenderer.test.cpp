@@ -191,8 +191,12 @@ TEST(OpenGLRenderer, FramesArePacedAndTimed) {
     OpenGLRenderer& r = glTestRenderer();
     r.setTargetFPS(50.0f);
     EXPECT_FLOAT_EQ(r.getTargetFrameTime(), 0.02f);
-    r.beginDrawing();
-    r.endDrawing();
+    // Frames end on a schedule one target apart: the first frame at the new target may still end
+    // on the old schedule's tick, the ones after it are a whole 20 ms apart.
+    for (int frame = 0; frame < 2; ++frame) {
+        r.beginDrawing();
+        r.endDrawing();
+    }
     r.beginDrawing();
     EXPECT_GE(r.getFrameTime(), 0.019f); // the previous frame slept up to its 20 ms target
     r.endDrawing();
