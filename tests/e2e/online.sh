@@ -154,8 +154,11 @@ plays_arena() { # who, arena index: the game's standard output says its online m
         fail "game $1 should start its match on arena $2; it says: ${line:-nothing}"
 }
 
+title_or_main_menu() { is_title || is_main_menu; }
 join_room() { # name: from the splash to the online join on the remote server
-    # The splash may have ended by itself while the other player went ahead.
+    # Start-up loads the rest behind the splash, which ends by itself: long on a loaded sanitizer
+    # build. The splash may also have ended while the other player went ahead.
+    wait_for title_or_main_menu "title screen" 90
     for _ in $(seq 20); do
         is_main_menu && break
         key space
