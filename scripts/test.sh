@@ -17,13 +17,23 @@ cmake --build --preset asan -j "$jobs"
 cmake --preset release
 cmake --build --preset release -j "$jobs"
 
-# Each test takes one of as many "processor" slots as there are processors, except the few that
-# mostly wait on a paced network (see tests/CMakeLists.txt): the extra jobs run those beside them.
-slots_file="$PWD/build/asan/processors.json"
-printf '{"version": {"major": 1, "minor": 0}, "local": [{"processor": [{"id": "0", "slots": %d}]}]}\n' "$jobs" >"$slots_file"
-run_ctest=(ctest --test-dir build/asan --output-on-failure -j "$((jobs + 4))" --resource-spec-file "$slots_file")
+# Most tests keep a processor busy: as many run at once as there are processors. The few that
+# mostly wait on a paced network (label "waiting", see tests/CMakeLists.txt) run beside them in a
+# test run of their own, so they never hold a processor's place for minutes.
+run_tests() {
+  local waiting_log=build/asan/waiting-tests.log status=0
+  ctest --test-dir build/asan --output-on-failure -L waiting -j 4 >"$waiting_log" 2>&1 &
+  local waiting=$!
+  ctest --test-dir build/asan --output-on-failure -LE waiting -j "$jobs" || status=$?
+  wait "$waiting" || status=$?
+  echo "--- the tests that mostly wait ---"
+  cat "$waiting_log"
+  return "$status"
+}
 if [ -z "${DISPLAY:-}" ]; then
-  xvfb-run -a -s "-screen 0 1280x720x24" "${run_ctest[@]}"
+  export jobs
+  export -f run_tests
+  xvfb-run -a -s "-screen 0 1280x720x24" bash -c run_tests
 else
-  "${run_ctest[@]}"
+  run_tests
 fi

@@ -176,7 +176,7 @@ private:
     void updateCinematic(float dt);
     void keepPlayerRagdollFalling(float dt);
 
-    // spectator mode (GameSceneSpectator.cpp)
+    // spectator mode (GameSceneWatchMode.cpp)
     void updateSpectator(float dt);
     void updateSpectatorFrame(float dt);
 
