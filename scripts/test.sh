@@ -17,23 +17,8 @@ cmake --build --preset asan -j "$jobs"
 cmake --preset release
 cmake --build --preset release -j "$jobs"
 
-# Most tests keep a processor busy: as many run at once as there are processors. The few that
-# mostly wait on a paced network (label "waiting", see tests/CMakeLists.txt) run beside them in a
-# test run of their own, so they never hold a processor's place for minutes.
-run_tests() {
-  local waiting_log=build/asan/waiting-tests.log status=0
-  ctest --test-dir build/asan --output-on-failure -L waiting -j 4 >"$waiting_log" 2>&1 &
-  local waiting=$!
-  ctest --test-dir build/asan --output-on-failure -LE waiting -j "$jobs" || status=$?
-  wait "$waiting" || status=$?
-  echo "--- the tests that mostly wait ---"
-  cat "$waiting_log"
-  return "$status"
-}
 if [ -z "${DISPLAY:-}" ]; then
-  export jobs
-  export -f run_tests
-  xvfb-run -a -s "-screen 0 1280x720x24" bash -c run_tests
+  xvfb-run -a -s "-screen 0 1280x720x24" scripts/run-tests.sh
 else
-  run_tests
+  scripts/run-tests.sh
 fi
