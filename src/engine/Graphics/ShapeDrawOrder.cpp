@@ -9,18 +9,14 @@ namespace vexil {
 
 namespace {
 
-// The cell span of a rectangle, padded by one cell on each side (lines and edge pixels reach a
-// little past the projected corners).
-struct CellSpan {
-    int x0, y0, x1, y1;
-};
-
 int cellOf(float ndc, int cells) {
     const float scaled = (ndc + 1.0f) * 0.5f * static_cast<float>(cells);
     return static_cast<int>(std::floor(scaled));
 }
 
-CellSpan spanOf(const ShapeDrawOrder::Bounds& b) {
+// The cell span of a rectangle, padded by one cell on each side (lines and edge pixels reach a
+// little past the projected corners).
+ShapeDrawOrder::CellSpan spanOf(const ShapeDrawOrder::Bounds& b) {
     using Order = ShapeDrawOrder;
     return {std::clamp(cellOf(b.minX, Order::gridColumns) - 1, 0, Order::gridColumns - 1),
             std::clamp(cellOf(b.minY, Order::gridRows) - 1, 0, Order::gridRows - 1),
@@ -28,9 +24,62 @@ CellSpan spanOf(const ShapeDrawOrder::Bounds& b) {
             std::clamp(cellOf(b.maxY, Order::gridRows) + 1, 0, Order::gridRows - 1)};
 }
 
+// The cells a span shares with one block, and whether that is the whole block.
+struct BlockPart {
+    ShapeDrawOrder::CellSpan cells;
+    bool whole;
+};
+
+BlockPart partOf(const ShapeDrawOrder::CellSpan& span, int blockX, int blockY) {
+    using Order = ShapeDrawOrder;
+    const int left = blockX * Order::blockSide, top = blockY * Order::blockSide;
+    const int right = std::min(left + Order::blockSide, Order::gridColumns) - 1;
+    const int bottom = std::min(top + Order::blockSide, Order::gridRows) - 1;
+    const ShapeDrawOrder::CellSpan cells{std::max(span.x0, left), std::max(span.y0, top), std::min(span.x1, right), std::min(span.y1, bottom)};
+    return {cells, cells.x0 == left && cells.y0 == top && cells.x1 == right && cells.y1 == bottom};
+}
+
 bool offScreen(const ShapeDrawOrder::Bounds& b) { return b.empty() || b.maxX < -1.0f || b.minX > 1.0f || b.maxY < -1.0f || b.minY > 1.0f; }
 
 } // namespace
+
+int ShapeDrawOrder::highestLayerIn(const CellSpan& span) const {
+    int highest = -1;
+    for (int by = span.y0 / blockSide; by <= span.y1 / blockSide; ++by)
+        for (int bx = span.x0 / blockSide; bx <= span.x1 / blockSide; ++bx) {
+            const std::size_t block = static_cast<std::size_t>(by) * blockColumns + bx;
+            if (blockTop_[block] <= highest) continue;
+            const BlockPart part = partOf(span, bx, by);
+            if (part.whole) {
+                highest = blockTop_[block];
+                continue;
+            }
+            highest = std::max(highest, blockFloor_[block]);
+            for (int y = part.cells.y0; y <= part.cells.y1; ++y) {
+                const auto row = cells_.begin() + static_cast<std::ptrdiff_t>(y) * gridColumns;
+                highest = std::max(highest, *std::max_element(row + part.cells.x0, row + part.cells.x1 + 1));
+            }
+        }
+    return highest;
+}
+
+// `layer` is at least highestLayerIn(span): every covered cell ends exactly at `layer`.
+void ShapeDrawOrder::raise(const CellSpan& span, int layer) {
+    for (int by = span.y0 / blockSide; by <= span.y1 / blockSide; ++by)
+        for (int bx = span.x0 / blockSide; bx <= span.x1 / blockSide; ++bx) {
+            const std::size_t block = static_cast<std::size_t>(by) * blockColumns + bx;
+            const BlockPart part = partOf(span, bx, by);
+            blockTop_[block] = std::max(blockTop_[block], layer);
+            if (part.whole) {
+                blockFloor_[block] = layer;
+                continue;
+            }
+            for (int y = part.cells.y0; y <= part.cells.y1; ++y) {
+                const auto row = cells_.begin() + static_cast<std::ptrdiff_t>(y) * gridColumns;
+                std::fill(row + part.cells.x0, row + part.cells.x1 + 1, layer);
+            }
+        }
+}
 
 ShapeDrawOrder::Bounds ShapeDrawOrder::project(const glm::mat4& clip, std::span<const glm::vec3> points) {
     constexpr float nearest = 1e-5f;
@@ -53,27 +102,22 @@ void ShapeDrawOrder::arrange(std::span<const std::uint8_t> kinds, std::span<cons
     VEXIL_CHECK(kinds.size() == bounds.size(), "every shape needs its kind and its rectangle");
     VEXIL_CHECK(kindCount > 0, "a batch has at least one kind of shape");
     cells_.assign(static_cast<std::size_t>(gridColumns) * gridRows, -1);
+    blockTop_.assign(static_cast<std::size_t>(blockColumns) * blockRows, -1);
+    blockFloor_.assign(static_cast<std::size_t>(blockColumns) * blockRows, -1);
     layers_.resize(kinds.size());
     int lastLayer = -1;
     for (std::size_t i = 0; i < kinds.size(); ++i) {
         const int kind = kinds[i];
         VEXIL_CHECK(kind < kindCount, "a shape of a kind the batch does not have");
-        int below = -1; // the latest layer already drawn where this shape lands
         const bool visible = !offScreen(bounds[i]);
-        CellSpan span{};
-        if (visible) {
-            span = spanOf(bounds[i]);
-            for (int y = span.y0; y <= span.y1; ++y)
-                for (int x = span.x0; x <= span.x1; ++x) below = std::max(below, cells_[static_cast<std::size_t>(y) * gridColumns + x]);
-        }
+        const CellSpan span = visible ? spanOf(bounds[i]) : CellSpan{};
+        const int below = visible ? highestLayerIn(span) : -1; // the latest layer already drawn where this shape lands
         // Layers take the kinds in turn: the first layer of this kind at or after `below`.
         const int from = std::max(below, 0);
         const int layer = from + (kind - from % kindCount + kindCount) % kindCount;
         layers_[i] = layer;
         lastLayer = std::max(lastLayer, layer);
-        if (visible)
-            for (int y = span.y0; y <= span.y1; ++y)
-                for (int x = span.x0; x <= span.x1; ++x) cells_[static_cast<std::size_t>(y) * gridColumns + x] = layer;
+        if (visible) raise(span, layer);
     }
 
     // Shapes grouped by layer, each group in submission order (a counting sort).

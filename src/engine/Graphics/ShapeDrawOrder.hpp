@@ -10,6 +10,12 @@
 // order while shapes that cannot touch are merged into the same draw. The rectangles are kept on
 // a coarse grid of the screen, padded by a cell, which is conservative: two shapes in a shared
 // cell count as overlapping. Plain data: testable headless.
+//
+// A cell's layer only ever rises, and a shape's layer is no lower than any cell it covers, so the
+// grid is also summed up in blocks of cells: the highest layer anywhere in a block, and a layer
+// every cell of the block has at least (set when a shape covers the whole block, without
+// touching its cells). Large shapes, such as a particle right before the eye, then cost their
+// block count rather than their cell count.
 
 #include <cstddef>
 #include <cstdint>
@@ -25,12 +31,19 @@ class ShapeDrawOrder {
 public:
     static constexpr int gridColumns = 160; // 8 pixels a cell at 1280 x 720
     static constexpr int gridRows = 90;
+    static constexpr int blockSide = 8; // cells a block is wide and high
+    static constexpr int blockColumns = (gridColumns + blockSide - 1) / blockSide;
+    static constexpr int blockRows = (gridRows + blockSide - 1) / blockSide;
 
     // A screen rectangle in normalised device coordinates (-1 to 1, y up).
     struct Bounds {
         float minX{1}, minY{1}, maxX{-1}, maxY{-1}; // empty: the shape shows nowhere
         static Bounds everywhere() { return {-1, -1, 1, 1}; }
         bool empty() const { return minX > maxX || minY > maxY; }
+    };
+    // A rectangle of grid cells, first to last column and row.
+    struct CellSpan {
+        int x0, y0, x1, y1;
     };
     // One draw: `count` shapes of `kind`, at positions first.. of order().
     struct Draw {
@@ -51,7 +64,13 @@ public:
     const std::vector<Draw>& draws() const { return draws_; }
 
 private:
-    std::vector<int> cells_;               // the latest layer drawn over each cell, -1 for none
+    int highestLayerIn(const CellSpan& span) const;
+    void raise(const CellSpan& span, int layer);
+
+    std::vector<int> cells_;               // the latest layer drawn over each cell, -1 for none, unless
+                                           // its block's floor is higher
+    std::vector<int> blockTop_;            // the highest layer over any cell of each block
+    std::vector<int> blockFloor_;          // a layer drawn over the whole of each block
     std::vector<int> layers_;              // each shape's layer
     std::vector<std::uint32_t> order_;
     std::vector<Draw> draws_;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -24,6 +27,42 @@ std::string drawsOf(const ShapeDrawOrder& order) {
         text += "SCL"[draw.kind];
         text += ':';
         for (std::size_t i = 0; i < draw.count; ++i) text += (i ? "," : "") + std::to_string(order.order()[draw.first + i]);
+    }
+    return text;
+}
+
+// The draws of the plain rule, cell by cell over the whole grid, for comparison with the
+// arrangement's block summaries.
+std::string plainDraws(const std::vector<std::uint8_t>& kinds, const std::vector<Bounds>& bounds, int kindCount) {
+    constexpr int columns = ShapeDrawOrder::gridColumns, rows = ShapeDrawOrder::gridRows;
+    auto cell = [](float ndc, int cells, int pad) {
+        return std::clamp(static_cast<int>(std::floor((ndc + 1.0f) * 0.5f * static_cast<float>(cells))) + pad, 0, cells - 1);
+    };
+    std::vector<int> cells(columns * rows, -1);
+    std::vector<std::vector<std::size_t>> layers;
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        const Bounds& b = bounds[i];
+        const bool visible = !b.empty() && b.maxX >= -1.0f && b.minX <= 1.0f && b.maxY >= -1.0f && b.minY <= 1.0f;
+        const int x0 = cell(b.minX, columns, -1), x1 = cell(b.maxX, columns, 1), y0 = cell(b.minY, rows, -1), y1 = cell(b.maxY, rows, 1);
+        int below = 0;
+        if (visible)
+            for (int y = y0; y <= y1; ++y)
+                for (int x = x0; x <= x1; ++x) below = std::max(below, cells[y * columns + x]);
+        int layer = below;
+        while (layer % kindCount != kinds[i]) ++layer;
+        if (visible)
+            for (int y = y0; y <= y1; ++y)
+                for (int x = x0; x <= x1; ++x) cells[y * columns + x] = layer;
+        if (layers.size() <= static_cast<std::size_t>(layer)) layers.resize(static_cast<std::size_t>(layer) + 1);
+        layers[static_cast<std::size_t>(layer)].push_back(i);
+    }
+    std::string text;
+    for (std::size_t layer = 0; layer < layers.size(); ++layer) {
+        if (layers[layer].empty()) continue;
+        if (!text.empty()) text += ' ';
+        text += "SCL"[layer % static_cast<std::size_t>(kindCount)];
+        text += ':';
+        for (std::size_t i = 0; i < layers[layer].size(); ++i) text += (i ? "," : "") + std::to_string(layers[layer][i]);
     }
     return text;
 }
@@ -79,4 +118,32 @@ TEST(ShapeDrawOrder, ProjectsPointsToTheirScreenRectangleOrEverywhereWhenBehindT
     const Bounds all = ShapeDrawOrder::project(clip, across);
     EXPECT_EQ(all.minX, -1.0f);
     EXPECT_EQ(all.maxY, 1.0f);
+}
+
+// Shapes from dots to the whole screen, some half off it, some behind the eye or nowhere: the
+// arrangement gives the draws of the plain cell-by-cell rule in every batch.
+TEST(ShapeDrawOrder, LargeAndSmallShapesGetTheDrawsOfThePlainCellRule) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> centre(-1.3f, 1.3f), unit(0.0f, 1.0f);
+    for (int batch = 0; batch < 200; ++batch) {
+        const int count = 1 + batch % 60;
+        std::vector<std::uint8_t> kinds;
+        std::vector<Bounds> bounds;
+        for (int i = 0; i < count; ++i) {
+            kinds.push_back(static_cast<std::uint8_t>(random() % 3));
+            const float roll = unit(random);
+            const float x = centre(random), y = centre(random);
+            const float halfWidth = roll < 0.6f ? 0.05f * unit(random) : 1.2f * unit(random);
+            const float halfHeight = roll < 0.6f ? 0.05f * unit(random) : 1.2f * unit(random);
+            if (roll > 0.97f)
+                bounds.push_back(Bounds::everywhere());
+            else if (roll > 0.95f)
+                bounds.push_back(Bounds{});
+            else
+                bounds.push_back({x - halfWidth, y - halfHeight, x + halfWidth, y + halfHeight});
+        }
+        ShapeDrawOrder order;
+        order.arrange(kinds, bounds, 3);
+        ASSERT_EQ(drawsOf(order), plainDraws(kinds, bounds, 3)) << "batch " << batch;
+    }
 }
