@@ -133,6 +133,16 @@ public:
     static void setMatrix4(std::uint32_t programId, const char* name, const float* matrix);
     // Uploads a colour as a vec4 uniform, each channel divided by 255.
     static void setColor(std::uint32_t programId, const char* name, const vexil::color& colour);
+    // The uniform locations a lit mesh's program takes, looked up once per program: by name on
+    // every draw they were a good part of a match frame's cost without a GPU.
+    struct MeshUniforms {
+        std::uint32_t program{0};
+        std::int32_t projection{-1}, view{-1}, model{-1}, tint{-1}, viewPos{-1};
+        std::int32_t lightPosition{-1}, lightAmbient{-1}, lightDiffuse{-1}, lightSpecular{-1};
+        std::int32_t shininess{-1}, diffuseSampler{-1}, specularSampler{-1}, hasTexture{-1};
+        std::int32_t diffuseColour{-1}, ambientColour{-1}, specularColour{-1};
+    };
+    const MeshUniforms& meshUniformsOf(std::uint32_t program) const;
     // The GL program name of a cached program, 0 for null.
     static std::uint32_t programIdOf(const vexil::ShaderResource* program);
     // The pixel projection of the current screen size (origin top-left, y down).
@@ -201,6 +211,7 @@ public:
     mutable const vexil::ModelNew* sphereModel{nullptr}; // "assets/glb/sphere.glb", loaded on first drawSphere
     mutable const vexil::ModelNew* cubeModel{nullptr};   // "assets/glb/cube.glb", loaded on first drawCube
     mutable vexil::OpenGLShapeBatch shapeBatch;         // the shapes queued between begin/endShapeBatch
+    mutable std::vector<MeshUniforms> meshUniforms;     // emptied whenever the programs are built again
 
     vexil::GlyphAtlas glyphs; // the font's glyphs 0..254 and the missing-glyph fallback (textures owned)
     mutable bool setUpFinished{false};  // finishSetUp ran for the open window

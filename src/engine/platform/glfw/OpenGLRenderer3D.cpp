@@ -31,12 +31,6 @@ constexpr float lightAmbient[3] = {0.2f, 0.2f, 0.2f};
 constexpr float lightDiffuse[3] = {0.8f, 0.8f, 0.8f};
 constexpr float lightSpecular[3] = {1.0f, 1.0f, 1.0f};
 
-void setVec3(std::uint32_t program, const char* name, const float* v) {
-    glUniform3f(glGetUniformLocation(program, name), v[0], v[1], v[2]);
-}
-
-void setVec3(std::uint32_t program, const char* name, const glm::vec3& v) { setVec3(program, name, glm::value_ptr(v)); }
-
 glm::vec3 toGlm(const vexil::vec3D<float>& v) { return {v.x, v.y, v.z}; }
 
 void copyOut(float* out, const glm::mat4& m) {
@@ -73,40 +67,53 @@ void OpenGLRenderer::endMode3D() const {
     view = glm::mat4{1.0f};
 }
 
+const OpenGLRenderer::MeshUniforms& OpenGLRenderer::meshUniformsOf(std::uint32_t program) const {
+    for (const MeshUniforms& known : meshUniforms)
+        if (known.program == program) return known;
+    const auto at = [program](const char* name) { return glGetUniformLocation(program, name); };
+    return meshUniforms.emplace_back(MeshUniforms{program, at("projection"), at("view"), at("model"), at("tintColor"), at("viewPos"),
+                                                  at("light.position"), at("light.ambient"), at("light.diffuse"), at("light.specular"),
+                                                  at("material.shininess"), at("material.diffuse"), at("material.specular"),
+                                                  at("material.hasTexture"), at("material.diffuseColor"), at("material.ambientColor"),
+                                                  at("material.specularColor")});
+}
+
 void OpenGLRenderer::drawMeshWithTransform(const vexil::MeshResource& mesh, const float* modelMatrix, const vexil::color& colour,
                                            const vexil::ShaderResource* program) const {
     const bool textured = !mesh.diffuseTextures.empty();
     if (program == nullptr) program = textured ? cartoonTextureShader : cartoonModelShader;
     const std::uint32_t id = programIdOf(program);
+    const MeshUniforms& at = meshUniformsOf(id);
     glUseProgram(id);
-    setMatrix4(id, "projection", glm::value_ptr(projection));
-    setMatrix4(id, "view", glm::value_ptr(view));
-    setMatrix4(id, "model", modelMatrix);
-    setColor(id, "tintColor", colour);
-    setVec3(id, "viewPos", toGlm(cameraPosition));
-    setVec3(id, "light.position", lightPosition);
-    setVec3(id, "light.ambient", lightAmbient);
-    setVec3(id, "light.diffuse", lightDiffuse);
-    setVec3(id, "light.specular", lightSpecular);
-    glUniform1f(glGetUniformLocation(id, "material.shininess"), mesh.shininess);
+    glUniformMatrix4fv(at.projection, 1, GL_FALSE, glm::value_ptr(projection));
+    glUniformMatrix4fv(at.view, 1, GL_FALSE, glm::value_ptr(view));
+    glUniformMatrix4fv(at.model, 1, GL_FALSE, modelMatrix);
+    glUniform4f(at.tint, static_cast<float>(colour.r) / 255.0f, static_cast<float>(colour.g) / 255.0f, static_cast<float>(colour.b) / 255.0f,
+                static_cast<float>(colour.a) / 255.0f);
+    glUniform3f(at.viewPos, cameraPosition.x, cameraPosition.y, cameraPosition.z);
+    glUniform3fv(at.lightPosition, 1, lightPosition);
+    glUniform3fv(at.lightAmbient, 1, lightAmbient);
+    glUniform3fv(at.lightDiffuse, 1, lightDiffuse);
+    glUniform3fv(at.lightSpecular, 1, lightSpecular);
+    glUniform1f(at.shininess, mesh.shininess);
     if (textured) {
-        glUniform1i(glGetUniformLocation(id, "material.diffuse"), 0);
+        glUniform1i(at.diffuseSampler, 0);
         for (const vexil::texture* picture : mesh.diffuseTextures) {
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, picture->id());
         }
-        glUniform1i(glGetUniformLocation(id, "material.specular"), 1);
+        glUniform1i(at.specularSampler, 1);
         for (const vexil::texture* picture : mesh.specularTextures) {
             glActiveTexture(GL_TEXTURE1);
             glBindTexture(GL_TEXTURE_2D, picture->id());
         }
         glActiveTexture(GL_TEXTURE0);
-        glUniform1i(glGetUniformLocation(id, "material.hasTexture"), 1);
+        glUniform1i(at.hasTexture, 1);
     } else {
-        setVec3(id, "material.diffuseColor", mesh.diffuse);
-        setVec3(id, "material.ambientColor", mesh.ambient);
-        setVec3(id, "material.specularColor", mesh.specular);
-        glUniform1i(glGetUniformLocation(id, "material.hasTexture"), 0);
+        glUniform3fv(at.diffuseColour, 1, glm::value_ptr(mesh.diffuse));
+        glUniform3fv(at.ambientColour, 1, glm::value_ptr(mesh.ambient));
+        glUniform3fv(at.specularColour, 1, glm::value_ptr(mesh.specular));
+        glUniform1i(at.hasTexture, 0);
     }
     glBindVertexArray(mesh.VAO);
     if (!mesh.indices.empty())

@@ -57,6 +57,7 @@ void OpenGLRenderer::initImageProgram() {
 
 // The cache tells programs apart by their (vertex, fragment) pair, so the cartoon variants are programs of their own.
 void OpenGLRenderer::initShaders() {
+    meshUniforms.clear();
     basicShader = requiredProgram("shaders/basicVertex.glsl", "shaders/basicFragment.glsl");
     textureShader = requiredProgram("shaders/textureVertex.glsl", "shaders/textureFragment.glsl");
     modelShader = requiredProgram("shaders/modelVertex.glsl", "shaders/modelFragment.glsl");
