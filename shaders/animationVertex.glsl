@@ -20,6 +20,14 @@ out vec3 FragPos;
 out vec3 Normal;
 out vec2 TexCoords;
 
+// The normal matrix (the inverse transpose of m) up to a positive factor, which the fragment
+// program's normalize takes out: three cross products where inverse() would invert a whole
+// matrix for every vertex, the larger part of a vertex's cost on a software renderer.
+mat3 normalMatrixOf(mat3 m) {
+    mat3 cofactors = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+    return dot(m[0], cofactors[0]) < 0.0 ? -cofactors : cofactors;
+}
+
 void main() {
     mat4 skin = mat4(0.0);
     float total = 0.0;
@@ -36,7 +44,7 @@ void main() {
 
     vec4 world = model * skin * vec4(aPos, 1.0);
     FragPos = world.xyz;
-    Normal = mat3(transpose(inverse(model * skin))) * aNormal;
+    Normal = normalMatrixOf(mat3(model * skin)) * aNormal;
     TexCoords = aTexCoords;
     gl_Position = projection * view * world;
 }

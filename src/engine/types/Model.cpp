@@ -182,6 +182,9 @@ void ModelNew::loadScene(const aiScene& scene) {
     animations.reserve(scene.mNumAnimations);
     for (unsigned a = 0; a < scene.mNumAnimations; ++a)
         animations.push_back(std::make_unique<Animation>(scene.mAnimations[a], scene.mRootNode, this));
+    // The renderer skins every mesh of a model with clips, and draws the others as stored.
+    bounds = ModelBounds{!animations.empty()};
+    for (const auto& mesh : meshes) bounds.add(mesh->vertices);
 }
 
 void ModelNew::uploadToGPU() {

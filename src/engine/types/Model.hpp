@@ -17,6 +17,7 @@
 #include "Graphics/Resource.hpp"
 #include "Graphics/BoneInfo.hpp"
 #include "Graphics/MeshResource.hpp"
+#include "Graphics/ModelBounds.hpp"
 #include "Graphics/Vertex.hpp"
 #include "types/Texture.hpp"
 
@@ -68,6 +69,7 @@ public:
     std::map<std::string, BoneInfo> boneInfoMap;        // bones that weight vertices, then clip-only bones
     int boneCounter = 0;                                // next free bone id == boneInfoMap.size()
     std::vector<std::unique_ptr<Animation>> animations; // file order; owned
+    ModelBounds bounds;                                 // where the meshes' vertices can be drawn
     // The images embedded in this file, by their index ("*N"); made on first use; owned, so two
     // models never share one by an (often empty or generic) embedded file name.
     std::vector<std::unique_ptr<texture>> embeddedTextures;

@@ -302,11 +302,22 @@ void OpenGLRenderer::restoreDrawState() {
     glBindVertexArray(0);
 }
 
-void OpenGLRenderer::setMatrix4(std::uint32_t programId, const char* name, const float* matrix) {
-    glUniformMatrix4fv(glGetUniformLocation(programId, name), 1, GL_FALSE, matrix);
+void OpenGLRenderer::setMatrix4(std::int32_t location, const float* matrix) {
+    glUniformMatrix4fv(location, 1, GL_FALSE, matrix);
 }
 
-void OpenGLRenderer::setColor(std::uint32_t programId, const char* name, const vexil::color& c) {
-    glUniform4f(glGetUniformLocation(programId, name), static_cast<float>(c.r) / 255.0f, static_cast<float>(c.g) / 255.0f,
+const OpenGLRenderer::ProgramUniforms& OpenGLRenderer::uniformsOf(std::uint32_t program) const {
+    for (const ProgramUniforms& known : programUniforms)
+        if (known.program == program) return known;
+    const auto at = [program](const char* name) { return glGetUniformLocation(program, name); };
+    return programUniforms.emplace_back(ProgramUniforms{program, at("projection"), at("view"), at("model"), at("tintColor"), at("viewPos"),
+                                                  at("light.position"), at("light.ambient"), at("light.diffuse"), at("light.specular"),
+                                                  at("material.shininess"), at("material.diffuse"), at("material.specular"),
+                                                  at("material.hasTexture"), at("material.diffuseColor"), at("material.ambientColor"),
+                                                  at("material.specularColor"), at("texture1")});
+}
+
+void OpenGLRenderer::setColor(std::int32_t location, const vexil::color& c) {
+    glUniform4f(location, static_cast<float>(c.r) / 255.0f, static_cast<float>(c.g) / 255.0f,
                 static_cast<float>(c.b) / 255.0f, static_cast<float>(c.a) / 255.0f);
 }

@@ -129,20 +129,22 @@ public:
     static void multiply4x4(float* out, const float* a, const float* b);
 
     // --- helpers shared by the 2D and 3D drawing ---
-    // Uploads a mat4 uniform (column-major, not transposed) of the program by name; unknown names are ignored.
-    static void setMatrix4(std::uint32_t programId, const char* name, const float* matrix);
-    // Uploads a colour as a vec4 uniform, each channel divided by 255.
-    static void setColor(std::uint32_t programId, const char* name, const vexil::color& colour);
-    // The uniform locations a lit mesh's program takes, looked up once per program: by name on
-    // every draw they were a good part of a match frame's cost without a GPU.
-    struct MeshUniforms {
+    // Uploads a mat4 uniform (column-major, not transposed) to a location; -1 is ignored.
+    static void setMatrix4(std::int32_t location, const float* matrix);
+    // Uploads a colour to a vec4 uniform location, each channel divided by 255.
+    static void setColor(std::int32_t location, const vexil::color& colour);
+    // The uniform locations the renderer sets on its programs (lit meshes, 2D shapes; -1 for a
+    // name the program lacks), looked up once per program: by name on every draw they were a
+    // good part of a frame's cost without a GPU.
+    struct ProgramUniforms {
         std::uint32_t program{0};
         std::int32_t projection{-1}, view{-1}, model{-1}, tint{-1}, viewPos{-1};
         std::int32_t lightPosition{-1}, lightAmbient{-1}, lightDiffuse{-1}, lightSpecular{-1};
         std::int32_t shininess{-1}, diffuseSampler{-1}, specularSampler{-1}, hasTexture{-1};
         std::int32_t diffuseColour{-1}, ambientColour{-1}, specularColour{-1};
+        std::int32_t image{-1}; // the 2D image program's sampler
     };
-    const MeshUniforms& meshUniformsOf(std::uint32_t program) const;
+    const ProgramUniforms& uniformsOf(std::uint32_t program) const;
     // The GL program name of a cached program, 0 for null.
     static std::uint32_t programIdOf(const vexil::ShaderResource* program);
     // The pixel projection of the current screen size (origin top-left, y down).
@@ -211,7 +213,8 @@ public:
     mutable const vexil::ModelNew* sphereModel{nullptr}; // "assets/glb/sphere.glb", loaded on first drawSphere
     mutable const vexil::ModelNew* cubeModel{nullptr};   // "assets/glb/cube.glb", loaded on first drawCube
     mutable vexil::OpenGLShapeBatch shapeBatch;         // the shapes queued between begin/endShapeBatch
-    mutable std::vector<MeshUniforms> meshUniforms;     // emptied whenever the programs are built again
+    mutable std::vector<ProgramUniforms> programUniforms;     // emptied whenever the programs are built again
+    std::vector<glm::mat4> uploadedBones;               // the skinning program's bone matrices, as last uploaded
 
     vexil::GlyphAtlas glyphs; // the font's glyphs 0..254 and the missing-glyph fallback (textures owned)
     mutable bool setUpFinished{false};  // finishSetUp ran for the open window

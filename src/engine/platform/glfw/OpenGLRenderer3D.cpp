@@ -67,29 +67,17 @@ void OpenGLRenderer::endMode3D() const {
     view = glm::mat4{1.0f};
 }
 
-const OpenGLRenderer::MeshUniforms& OpenGLRenderer::meshUniformsOf(std::uint32_t program) const {
-    for (const MeshUniforms& known : meshUniforms)
-        if (known.program == program) return known;
-    const auto at = [program](const char* name) { return glGetUniformLocation(program, name); };
-    return meshUniforms.emplace_back(MeshUniforms{program, at("projection"), at("view"), at("model"), at("tintColor"), at("viewPos"),
-                                                  at("light.position"), at("light.ambient"), at("light.diffuse"), at("light.specular"),
-                                                  at("material.shininess"), at("material.diffuse"), at("material.specular"),
-                                                  at("material.hasTexture"), at("material.diffuseColor"), at("material.ambientColor"),
-                                                  at("material.specularColor")});
-}
-
 void OpenGLRenderer::drawMeshWithTransform(const vexil::MeshResource& mesh, const float* modelMatrix, const vexil::color& colour,
                                            const vexil::ShaderResource* program) const {
     const bool textured = !mesh.diffuseTextures.empty();
     if (program == nullptr) program = textured ? cartoonTextureShader : cartoonModelShader;
     const std::uint32_t id = programIdOf(program);
-    const MeshUniforms& at = meshUniformsOf(id);
+    const ProgramUniforms& at = uniformsOf(id);
     glUseProgram(id);
-    glUniformMatrix4fv(at.projection, 1, GL_FALSE, glm::value_ptr(projection));
-    glUniformMatrix4fv(at.view, 1, GL_FALSE, glm::value_ptr(view));
-    glUniformMatrix4fv(at.model, 1, GL_FALSE, modelMatrix);
-    glUniform4f(at.tint, static_cast<float>(colour.r) / 255.0f, static_cast<float>(colour.g) / 255.0f, static_cast<float>(colour.b) / 255.0f,
-                static_cast<float>(colour.a) / 255.0f);
+    setMatrix4(at.projection, glm::value_ptr(projection));
+    setMatrix4(at.view, glm::value_ptr(view));
+    setMatrix4(at.model, modelMatrix);
+    setColor(at.tint, colour);
     glUniform3f(at.viewPos, cameraPosition.x, cameraPosition.y, cameraPosition.z);
     glUniform3fv(at.lightPosition, 1, lightPosition);
     glUniform3fv(at.lightAmbient, 1, lightAmbient);
@@ -128,6 +116,7 @@ void OpenGLRenderer::drawModelEx(const vexil::ModelNew& shape, const vexil::vec3
     glm::mat4 m = glm::translate(glm::mat4{1.0f}, toGlm(position));
     m = glm::rotate(m, rotationAngle * p3d::modePi / 180.0f, toGlm(rotationAxis));
     m = glm::scale(m, toGlm(scale));
+    if (!shape.bounds.mayShow(projection * view * m, uploadedBones)) return;
     // Skinned models draw every mesh with the bone matrices of the last updateAnimations.
     const vexil::ShaderResource* program = shape.animations.empty() ? nullptr : animationShader;
     for (const auto& mesh : shape.meshes) drawMeshWithTransform(*mesh, glm::value_ptr(m), colour, program);
@@ -138,6 +127,7 @@ void OpenGLRenderer::drawModel(const Model3D_CMP& component, const TransformCMP&
     glm::mat4 m = glm::translate(glm::mat4{1.0f}, glm::vec3{transform.x, transform.y, transform.z});
     m = glm::rotate(m, component.rotation, glm::vec3{0.0f, 1.0f, 0.0f});
     m = glm::scale(m, glm::vec3{scale});
+    if (!component.model->bounds.mayShow(projection * view * m, uploadedBones)) return;
     const vexil::ShaderResource* program = component.model->animations.empty() ? nullptr : animationShader;
     for (const auto& mesh : component.model->meshes) drawMeshWithTransform(*mesh, glm::value_ptr(m), colour, program);
 }
@@ -146,6 +136,7 @@ void OpenGLRenderer::updateAnimations(vexil::Animator& animator, float speed) {
     animator.updateAnimation(static_cast<float>(pacer.frameTime()) * speed);
     const auto& matrices = animator.getFinalBoneMatrices();
     if (matrices.empty()) return; // no clip yet: draws keep the previous upload
+    uploadedBones.assign(matrices.begin(), matrices.end());
     glUseProgram(animationProgram);
     // The array's elements are consecutive locations: one call uploads them all.
     glUniformMatrix4fv(glGetUniformLocation(animationProgram, "finalBonesMatrices[0]"), static_cast<GLsizei>(matrices.size()), GL_FALSE,
@@ -206,10 +197,11 @@ void OpenGLRenderer::drawCubeWires(const vexil::vec3D<float>& center, float widt
 void OpenGLRenderer::drawLines3D(const std::vector<float>& vertices, std::uint32_t mode, const vexil::color& colour) const {
     glUseProgram(basicProgram);
     model = glm::mat4{1.0f};
-    setMatrix4(basicProgram, "projection", glm::value_ptr(projection));
-    setMatrix4(basicProgram, "view", glm::value_ptr(view));
-    setMatrix4(basicProgram, "model", glm::value_ptr(model));
-    setColor(basicProgram, "tintColor", colour);
+    const ProgramUniforms& at = uniformsOf(basicProgram);
+    setMatrix4(at.projection, glm::value_ptr(projection));
+    setMatrix4(at.view, glm::value_ptr(view));
+    setMatrix4(at.model, glm::value_ptr(model));
+    setColor(at.tint, colour);
     drawPrimitive(lineVAO, lineVBO, vertices, mode, static_cast<int>(vertices.size() / 3));
     restoreDrawState();
 }

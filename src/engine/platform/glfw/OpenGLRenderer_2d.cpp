@@ -15,10 +15,11 @@ void OpenGLRenderer::begin2D(std::uint32_t programId, const vexil::color& colour
     projection = pixelProjection();
     view = glm::mat4{1.0f};
     model = glm::mat4{1.0f};
-    setMatrix4(programId, "projection", glm::value_ptr(projection));
-    setMatrix4(programId, "view", glm::value_ptr(view));
-    setMatrix4(programId, "model", glm::value_ptr(model));
-    setColor(programId, "tintColor", colour);
+    const ProgramUniforms& at = uniformsOf(programId);
+    setMatrix4(at.projection, glm::value_ptr(projection));
+    setMatrix4(at.view, glm::value_ptr(view));
+    setMatrix4(at.model, glm::value_ptr(model));
+    setColor(at.tint, colour);
 }
 
 void OpenGLRenderer::drawPrimitive(std::uint32_t vao, std::uint32_t vbo, const std::vector<float>& floats, std::uint32_t mode,
@@ -103,13 +104,14 @@ void OpenGLRenderer::drawTextureId(std::uint32_t textureId, int width, int heigh
     const glm::mat4 localProjection = pixelProjection();
     const glm::mat4 identity{1.0f};
     const glm::mat4 translation = glm::translate(identity, glm::vec3{position.x, position.y, 0.0f});
-    setMatrix4(texture2DProgram, "projection", glm::value_ptr(localProjection));
-    setMatrix4(texture2DProgram, "view", glm::value_ptr(identity));
-    setMatrix4(texture2DProgram, "model", glm::value_ptr(translation));
-    setColor(texture2DProgram, "tintColor", tint);
+    const ProgramUniforms& at = uniformsOf(texture2DProgram);
+    setMatrix4(at.projection, glm::value_ptr(localProjection));
+    setMatrix4(at.view, glm::value_ptr(identity));
+    setMatrix4(at.model, glm::value_ptr(translation));
+    setColor(at.tint, tint);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, textureId);
-    glUniform1i(glGetUniformLocation(texture2DProgram, "texture1"), 0);
+    glUniform1i(at.image, 0);
     drawPrimitive(quadVAO, quadVBO, p2d::texturedQuad(static_cast<float>(width) * scale, static_cast<float>(height) * scale), GL_TRIANGLES,
                   6);
     glBindTexture(GL_TEXTURE_2D, 0);

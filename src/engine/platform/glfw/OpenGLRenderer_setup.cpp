@@ -50,14 +50,16 @@ const vexil::ShaderResource* requiredProgram(std::string_view vertexPath, std::s
 
 std::uint32_t OpenGLRenderer::programIdOf(const vexil::ShaderResource* program) { return program != nullptr ? program->programId : 0; }
 
+// The first program of a new window: what was known of an earlier window's programs goes.
 void OpenGLRenderer::initImageProgram() {
+    programUniforms.clear();
+    uploadedBones.clear();
     texture2DShader = requiredProgram("shaders/texture2DVertex.glsl", "shaders/texture2DFragment.glsl");
     texture2DProgram = programIdOf(texture2DShader);
 }
 
 // The cache tells programs apart by their (vertex, fragment) pair, so the cartoon variants are programs of their own.
 void OpenGLRenderer::initShaders() {
-    meshUniforms.clear();
     basicShader = requiredProgram("shaders/basicVertex.glsl", "shaders/basicFragment.glsl");
     textureShader = requiredProgram("shaders/textureVertex.glsl", "shaders/textureFragment.glsl");
     modelShader = requiredProgram("shaders/modelVertex.glsl", "shaders/modelFragment.glsl");
