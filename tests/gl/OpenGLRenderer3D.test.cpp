@@ -32,6 +32,13 @@ std::vector<vexil::color> screenPixels(const OpenGLRenderer& r) {
     return pixels;
 }
 
+// The whole screen in one read, bottom row first.
+std::vector<unsigned char> wholeScreen(const OpenGLRenderer& r) {
+    std::vector<unsigned char> rgba(static_cast<std::size_t>(r.getScreenWidth()) * static_cast<std::size_t>(r.getScreenHeight()) * 4);
+    glReadPixels(0, 0, r.getScreenWidth(), r.getScreenHeight(), GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return rgba;
+}
+
 int countDifferent(const std::vector<vexil::color>& a, const std::vector<vexil::color>& b) {
     int different = 0;
     for (std::size_t i = 0; i < a.size(); ++i) different += a[i] == b[i] ? 0 : 1;
@@ -234,4 +241,49 @@ TEST(OpenGLRenderer3D, SkinnedModelPoseChangesWithTheClipTime) {
     EXPECT_GT(covered, 2000) << "the mount fills a good part of the screen (sampled every second pixel)";
     EXPECT_EQ(countDifferent(start, again), 0) << "the same time gives the same pose";
     EXPECT_GT(countDifferent(start, stride), 200) << "a quarter of the gait later the legs have moved";
+}
+
+// A model the renderer skips as out of view would have drawn nothing: the mount and a knight,
+// posed through their clips, moved around and past every edge of the view and behind the eye,
+// drawn through drawModelEx (which may skip them) and mesh by mesh (which never does), give the
+// same pixels.
+TEST(OpenGLRenderer3D, ModelsSkippedAsOutOfViewWouldHaveDrawnNothing) {
+    OpenGLRenderer& r = glTestRenderer();
+    const vexil::Camera camera{{0.0f, 1.0f, 6.0f}, {0, 1.0f, 0}, {0, 1, 0}, 45.0f};
+    int skipped = 0, shown = 0;
+    for (const char* path : {"./assets/glb/m_pollo.glb", "./assets/glb/k_pelgrinstudios.glb"}) {
+        vexil::ModelNew* model = vexil::ResourceManager::instance().getModel(path);
+        ASSERT_NE(model, nullptr) << path;
+        ASSERT_FALSE(model->animations.empty()) << path;
+        vexil::Animator animator;
+        animator.playAnimation(model->animations.front().get());
+        const float duration = static_cast<float>(model->animations.front()->duration);
+        for (float share : {0.0f, 0.6f})
+            for (float x = -8.0f; x <= 8.0f; x += 0.8f)
+                for (float z : {-4.0f, 5.5f, 7.0f}) {
+                    const vexil::vec3D<float> place{x, 0.0f, z};
+                    const auto frame = [&](bool meshByMesh) {
+                        animator.currentTime = share * duration;
+                        r.clearBackground(background);
+                        r.beginMode3D(camera);
+                        r.updateAnimations(animator, 0.0f);
+                        if (meshByMesh) {
+                            const glm::mat4 m = glm::translate(glm::mat4{1.0f}, glm::vec3{place.x, place.y, place.z});
+                            for (const auto& mesh : model->meshes) r.drawMeshWithTransform(*mesh, &m[0][0], vexil::White, r.animationShader);
+                        } else {
+                            r.drawModelEx(*model, place, {0, 1, 0}, 0.0f, {1, 1, 1}, vexil::White);
+                        }
+                        const bool mayShow = model->bounds.mayShow(r.projection * r.view * glm::translate(glm::mat4{1.0f}, glm::vec3{place.x, place.y, place.z}),
+                                                                   r.uploadedBones);
+                        r.endMode3D();
+                        return std::pair{wholeScreen(r), mayShow};
+                    };
+                    const auto [drawn, mayShow] = frame(false);
+                    const auto [plain, unused] = frame(true);
+                    (mayShow ? shown : skipped) += 1;
+                    ASSERT_TRUE(drawn == plain) << path << " at x " << x << ", z " << z << ", " << share << " of its clip";
+                }
+    }
+    EXPECT_GT(skipped, 30) << "places outside the view are skipped";
+    EXPECT_GT(shown, 30);
 }
