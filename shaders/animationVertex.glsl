@@ -42,9 +42,11 @@ void main() {
     if (total < 1e-4)
         skin = mat4(1.0);
 
-    vec4 world = model * skin * vec4(aPos, 1.0);
+    vec4 world = model * (skin * vec4(aPos, 1.0));
     FragPos = world.xyz;
-    Normal = normalMatrixOf(mat3(model * skin)) * aNormal;
+    Normal = normalMatrixOf(mat3(model) * mat3(skin)) * aNormal;
     TexCoords = aTexCoords;
-    gl_Position = projection * view * world;
+    // Each matrix meets the vector alone: a product of two matrices, for every vertex, costs four
+    // matrix-vector products.
+    gl_Position = projection * (view * world);
 }

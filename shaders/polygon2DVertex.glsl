@@ -7,5 +7,5 @@ uniform mat4 view;
 uniform mat4 model;
 
 void main() {
-    gl_Position = projection * view * model * vec4(aPos, 0.0, 1.0);
+    gl_Position = projection * (view * (model * vec4(aPos, 0.0, 1.0)));
 }

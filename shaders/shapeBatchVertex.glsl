@@ -18,10 +18,10 @@ void main() {
     if (aLine > 0.5) {
         mat4 model = mat4(1.0);
         vec3 end = aPos.x < 0.5 ? instanceOrigin : instanceExtent;
-        gl_Position = projection * view * model * vec4(end, 1.0);
+        gl_Position = projection * (view * (model * vec4(end, 1.0)));
     } else {
         mat4 model = mat4(vec4(instanceExtent.x, 0.0, 0.0, 0.0), vec4(0.0, instanceExtent.y, 0.0, 0.0),
                           vec4(0.0, 0.0, instanceExtent.z, 0.0), vec4(instanceOrigin, 1.0));
-        gl_Position = projection * view * model * vec4(aPos, 1.0);
+        gl_Position = projection * (view * (model * vec4(aPos, 1.0)));
     }
 }
