@@ -87,6 +87,15 @@ is_park_match() { # the pale day sky above, the park's grass below (right of the
     awk -v r="$r" -v b="$b" -v fr="$fr" -v fg="$fg" -v fb="$fb" \
         'BEGIN { exit !(b > 0.8 && b > r && fg > fr + 0.15 && fg > fb + 0.15) }'
 }
+# Still in the match, wherever the knight has ridden to (the ground below can be the park's grass or
+# its paving): the pale day sky above and the minimap's dark box at the top right, beside its circle.
+is_match_still_on() {
+    shoot
+    read -r r g b <<<"$(mean_of 200x40+540+10)"
+    read -r mr mg mb <<<"$(mean_of 14x14+1053+18)"
+    awk -v r="$r" -v b="$b" -v mr="$mr" -v mg="$mg" -v mb="$mb" \
+        'BEGIN { exit !(b > 0.8 && b > r && mr < 0.3 && mg < 0.3 && mb < 0.3) }'
+}
 wait_for is_splash "splash" 30
 xdotool key space
 wait_for is_title "title screen" 90 # start-up loads everything: long on a loaded sanitizer build
@@ -163,7 +172,7 @@ select-screens)
     xdotool keydown w
     sleep 2
     xdotool keyup w
-    wait_for is_park_match "the park after riding" 10
+    wait_for is_match_still_on "the match after riding" 10
     leave_match_through_pause
     wait_for is_title "title screen after the match" 30
     key space

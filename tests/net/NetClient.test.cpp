@@ -38,8 +38,11 @@ NetSYS::Options fastOptions() {
     options.connectTimeoutMs = 600;
     options.answerTimeoutMs = 400;
     options.disconnectTimeoutMs = 400;
-    options.serverSilenceMs = 500;   // not answering at all
-    options.snapshotSilenceMs = 1000; // answering, but no usable snapshot
+    // The scripted server sends only what a test gives it, so between snapshots the client hears
+    // the transport's keep-alives alone, one every half second: the silence allowed must leave
+    // room for a few of them to come late on a loaded machine.
+    options.serverSilenceMs = 2000;   // not answering at all
+    options.snapshotSilenceMs = 4000; // answering, but no usable snapshot
     return options;
 }
 
@@ -106,7 +109,10 @@ protected:
         for (Packet& packet : first) server.send(std::move(packet));
         server.send(ScriptedServer::encode(snapshot));
         const std::uint8_t expected = marker;
-        return frameUntil([&] { return client.matchStarted() == expected; });
+        if (frameUntil([&] { return client.matchStarted() == expected; })) return true;
+        ADD_FAILURE() << "the snapshot was not applied within two seconds; connected " << client.connected()
+                      << (client.connectionLost() ? std::string{", the server was taken as lost: "} + client.lossReason() : std::string{});
+        return false;
     }
 
     DataServerToClient withOwn(float x = 0.0f, float y = 0.0f) {
@@ -625,8 +631,8 @@ TEST_F(NetClientTest, AServerThatVanishesIsNoticedAndLetGoOf) {
     ASSERT_TRUE(apply(withOwn()));
     server.vanish();
     const auto start = Clock::now();
-    EXPECT_TRUE(frameUntil([&] { return !client.connected(); }));
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(), 500 + 300)
+    EXPECT_TRUE(frameUntil([&] { return !client.connected(); }, std::chrono::milliseconds(fastOptions().snapshotSilenceMs)));
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(), fastOptions().serverSilenceMs + 300)
         << "a server that no longer answers at all is lost before the snapshot bound";
     EXPECT_TRUE(client.connectionLost());
     EXPECT_STREQ(client.lossReason(), "no answer at all");
@@ -650,11 +656,13 @@ TEST_F(NetClientTest, AServerThatEndsTheConnectionIsNoticedAtOnce) {
 TEST_F(NetClientTest, AServerThatSendsOnlyGarbageCountsAsGone) {
     ASSERT_EQ(join(), 1);
     const auto start = Clock::now();
-    EXPECT_TRUE(frameUntil([&] {
-        server.send(Packet{1, 2, 3});
-        return !client.connected();
-    }));
-    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(), 950)
+    EXPECT_TRUE(frameUntil(
+        [&] {
+            server.send(Packet{1, 2, 3});
+            return !client.connected();
+        },
+        std::chrono::milliseconds(fastOptions().snapshotSilenceMs + 2000)));
+    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(), fastOptions().snapshotSilenceMs - 50)
         << "a server that answers is given the snapshot bound";
     EXPECT_TRUE(client.connectionLost());
     EXPECT_STREQ(client.lossReason(), "no usable snapshot");
