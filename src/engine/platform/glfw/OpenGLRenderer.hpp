@@ -110,6 +110,8 @@ public:
     // Queues spheres, cubes and 3D lines until endShapeBatch draws them instanced (OpenGLShapeBatch).
     void beginShapeBatch() const override;
     void endShapeBatch() const override;
+    // Every mesh of a model with one model matrix; nothing when the model lies wholly outside the view.
+    void drawWholeModel(const vexil::ModelNew& shape, const glm::mat4& modelMatrix, const vexil::color& colour) const;
     // One lit mesh with a model matrix (16 floats, column-major); program null = chosen by the mesh's textures.
     void drawMeshWithTransform(const vexil::MeshResource& mesh, const float* modelMatrix, const vexil::color& colour,
                                const vexil::ShaderResource* program) const;

@@ -116,10 +116,7 @@ void OpenGLRenderer::drawModelEx(const vexil::ModelNew& shape, const vexil::vec3
     glm::mat4 m = glm::translate(glm::mat4{1.0f}, toGlm(position));
     m = glm::rotate(m, rotationAngle * p3d::modePi / 180.0f, toGlm(rotationAxis));
     m = glm::scale(m, toGlm(scale));
-    if (!shape.bounds.mayShow(projection * view * m, uploadedBones)) return;
-    // Skinned models draw every mesh with the bone matrices of the last updateAnimations.
-    const vexil::ShaderResource* program = shape.animations.empty() ? nullptr : animationShader;
-    for (const auto& mesh : shape.meshes) drawMeshWithTransform(*mesh, glm::value_ptr(m), colour, program);
+    drawWholeModel(shape, m, colour);
 }
 
 void OpenGLRenderer::drawModel(const Model3D_CMP& component, const TransformCMP& transform, float scale, const vexil::color& colour) const {
@@ -127,9 +124,15 @@ void OpenGLRenderer::drawModel(const Model3D_CMP& component, const TransformCMP&
     glm::mat4 m = glm::translate(glm::mat4{1.0f}, glm::vec3{transform.x, transform.y, transform.z});
     m = glm::rotate(m, component.rotation, glm::vec3{0.0f, 1.0f, 0.0f});
     m = glm::scale(m, glm::vec3{scale});
-    if (!component.model->bounds.mayShow(projection * view * m, uploadedBones)) return;
-    const vexil::ShaderResource* program = component.model->animations.empty() ? nullptr : animationShader;
-    for (const auto& mesh : component.model->meshes) drawMeshWithTransform(*mesh, glm::value_ptr(m), colour, program);
+    drawWholeModel(*component.model, m, colour);
+}
+
+// Skinned models draw every mesh with the bone matrices of the last updateAnimations, which also
+// bound where their vertices can land.
+void OpenGLRenderer::drawWholeModel(const vexil::ModelNew& shape, const glm::mat4& modelMatrix, const vexil::color& colour) const {
+    if (!shape.bounds.mayShow(projection * view * modelMatrix, uploadedBones)) return;
+    const vexil::ShaderResource* program = shape.animations.empty() ? nullptr : animationShader;
+    for (const auto& mesh : shape.meshes) drawMeshWithTransform(*mesh, glm::value_ptr(modelMatrix), colour, program);
 }
 
 void OpenGLRenderer::updateAnimations(vexil::Animator& animator, float speed) {
