@@ -17,8 +17,10 @@ cmake --build --preset asan -j "$jobs"
 cmake --preset release
 cmake --build --preset release -j "$jobs"
 
+# -noreset: the tests open and close windows side by side, and a server that resets when its last
+# client leaves closes the connection of a test that connects in that moment.
 if [ -z "${DISPLAY:-}" ]; then
-  xvfb-run -a -s "-screen 0 1280x720x24" scripts/run-tests.sh
+  xvfb-run -a -s "-screen 0 1280x720x24 -noreset" scripts/run-tests.sh
 else
   scripts/run-tests.sh
 fi

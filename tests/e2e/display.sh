@@ -9,11 +9,14 @@
 # The number is asked for explicitly (only then does Xvfb take the lock, atomically), starting at a
 # random point so concurrent scripts seldom collide; a lost number is simply the next one tried.
 # e2e_first_display, when set, is the first number tried instead (for the test of this helper).
+# -noreset: by default Xvfb resets itself whenever its last client leaves, and a client connecting
+# in that moment has its connection closed ("Failed to open display"). The scripts connect and
+# leave all the time (xdotool, import, one game after another), so the server must never reset.
 start_display() {
     local first=${e2e_first_display:-$((200 + RANDOM % 3000))} number
     for ((number = first; number < first + 200; number++)); do
         [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ] && continue
-        Xvfb ":$number" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
+        Xvfb ":$number" -screen 0 1280x720x24 -nolisten tcp -noreset >/dev/null 2>&1 &
         server_pid=$!
         if wait_for_own_display "$number"; then
             export DISPLAY=":$number"

@@ -3,7 +3,9 @@
 # - a neighbour's server that took a number without a lock file (Xvfb -displayfd does), and whose
 #   socket file is gone, is not taken for ours: the next number is used;
 # - scripts starting servers at the same moment from the same first number each get a display of
-#   their own, whose lock file names their own server.
+#   their own, whose lock file names their own server;
+# - clients connecting while others leave are all served (the server never resets itself when its
+#   last client goes, which closes the connection of one arriving in that moment).
 set -euo pipefail
 e2e_name=display-start
 # shellcheck source=common.sh
@@ -23,6 +25,8 @@ rm -f "/tmp/.X11-unix/X$neighbour" # as a neighbour's failed start on that numbe
 e2e_first_display=$neighbour start_display
 [ "$DISPLAY" != ":$neighbour" ] || fail "took the neighbour's display :$neighbour"
 [ "$(owner_of "${DISPLAY#:}")" = "$server_pid" ] || fail "the lock of $DISPLAY does not name our server"
+turned_away=$(python3 "$(dirname "$0")/x_connect_storm.py" "${DISPLAY#:}" 4 300)
+[ "$turned_away" -eq 0 ] || fail "$turned_away of 1200 connections coming and going were turned away"
 kill "$server_pid"
 server_pid=""
 
@@ -45,4 +49,4 @@ taken=$(cat "$work"/*/got | cut -d' ' -f1 | sort -u | wc -l)
 while read -r number pid owner; do
     [ "$owner" = "$pid" ] || fail "display :$number's lock names $owner, not the script's server $pid"
 done < <(cat "$work"/*/got)
-echo "a lockless neighbour's display was passed over; six concurrent starts got six displays of their own"
+echo "a lockless neighbour's display was passed over; 1200 connections coming and going were served; six concurrent starts got six displays of their own"
