@@ -79,6 +79,23 @@ TEST_F(SimpleSkin, SkinsTheStripTipAroundTheUpperJoint) {
     EXPECT_NEAR(posed.y, 0.5f, 1e-3f);
 }
 
+// The renderer uploads only these matrices, so every bone a vertex names must be among them.
+TEST_F(SimpleSkin, UsedMatricesCoverEveryBoneAVertexNames) {
+    const std::span<const glm::mat4> used = animator.usedBoneMatrices();
+    ASSERT_EQ(used.size(), 2u);
+    EXPECT_EQ(used.data(), animator.finalBoneMatrices.data());
+    int named = 0;
+    for (const auto& mesh : model.meshes)
+        for (const vexil::Vertex& vertex : mesh->vertices)
+            for (const std::int32_t id : vertex.boneIDs)
+                if (id >= 0) {
+                    EXPECT_LT(static_cast<std::size_t>(id), used.size());
+                    ++named;
+                }
+    EXPECT_GT(named, 0);
+    EXPECT_TRUE(Animator{}.usedBoneMatrices().empty()) << "without a clip there is nothing to upload";
+}
+
 TEST(Animator, StartsWithoutClipAndIgnoresUpdates) {
     Animator animator;
     EXPECT_TRUE(animator.playing);

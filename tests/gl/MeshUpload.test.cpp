@@ -1,11 +1,17 @@
 // The mesh upload against real OpenGL (Mesa under Xvfb): the vertex array describes the 64-byte
-// vertex exactly, bone ids as integers, and unloading deletes the objects.
+// vertex exactly, bone ids as integers, and unloading deletes the objects. Also the buffers
+// filled anew every frame, which larger contents reach in pieces.
 #include <gtest/gtest.h>
 
 #include <glad/gl.h>
 #include <GLFW/glfw3.h>
 
+#include <cstddef>
+#include <string>
+#include <vector>
+
 #include "platform/glfw/OpenGLGpuUploader.hpp"
+#include "platform/glfw/StreamedBuffer.hpp"
 #include "Graphics/Vertex.hpp"
 
 namespace {
@@ -74,6 +80,28 @@ TEST_F(MeshUploadOnGL, MeshUploadDescribesTheVertexLayout) {
     EXPECT_EQ(glIsVertexArray(buffers.vertexArray), GL_FALSE);
     EXPECT_EQ(glIsBuffer(buffers.vertexBuffer), GL_FALSE);
     EXPECT_EQ(glIsBuffer(buffers.indexBuffer), GL_FALSE);
+}
+
+// Sizes around the piece size and a frame's worth of batched shapes: the store ends up holding
+// exactly the bytes given, and a smaller content after a larger one shrinks it again.
+TEST_F(MeshUploadOnGL, StreamedBufferHoldsExactlyTheLastContent) {
+    GLuint buffer = 0;
+    glGenBuffers(1, &buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    for (const std::size_t size : {std::size_t{1}, std::size_t{4095}, std::size_t{4096}, std::size_t{4097}, std::size_t{8192},
+                                   std::size_t{40 * 1000 + 3}, std::size_t{100}}) {
+        SCOPED_TRACE("size " + std::to_string(size));
+        std::vector<unsigned char> content(size);
+        for (std::size_t i = 0; i < size; ++i) content[i] = static_cast<unsigned char>((i * 7 + size) % 251);
+        vexil::replaceStreamedBuffer(GL_ARRAY_BUFFER, content.data(), content.size());
+        GLint64 stored = 0;
+        glGetBufferParameteri64v(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &stored);
+        ASSERT_EQ(stored, static_cast<GLint64>(size));
+        std::vector<unsigned char> back(size);
+        glGetBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(size), back.data());
+        EXPECT_EQ(back, content);
+    }
+    glDeleteBuffers(1, &buffer);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "Graphics/Animator.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Check.hpp"
@@ -20,6 +21,12 @@ void Animator::updateAnimation(float dt) {
         wrapped += duration;
     currentTime = std::isfinite(wrapped) ? wrapped : 0.0f;
     calculateBoneTransform(&currentAnimation->rootNode, glm::mat4{1.0f});
+}
+
+std::span<const glm::mat4> Animator::usedBoneMatrices() const {
+    if (currentAnimation == nullptr) return {};
+    const std::size_t used = std::min(currentAnimation->getBoneIDMap().size(), finalBoneMatrices.size());
+    return {finalBoneMatrices.data(), used};
 }
 
 void Animator::playAnimation(Animation* animation) {

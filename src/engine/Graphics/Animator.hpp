@@ -5,8 +5,9 @@
 //
 // How the 3D pass drives it: pick a clip with ModelNew::getAnimation(name) and playAnimation()
 // (same clip: nothing; another clip: restart at time 0), then per frame updateAnimation(dt)
-// (the renderer's updateAnimations does this) and upload finalBoneMatrices[0..MAX_BONES).
+// (the renderer's updateAnimations does this) and upload usedBoneMatrices().
 
+#include <span>
 #include <vector>
 
 #include <glm/mat4x4.hpp>
@@ -36,6 +37,9 @@ public:
     int currentFrame() const;
 
     const std::vector<glm::mat4>& getFinalBoneMatrices() const { return finalBoneMatrices; }
+    // The matrices of the clip's bones (ids 0 to the size of its bone map): every id a vertex of
+    // the model can name. Empty without a clip. The rest of the MAX_BONES are never read.
+    std::span<const glm::mat4> usedBoneMatrices() const;
     Animation* getCurrentAnimation() const { return currentAnimation; }
     bool hasClip() const { return currentAnimation != nullptr; }
 

@@ -314,7 +314,7 @@ const OpenGLRenderer::ProgramUniforms& OpenGLRenderer::uniformsOf(std::uint32_t 
                                                   at("light.position"), at("light.ambient"), at("light.diffuse"), at("light.specular"),
                                                   at("material.shininess"), at("material.diffuse"), at("material.specular"),
                                                   at("material.hasTexture"), at("material.diffuseColor"), at("material.ambientColor"),
-                                                  at("material.specularColor"), at("texture1")});
+                                                  at("material.specularColor"), at("texture1"), at("finalBonesMatrices[0]")});
 }
 
 void OpenGLRenderer::setColor(std::int32_t location, const vexil::color& c) {

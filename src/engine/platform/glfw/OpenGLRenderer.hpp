@@ -145,6 +145,7 @@ public:
         std::int32_t shininess{-1}, diffuseSampler{-1}, specularSampler{-1}, hasTexture{-1};
         std::int32_t diffuseColour{-1}, ambientColour{-1}, specularColour{-1};
         std::int32_t image{-1}; // the 2D image program's sampler
+        std::int32_t bones{-1}; // the skinning program's first bone matrix (the array's elements follow it)
     };
     const ProgramUniforms& uniformsOf(std::uint32_t program) const;
     // The GL program name of a cached program, 0 for null.

@@ -137,12 +137,14 @@ void OpenGLRenderer::drawWholeModel(const vexil::ModelNew& shape, const glm::mat
 
 void OpenGLRenderer::updateAnimations(vexil::Animator& animator, float speed) {
     animator.updateAnimation(static_cast<float>(pacer.frameTime()) * speed);
-    const auto& matrices = animator.getFinalBoneMatrices();
+    // Only the clip's own bones: the whole array (8 KiB) is more than Mesa's threaded GL queues,
+    // so uploading it made the game thread wait for the GL thread at every skinned model.
+    const std::span<const glm::mat4> matrices = animator.usedBoneMatrices();
     if (matrices.empty()) return; // no clip yet: draws keep the previous upload
     uploadedBones.assign(matrices.begin(), matrices.end());
     glUseProgram(animationProgram);
     // The array's elements are consecutive locations: one call uploads them all.
-    glUniformMatrix4fv(glGetUniformLocation(animationProgram, "finalBonesMatrices[0]"), static_cast<GLsizei>(matrices.size()), GL_FALSE,
+    glUniformMatrix4fv(uniformsOf(animationProgram).bones, static_cast<GLsizei>(matrices.size()), GL_FALSE,
                        glm::value_ptr(matrices.front()));
 }
 

@@ -4,6 +4,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/glfw/OpenGLRenderer.hpp"
+#include "platform/glfw/StreamedBuffer.hpp"
 #include "Graphics/Primitives2D.hpp"
 
 #include "types/Texture.hpp"
@@ -26,7 +27,7 @@ void OpenGLRenderer::drawPrimitive(std::uint32_t vao, std::uint32_t vbo, const s
                                    int count) const {
     glBindVertexArray(vao);
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(floats.size() * sizeof(float)), floats.data(), GL_DYNAMIC_DRAW);
+    vexil::replaceStreamedBuffer(GL_ARRAY_BUFFER, floats.data(), floats.size() * sizeof(float));
     glDrawArrays(mode, 0, count);
     glBindVertexArray(0);
 }
@@ -91,15 +92,12 @@ void OpenGLRenderer::drawRing(int centerX, int centerY, float innerRadius, float
 
 void OpenGLRenderer::drawTextureId(std::uint32_t textureId, int width, int height, const vexil::vec2D<float>& position, float scale,
                                    const vexil::color& tint) const {
+    // No window yet. An open window's image program is known to link (a broken one stops the game),
+    // so nothing is asked back from GL here: a query waits for every command queued before it.
+    if (texture2DProgram == 0) return;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glUseProgram(texture2DProgram);
-    GLint current = 0;
-    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
-    if (texture2DProgram == 0 || static_cast<std::uint32_t>(current) != texture2DProgram) { // the image program is unusable
-        restoreDrawState();
-        return;
-    }
     // Images use a local projection: the shared current matrices stay as they were.
     const glm::mat4 localProjection = pixelProjection();
     const glm::mat4 identity{1.0f};

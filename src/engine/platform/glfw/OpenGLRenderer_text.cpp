@@ -11,6 +11,7 @@
 #include "Check.hpp"
 #include "EngineContent.hpp"
 #include "platform/glfw/OpenGLRenderer.hpp"
+#include "platform/glfw/StreamedBuffer.hpp"
 #include "Graphics/GlyphSheet.hpp"
 #include "Graphics/Utf8.hpp"
 
@@ -174,7 +175,7 @@ void OpenGLRenderer::drawText(std::string_view text, int x, int y, int fontSize,
     glBindTexture(GL_TEXTURE_2D, sheetTexture);
     glBindVertexArray(textVAO);
     glBindBuffer(GL_ARRAY_BUFFER, textVBO);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(), GL_STREAM_DRAW);
+    vexil::replaceStreamedBuffer(GL_ARRAY_BUFFER, vertices.data(), vertices.size() * sizeof(float));
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size() / 4));
     glBindTexture(GL_TEXTURE_2D, 0);
     restoreDrawState();

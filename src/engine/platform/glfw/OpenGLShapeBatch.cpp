@@ -10,6 +10,7 @@
 
 #include "Graphics/MeshResource.hpp"
 #include "Graphics/ShaderResource.hpp"
+#include "platform/glfw/StreamedBuffer.hpp"
 #include "Graphics/Vertex.hpp"
 
 namespace vexil {
@@ -163,7 +164,7 @@ void OpenGLShapeBatch::flush(const Target& target) {
 
     // The one upload of the frame's instances.
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ordered_.size() * sizeof(Instance)), ordered_.data(), GL_STREAM_DRAW);
+    replaceStreamedBuffer(GL_ARRAY_BUFFER, ordered_.data(), ordered_.size() * sizeof(Instance));
 
     const bool baseInstance = GLAD_GL_VERSION_4_2 != 0;
     const ShaderResource* current = nullptr;
