@@ -455,7 +455,14 @@ TEST_F(Render3DTest, PlainModelsDrawTwiceWhilePlayingAndItemsOnceUntilCollected)
     barrelModelCmp.model = barrelModel.get();
     barrelModelCmp.animator.playAnimation(barrelModel->getAnimation("Spin"));
 
+    // Scenery without clips (the arena, the sky): its animator plays nothing.
+    const std::unique_ptr<vexil::ModelNew> arenaModel = makeModel({});
+    Entity& arena = em->createEntity();
+    em->addComponent<TransformCMP>(arena);
+    em->addComponent<Model3D_CMP>(arena).model = arenaModel.get();
+
     frames(10);
+    EXPECT_EQ(renderer.drawsOf(*arenaModel).size(), 1u) << "a model without a clip never moves: drawn once";
     EXPECT_EQ(renderer.drawsOf(*propModel).size(), 2u);
     EXPECT_EQ(renderer.drawsOf(*propModel)[0].position, (vec3{4.0f, 6.0f, 5.0f}));
     EXPECT_NEAR(propModelCmp.animator.currentTime, 15.0f, 1e-3f) << "1.5 x frame time per frame";

@@ -298,10 +298,11 @@ void Render3D_SYS::redrawPlainModels(vexil::EntityManager& em) const {
         if (entity.hasComponent<KnightCMP>() || entity.hasComponent<ItemCMP>() || entity.hasComponent<MountCMP>()) return;
         if (model.model == nullptr) return;
         // Only a playing clip moves on (half a frame more: such clips run at 1.5 x) and is drawn
-        // in its new pose. A model that stands still would land on its own depth from the first
-        // pass, where the depth test (less) keeps every pixel as it is: drawing it again changed
-        // nothing on screen and cost a whole arena's triangles on a software renderer.
-        if (!model.animator.playing) return;
+        // in its new pose. A model that stands still (stopped, or with no clip at all, as the
+        // arena and the sky) would land on its own depth from the first pass, where the depth
+        // test (less) keeps every pixel as it is: drawing it again changed nothing on screen and
+        // cost a whole arena's triangles on a software renderer.
+        if (!model.animator.playing || !model.animator.hasClip()) return;
         advanceAndDraw(model, renderPosition(transform), 0.5f);
     });
 }
