@@ -94,6 +94,10 @@ TEST_F(SimpleSkin, UsedMatricesCoverEveryBoneAVertexNames) {
                 }
     EXPECT_GT(named, 0);
     EXPECT_TRUE(Animator{}.usedBoneMatrices().empty()) << "without a clip there is nothing to upload";
+
+    // A clip assembled in code with a gap in its ids: the upload reaches its highest id.
+    Animation gapped{"Gap", 10.0, 25.0, {}, node("root"), {{"root", vexil::BoneInfo{3, IDENTITY}}}};
+    EXPECT_EQ(Animator{&gapped}.usedBoneMatrices().size(), 4u);
 }
 
 TEST(Animator, StartsWithoutClipAndIgnoresUpdates) {

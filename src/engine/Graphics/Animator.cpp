@@ -25,8 +25,11 @@ void Animator::updateAnimation(float dt) {
 
 std::span<const glm::mat4> Animator::usedBoneMatrices() const {
     if (currentAnimation == nullptr) return {};
-    const std::size_t used = std::min(currentAnimation->getBoneIDMap().size(), finalBoneMatrices.size());
-    return {finalBoneMatrices.data(), used};
+    // Up to the highest id, not the map's size: a clip assembled in code may leave gaps.
+    std::size_t used = 0;
+    for (const auto& [boneName, info] : currentAnimation->getBoneIDMap())
+        if (info.id >= 0) used = std::max(used, static_cast<std::size_t>(info.id) + 1);
+    return {finalBoneMatrices.data(), std::min(used, finalBoneMatrices.size())};
 }
 
 void Animator::playAnimation(Animation* animation) {

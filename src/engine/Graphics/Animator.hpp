@@ -37,8 +37,8 @@ public:
     int currentFrame() const;
 
     const std::vector<glm::mat4>& getFinalBoneMatrices() const { return finalBoneMatrices; }
-    // The matrices of the clip's bones (ids 0 to the size of its bone map): every id a vertex of
-    // the model can name. Empty without a clip. The rest of the MAX_BONES are never read.
+    // The matrices of the clip's bones (ids 0 to the highest in its bone map): every id a vertex
+    // of the model can name. Empty without a clip. The rest of the MAX_BONES are never read.
     std::span<const glm::mat4> usedBoneMatrices() const;
     Animation* getCurrentAnimation() const { return currentAnimation; }
     bool hasClip() const { return currentAnimation != nullptr; }
