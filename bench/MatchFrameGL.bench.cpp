@@ -68,7 +68,7 @@ void MatchFrameOnOpenGL(benchmark::State& state) {
         renderer.beginMode3D(match.getCamera());
         match.draw();
         renderer.endMode3D();
-        match.drawHUD();
+        match.drawHUD(HudDetail::Full);
         drawWall.push_back(since(start));
         start = std::chrono::steady_clock::now();
         renderer.endDrawing(); // swap, events, pacing

@@ -8,19 +8,27 @@
 //     drawHUD. Needs a display: run under xvfb-run -a -s "-screen 0 1280x720x24". With Mesa's
 //     software renderer every draw call's rasterisation runs on the calling thread unless
 //     mesa_glthread=true is set, so hud_cpu_ms holds that software GPU work as well.
+//   OverlayOverBusyHudGL/<overlay>: a frame of the pause, the death screen or the settings over
+//     that busy match: the part of the display that shows under the overlay, then the overlay's
+//     update and drawing, the game thread's CPU time (the match's 3D view is not drawn).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
+#include "Audio/SilentSoundEngine.hpp"
 #include "BenchRunDirectory.hpp"
 #include "GameContent.hpp"
 #include "GlBenchWindow.hpp"
 #include "HeadlessServices.hpp"
 #include "platform/glfw/OpenGLRenderer.hpp"
+#include "SceneRegistry.hpp"
 #include "hud/MatchHud.hpp"
+#include "net/server/NoKeyboard.hpp"
+#include "scenes/SettingsScene.hpp"
 #include "support/HudWorld.hpp"
 #include "systems/AIConfigFile.hpp"
 
@@ -115,5 +123,47 @@ void HudBusyFrameGL(benchmark::State& state) {
     state.counters["hud_cpu_p99_ms"] = samples[samples.size() * 99 / 100];
 }
 BENCHMARK(HudBusyFrameGL)->Iterations(600)->Unit(benchmark::kMillisecond);
+
+void OverlayOverBusyHudGL(benchmark::State& state, SceneType overlayType) {
+    if (!glBench::haveDisplay()) {
+        state.SkipWithError("no display: run under xvfb-run");
+        return;
+    }
+    OpenGLRenderer& renderer = glBench::window();
+    levelInMemory();
+    renderer.setTargetFPS(1.0e6f); // pacing off: measure the frame, not the sleep
+    SilentSoundEngine sound;
+    vexil::ScopedService<ISoundEngine> soundSeam{sound};
+    NoKeyboard keyboard;
+    vexil::ScopedService<IInputManager> keyboardSeam{keyboard};
+    HudWorld world;
+    world.makeBusy();
+    MatchHud hud;
+    hud.loadTextures();
+    SettingsScene::previousScene = SceneType::PAUSE; // the settings as the pause opens them
+    const std::unique_ptr<Scene> overlay = SceneRegistry::find(overlayType)->build();
+    overlay->enter();
+    world.state.detail = overlay->hudUnder();
+
+    std::vector<double> samples;
+    for (auto _ : state) {
+        renderer.beginDrawing();
+        renderer.clearBackground({90, 130, 170, 255});
+        const double start = threadCpuMilliseconds();
+        hud.drawHUD(world.store(), world.state);
+        overlay->update();
+        overlay->draw();
+        samples.push_back(threadCpuMilliseconds() - start);
+        renderer.endDrawing();
+    }
+    overlay->teardown();
+    SettingsScene::previousScene = SceneType::MAIN_MENU;
+    std::sort(samples.begin(), samples.end());
+    state.counters["cpu_median_ms"] = samples[samples.size() / 2];
+    state.counters["cpu_p99_ms"] = samples[samples.size() * 99 / 100];
+}
+BENCHMARK_CAPTURE(OverlayOverBusyHudGL, Pause, SceneType::PAUSE)->Iterations(400)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OverlayOverBusyHudGL, DeathScreen, SceneType::DEAD)->Iterations(400)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OverlayOverBusyHudGL, SettingsFromThePause, SceneType::SETTINGS)->Iterations(400)->Unit(benchmark::kMillisecond);
 
 } // namespace

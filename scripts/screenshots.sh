@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The README's screenshots, taken from the real game on an X server of its own and driven with
 # xdotool: the title screen, the main menu, the game select, the level select, the shop, an
-# offline match with its HUD, and the
+# offline match with its HUD, the death screen of a match in which the player does nothing (the
+# computer knights ride it down), and the
 # victory screen of a match the developer start opens without computer knights (so the player is
 # the last knight standing as soon as the countdown ends). Each is saved as a PNG of half the
 # screen's size into the output directory.
@@ -79,6 +80,14 @@ xdotool keydown w
 sleep 2
 xdotool keyup w
 shoot && keep match
+stop_game
+
+# The death screen: five computer knights against a player who does nothing.
+start_game 1 5
+wait_for is_match "match" 90
+wait_for is_dead "death screen" 600
+sleep 1
+shoot && keep death
 stop_game
 
 # The victory screen: the same arena without computer knights ends in the player's victory.

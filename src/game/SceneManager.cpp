@@ -129,25 +129,25 @@ void SceneManager::draw() const {
     renderer.beginDrawing();
     renderer.clearBackground(vexil::Black);
     if (isOverlay(currentSceneType_) && pausedMatch_ != nullptr)
-        drawMatch(*pausedMatch_);
+        drawMatch(*pausedMatch_, currentScene_ ? currentScene_->hudUnder() : HudDetail::Panels);
     if (currentScene_) {
         if (currentScene_->is3DScene()) {
             const auto* match = dynamic_cast<const IMatchScene*>(currentScene_.get());
             VEXIL_CHECK(match != nullptr, "scene " + std::string{sceneTypeName(currentSceneType_)} +
                                               " reports 3D drawing but is not a match scene");
-            drawMatch(*match);
+            drawMatch(*match, HudDetail::Full);
         } else
             currentScene_->draw();
     }
     renderer.endDrawing();
 }
 
-void SceneManager::drawMatch(const IMatchScene& match) {
+void SceneManager::drawMatch(const IMatchScene& match, HudDetail hud) {
     const IRenderer& renderer = IRenderer::instance();
     renderer.beginMode3D(match.getCamera());
     match.draw();
     renderer.endMode3D();
-    match.drawHUD();
+    match.drawHUD(hud);
 }
 
 void SceneManager::cleanup() {

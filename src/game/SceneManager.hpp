@@ -22,7 +22,8 @@ class IMatchScene;
 //    its match, back to the scene on top of the pile, push an overlay, or replace. A replace
 //    builds the new scene after the old one's onExit and before the old one is destroyed.
 //  - draw: a match under an overlay is drawn (3D view, then HUD) before the overlay, so pause,
-//    settings, death and victory screens sit over the live picture.
+//    settings, death and victory screens sit over the live picture; the overlay says how much of
+//    the HUD shows under it (the marks over the world never do: they would cross its text).
 // A change to a type without a factory is refused with one log line; the current scene stays.
 class SceneManager {
 public:
@@ -61,7 +62,7 @@ public:
 
 private:
     void registerScenes();
-    static void drawMatch(const IMatchScene& match); // 3D view through its camera, then its HUD
+    static void drawMatch(const IMatchScene& match, HudDetail hud); // 3D view through its camera, then its HUD
     bool refuseUnbuildable(SceneType type);
     void notifySceneChange(SceneType type) const;
     void returnFromDeathScreen();

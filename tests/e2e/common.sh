@@ -92,15 +92,22 @@ is_victory() { # "GANASTE" in yellow above the winner's name
 yellow_share() { # share of the last screenshot's region $1 in the menus' highlight yellow
     convert "$work/screen.png" -crop "$1" +repage -fx '(r > 0.9 && g > 0.85 && b < 0.3) ? 1 : 0' -format '%[fx:mean]' info:
 }
-is_paused() { # the pause's red "PAUSA" over the darkened match
-    shoot
+overlay_title_red() { # the red title ("PAUSA", "Moriste") at the top of an overlay's panel
     local red
-    red=$(convert "$work/screen.png" -crop 300x90+490+150 +repage \
+    red=$(convert "$work/screen.png" -crop 300x90+490+210 +repage \
         -fx '(r > 0.7 && g < 0.35 && b < 0.4) ? 1 : 0' -format '%[fx:mean]' info:)
     awk -v red="$red" 'BEGIN { exit !(red > 0.1) }'
 }
+is_paused() { shoot && overlay_title_red; } # "PAUSA" over the darkened match
+is_dead() { # "Moriste" on its dark panel over the match, whose pale sky still shows above it (the pause darkens it)
+    shoot && overlay_title_red || return 1
+    read -r r g b <<<"$(mean_of 200x40+540+10)"
+    read -r pr pg pb <<<"$(mean_of 20x250+328+220)" # the panel's left margin, beside its text
+    awk -v r="$r" -v b="$b" -v pr="$pr" -v pg="$pg" -v pb="$pb" \
+        'BEGIN { exit !(b > 0.6 && b > r && pr + pg + pb < 0.6) }'
+}
 pause_choice_is() { # the pause with option $1 (0 "Continuar", 1 "Configuración", 2 "Pantalla de Título") in yellow
-    local rows=(322 392 478)
+    local rows=(342 412 478)
     is_paused && awk -v y="$(yellow_share "500x50+390+${rows[$1]}")" 'BEGIN { exit !(y > 0.05) }'
 }
 is_pause_on_settings() { pause_choice_is 1; }

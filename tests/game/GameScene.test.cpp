@@ -630,7 +630,7 @@ TEST_F(MatchTest, AnOnlineMatchWhoseServerIsLostSaysSoAndThenLeavesForTheTitle) 
         EXPECT_FALSE(match.shouldChangeScene()) << "the player is told before the title comes";
         const int updates = net.updates;
         services.renderer.clear();
-        match.drawHUD();
+        match.drawHUD(HudDetail::Full);
         EXPECT_TRUE(services.renderer.drewText(GameScene::serverLostText));
         if (c.pressEnter) {
             services.input.tap(KEY_ENTER);

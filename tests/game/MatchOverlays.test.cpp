@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "AudioConfig.hpp"
 #include "SceneManager.hpp"
@@ -89,32 +90,48 @@ TEST_F(OverlayTest, PauseEscapeWinsOverEnterAndTheMouseDoesNothing) {
     EXPECT_FALSE(other.shouldChangeScene());
 }
 
-TEST_F(OverlayTest, PauseDrawsItsVeilTitleAndCentredOptionsAtAnyWidth) {
-    for (int width : {1280, 1920}) {
+TEST_F(OverlayTest, PauseDrawsItsVeilPanelTitleAndCentredOptionsScaledWithTheScreen) {
+    for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{1920, 1080}, std::pair{1024, 768}}) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
         services.renderer.screenWidth = width;
+        services.renderer.screenHeight = height;
+        const float s = static_cast<float>(height) / 720.0f;
+        const auto px = [s](float authored) { return static_cast<float>(static_cast<int>(authored * s)); };
         PauseScene pause;
         pause.enter();
         frame(pause);
-        const auto veil = services.renderer.callsOf("drawRectangle");
-        ASSERT_EQ(veil.size(), 1u);
-        EXPECT_EQ(veil[0].numbers[2], static_cast<float>(width));
-        EXPECT_EQ(veil[0].colour, (vexil::color{0, 0, 0, 200}));
+        const auto shapes = services.renderer.callsOf("drawRectangle");
+        ASSERT_GE(shapes.size(), 2u);
+        EXPECT_EQ(shapes[0].numbers, (std::vector<float>{0, 0, static_cast<float>(width), static_cast<float>(height)})) << "the veil";
+        EXPECT_LT(shapes[0].colour.a, 255) << "the frozen match shows through, dimmed";
+        const RecordedCall& panel = shapes[1];
+        EXPECT_EQ(panel.numbers[1], px(OverlayMenuScene::PANEL_TOP));
+        EXPECT_EQ(panel.numbers[2], px(OverlayMenuScene::PANEL_WIDTH));
+        EXPECT_EQ(panel.numbers[0], static_cast<float>((width - static_cast<int>(panel.numbers[2])) / 2)) << "centred";
+
         const auto texts = services.renderer.callsOf("drawText");
         ASSERT_EQ(texts.size(), 1u + 3u + 2u);
         EXPECT_EQ(texts[0].text, "PAUSA");
-        EXPECT_EQ(texts[0].numbers[0], static_cast<float>((width - services.renderer.measureText("PAUSA", 80)) / 2))
+        EXPECT_EQ(texts[0].numbers[2], px(80));
+        EXPECT_EQ(texts[0].numbers[0], static_cast<float>((width - services.renderer.measureText("PAUSA", static_cast<int>(px(80)))) / 2))
             << "the title is centred like the options";
         EXPECT_EQ(texts[1].text, "Continuar");
         EXPECT_EQ(texts[1].colour, vexil::Yellow);
-        EXPECT_EQ(texts[1].numbers[2], 50.0f);
-        const int continuarWidth = services.renderer.measureText("Continuar", 50);
+        EXPECT_EQ(texts[1].numbers[2], px(50));
+        const int continuarWidth = services.renderer.measureText("Continuar", static_cast<int>(px(50)));
         EXPECT_EQ(texts[1].numbers[0], static_cast<float>((width - continuarWidth) / 2));
+        EXPECT_EQ(texts[1].numbers[1], px(PauseScene::options[0].y));
         EXPECT_EQ(texts[2].text, ">");
-        EXPECT_EQ(texts[2].numbers[0], texts[1].numbers[0] - 60.0f);
-        EXPECT_EQ(texts[3].numbers[0], texts[1].numbers[0] + static_cast<float>(continuarWidth) + 30.0f);
+        EXPECT_EQ(texts[2].numbers[0], texts[1].numbers[0] - px(60));
+        EXPECT_EQ(texts[3].numbers[0], texts[1].numbers[0] + static_cast<float>(continuarWidth) + px(30));
         EXPECT_EQ(texts[4].text, "Configuración");
         EXPECT_EQ(texts[4].colour, vexil::White);
-        EXPECT_EQ(texts[4].numbers[1], 380.0f);
+        EXPECT_EQ(texts[4].numbers[1], px(PauseScene::options[1].y));
+        EXPECT_EQ(texts[4].numbers[2], px(40));
+        for (const RecordedCall& text : texts) {
+            EXPECT_GE(text.numbers[1], panel.numbers[1]) << text.text << " lies on the panel";
+            EXPECT_LE(text.numbers[1] + text.numbers[2] * 1.2f, panel.numbers[1] + panel.numbers[3]) << text.text << " lies on the panel";
+        }
     }
 }
 
@@ -190,7 +207,7 @@ TEST_F(DeathScreenTest, DropsFallAndComeBackAboveTheTopAndAZeroSizedScreenIsSafe
     for (const BloodDrop& drop : dead.getDrops())
         EXPECT_EQ(drop.y, -drop.length);
     frame(dead);
-    EXPECT_EQ(services.renderer.count("drawRectangle"), DeadScene::DROP_COUNT + 1);
+    EXPECT_EQ(services.renderer.count("drawRectangle"), DeadScene::DROP_COUNT + 3) << "the drops, then the panel and its two edges";
 
     services.renderer.screenWidth = 0;
     services.renderer.screenHeight = 0;
@@ -230,12 +247,16 @@ TEST_F(OverlayFlow, PauseSettingsBackAndResumeKeepTheSameFrozenMatch) {
     frame();
     ASSERT_EQ(manager.getCurrentSceneType(), SceneType::PAUSE);
     EXPECT_EQ(manager.getPausedMatch(), running);
+    EXPECT_TRUE(logged("GAME#1 drawHUD panels")) << "under the pause only the display's panels at the edges";
     log.clear();
 
     tap(KEY_DOWN);
     tap(KEY_ENTER); // "Configuración"
     ASSERT_EQ(manager.getCurrentSceneType(), SceneType::SETTINGS);
+    log.clear();
     frame();
+    EXPECT_TRUE(logged("GAME#1 drawHUD none")) << "the settings' rows cover the screen: no display under them";
+    EXPECT_FALSE(logged("GAME#1 drawHUD panels"));
     EXPECT_TRUE(services.renderer.drewText("AJUSTES"));
     EXPECT_FALSE(services.renderer.drewText("Dificultad IA")) << "no difficulty from inside a match";
     tap(KEY_ESCAPE);
@@ -248,7 +269,8 @@ TEST_F(OverlayFlow, PauseSettingsBackAndResumeKeepTheSameFrozenMatch) {
     EXPECT_EQ(manager.getCurrentSceneType(), SceneType::GAME);
     EXPECT_EQ(&match(), running);
     EXPECT_FALSE(logged("GAME#1 update")) << "frozen under the pause and the settings";
-    EXPECT_TRUE(logged("GAME#1 drawHUD")) << "drawn under them";
+    EXPECT_TRUE(logged("GAME#1 drawHUD panels")) << "drawn under the pause";
+    EXPECT_TRUE(logged("GAME#1 drawHUD")) << "and whole again once resumed";
     EXPECT_TRUE(logged("GAME#1 enter"));
     EXPECT_FALSE(services.renderer.cursorVisible()) << "the resumed match has its pointer captured";
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -87,11 +88,17 @@ TEST_F(TutorialTest, OnlyLinesOnScreenAreDrawnClippedAboveTheFooterBand) {
         // The lines are clipped to the screen above the band (scissor boxes count from the bottom).
         const auto clip = services.renderer.callsOf("beginScissorMode");
         ASSERT_EQ(clip.size(), 1u);
-        EXPECT_EQ(clip[0].numbers, (std::vector<float>{0, 40, static_cast<float>(height * 16 / 9), static_cast<float>(height - 40)}));
+        const int band = height * 40 / 720; // the band scales with the screen like the text
+        EXPECT_EQ(clip[0].numbers,
+                  (std::vector<float>{0, static_cast<float>(band), static_cast<float>(height * 16 / 9), static_cast<float>(height - band)}));
         const auto texts = services.renderer.callsOf("drawText");
         ASSERT_EQ(texts.back().text, TutorialScene::footer) << "the hint comes last, after the clip ends";
+        EXPECT_EQ(texts.back().numbers[2], static_cast<float>(height * 20 / 720));
         EXPECT_EQ(services.renderer.count("endScissorMode"), 1);
-        EXPECT_GE(texts.back().numbers[1], static_cast<float>(height - 40)) << "inside the band";
+        EXPECT_GE(texts.back().numbers[1], static_cast<float>(height - band)) << "inside the band";
+        const auto controls = std::find_if(texts.begin(), texts.end(), [](const RecordedCall& call) { return call.text == "CONTROLES"; });
+        ASSERT_NE(controls, texts.end());
+        EXPECT_EQ(controls->numbers[2], static_cast<float>(height * 50 / 720)) << "a heading's size follows the screen";
     }
 }
 

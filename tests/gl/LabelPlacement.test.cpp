@@ -1,6 +1,9 @@
 // Every screen's labels where the player can read them, at 1280 x 720 and 1920 x 1080: each
 // label's ink (drawn by the real renderer and read back) lies on the screen, inside the box, band,
-// button or badge it is written on, under nothing drawn after it, and clear of every other label.
+// button or badge it is written on, under nothing drawn after it but a veil that dims the whole
+// screen, and clear of every other label. The overlays over a running match are drawn through the
+// scene manager over a busy heads-up display: their labels also lie on a backing of their own
+// through which little of the arena shows, and clear of every label the display drew in that frame.
 //
 // A screen is drawn once through the recording renderer (with the real font's widths), which
 // gives every label, rectangle, badge and image in drawing order at the screen's size; each
@@ -19,10 +22,14 @@
 #include <glad/gl.h>
 
 #include "PlayerIdentity.hpp"
+#include "SceneManager.hpp"
 #include "SceneRegistry.hpp"
 #include "hud/HudAnimation.hpp"
 #include "hud/MatchHud.hpp"
+#include "Graphics/ResourceManager.hpp"
 #include "scenes/GameSelectScene.hpp"
+#include "scenes/IMatchScene.hpp"
+#include "scenes/ShopScene.hpp"
 #include "scenes/VictoryScene.hpp"
 #include "support/GlTestWindow.hpp"
 #include "support/FrontEndGlobals.hpp"
@@ -105,12 +112,13 @@ struct Drawing {
         int order;
         bool fill; // a rectangle or disc a label may be written on
         std::string what;
+        int alpha{255}; // of a fill's colour
     };
     std::vector<Label> labels;
     std::vector<Shape> shapes;
 };
 
-Drawing collect(const std::vector<RecordedCall>& calls, int screenHeight, InkMeter& meter) {
+Drawing collect(const std::vector<RecordedCall>& calls, int screenWidth, int screenHeight, InkMeter& meter) {
     Drawing drawing;
     std::optional<Box> clip;
     for (std::size_t order = 0; order < calls.size(); ++order) {
@@ -131,10 +139,13 @@ Drawing collect(const std::vector<RecordedCall>& calls, int screenHeight, InkMet
             if (!ink.empty())
                 drawing.labels.push_back({call.text, n(0), n(1), n(2), ink, at});
         } else if (call.op == "drawRectangle") {
-            drawing.shapes.push_back({{n(0), n(1), n(0) + n(2), n(1) + n(3)}, at, true, "rectangle"});
+            const Box box{n(0), n(1), n(0) + n(2), n(1) + n(3)};
+            // A see-through rectangle over the whole screen dims what lies under it, hiding nothing.
+            const bool veil = box.contains({0, 0, screenWidth, screenHeight}) && call.colour.a < 255;
+            drawing.shapes.push_back({box, at, true, veil ? "veil" : "rectangle", call.colour.a});
         } else if (call.op == "drawCircle") {
             const int radius = static_cast<int>(call.numbers[2]);
-            drawing.shapes.push_back({{n(0) - radius, n(1) - radius, n(0) + radius, n(1) + radius}, at, true, "disc"});
+            drawing.shapes.push_back({{n(0) - radius, n(1) - radius, n(0) + radius, n(1) + radius}, at, true, "disc", call.colour.a});
         } else if (call.op == "drawTextureEx") {
             const auto* image = static_cast<const vexil::texture*>(call.resource);
             const float scale = call.numbers[3];
@@ -190,10 +201,11 @@ std::vector<std::string> faultsOf(const Drawing& drawing, int width, int height)
         if (box != nullptr && !box->box.contains(label.ink, 1))
             faults.push_back(name + " hangs out of its " + box->what + " " + describe(box->box));
 
-        // Nothing big enough to hide letters is drawn over it later.
+        // Nothing big enough to hide letters is drawn over it later, but a veil that dims the screen.
         for (const Drawing::Shape& shape : drawing.shapes) {
             const int w = shape.box.right - shape.box.left, h = shape.box.bottom - shape.box.top;
-            if (shape.order > label.order && std::min(w, h) >= 16 && !shape.box.intersection(label.ink).empty())
+            if (shape.order > label.order && shape.what != "veil" && std::min(w, h) >= 16 &&
+                !shape.box.intersection(label.ink).empty())
                 faults.push_back(name + " is covered by a later " + shape.what + " " + describe(shape.box));
         }
     }
@@ -328,10 +340,185 @@ TEST_F(LabelPlacement, EveryScreensLabelsLieInsideTheirBoxesOnScreenAndApart) {
             const std::vector<RecordedCall> calls = services.renderer.calls();
             for (const std::string& text : screen.mustShow)
                 EXPECT_TRUE(services.renderer.drewText(text)) << "\"" << text << "\" is not drawn";
-            const Drawing drawing = collect(calls, height, meter);
+            const Drawing drawing = collect(calls, width, height, meter);
             EXPECT_FALSE(drawing.labels.empty());
             for (const std::string& fault : faultsOf(drawing, width, height))
                 ADD_FAILURE() << fault;
+        }
+    }
+}
+
+TEST_F(LabelPlacement, TheShopsBackButtonLiesWhollyOnScreen) {
+    for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{1920, 1080}}) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        HeadlessFrontEnd services;
+        services.renderer.screenWidth = width;
+        services.renderer.screenHeight = height;
+        runScene(services, SceneType::SHOP, 3);
+        const vexil::texture* back = vexil::ResourceManager::instance().getTexture(ShopScene::backImagePath);
+        ASSERT_NE(back, nullptr);
+        int drawn = 0;
+        for (const RecordedCall& call : services.renderer.callsOf("drawTextureEx")) {
+            if (call.resource != back)
+                continue;
+            ++drawn;
+            const float scale = call.numbers[3];
+            const Box box{static_cast<int>(call.numbers[0]), static_cast<int>(call.numbers[1]),
+                          static_cast<int>(call.numbers[0] + static_cast<float>(back->width()) * scale),
+                          static_cast<int>(call.numbers[1] + static_cast<float>(back->height()) * scale)};
+            EXPECT_TRUE((Box{0, 0, width, height}.contains(box))) << "the back image " << describe(box) << " runs off the screen";
+        }
+        EXPECT_EQ(drawn, 1);
+    }
+}
+
+// A match as the scene manager sees it, whose picture is its heads-up display at a busy moment:
+// opponents ahead with name tags, damage numbers in the air, the player charging (its stamina
+// ring) with a lock-on. The recording renderer puts every point of the world on one spot, which
+// the test chooses.
+class BusyHudMatch final : public IMatchScene {
+public:
+    explicit BusyHudMatch(const RecordingRenderer& renderer) : renderer_{renderer} {
+        world_.makeBusy();
+        // Full health: the health text lies on its bar's background, not on a part of its fill.
+        world_.knight(world_.player).health = 100;
+        hud_.loadTextures();
+    }
+    void ask(SceneType next) {
+        next_ = next;
+        asking_ = true;
+    }
+    HudWorld& world() { return world_; }
+    std::size_t hudEnd() const { return hudEnd_; } // calls recorded when the last display was done
+
+    void onEnter() override { asking_ = false; }
+    void onExit() override {}
+    void update() override {}
+    void draw() const override {}
+    SceneType getNextScene() const override { return next_; }
+    bool shouldChangeScene() const override { return asking_; }
+    SceneType getSceneType() const override { return SceneType::GAME; }
+    const vexil::Camera& getCamera() const override { return world_.state.mainCamera; }
+    void drawHUD(HudDetail detail) const override {
+        world_.state.detail = detail;
+        hud_.drawHUD(world_.store(), world_.state);
+        hudEnd_ = renderer_.calls().size();
+    }
+    void updateGameplayOnly() override {}
+    void enterSpectatorMode() override {}
+    void removePlayerModel() override {}
+
+private:
+    const RecordingRenderer& renderer_;
+    mutable HudWorld world_;
+    MatchHud hud_;
+    SceneType next_{SceneType::GAME};
+    bool asking_{false};
+    mutable std::size_t hudEnd_{0};
+};
+
+// The faults of an overlay's labels (those drawn from `overlayFrom` on) beside the drawing's own:
+// each lies on fills of the overlay's own through which at most 30 % of what is under them shows.
+std::vector<std::string> backingFaultsOf(const Drawing& drawing, std::size_t overlayFrom) {
+    std::vector<std::string> faults;
+    for (const Drawing::Label& label : drawing.labels) {
+        if (static_cast<std::size_t>(label.order) < overlayFrom)
+            continue;
+        double seeThrough = 1.0;
+        for (const Drawing::Shape& shape : drawing.shapes)
+            if (shape.fill && static_cast<std::size_t>(shape.order) >= overlayFrom && shape.order < label.order &&
+                shape.box.contains(label.ink, 1))
+                seeThrough *= 1.0 - shape.alpha / 255.0;
+        if (seeThrough > 0.3)
+            faults.push_back("\"" + label.text + "\" (ink " + describe(label.ink) + ") lies on no backing of its own: " +
+                             std::to_string(static_cast<int>(seeThrough * 100.0)) + " % of the match shows through");
+    }
+    return faults;
+}
+
+TEST_F(LabelPlacement, OverlaysOverARunningMatchLieOnTheirOwnBackingApartFromTheHud) {
+    struct OverlayCase {
+        const char* name;
+        std::vector<std::string> mustShow;
+        std::function<void(HeadlessFrontEnd&, SceneManager&, BusyHudMatch&)> open; // from the running match
+    };
+    const auto run = [](HeadlessFrontEnd& s, SceneManager& manager, int count) {
+        for (int i = 0; i < count; ++i)
+            s.frame(manager);
+    };
+    const OverlayCase overlays[] = {
+        {"pause", {"PAUSA", "Continuar", "Configuración", "Pantalla de Título", "100 / 100", "Obj: Bota a Distancia"},
+         [&](HeadlessFrontEnd& s, SceneManager& m, BusyHudMatch& match) {
+             match.ask(SceneType::PAUSE);
+             run(s, m, 3);
+         }},
+        {"settings from the pause", {"AJUSTES", "Volver", "Música"},
+         [&](HeadlessFrontEnd& s, SceneManager& m, BusyHudMatch& match) {
+             match.ask(SceneType::PAUSE);
+             run(s, m, 2);
+             for (InputKey key : {KEY_DOWN, KEY_ENTER}) {
+                 s.input.tap(key);
+                 run(s, m, 2);
+             }
+             EXPECT_EQ(m.getCurrentSceneType(), SceneType::SETTINGS);
+             run(s, m, 3);
+         }},
+        {"death screen", {"Moriste", "Espectar partida", "Pantalla de Título"},
+         [&](HeadlessFrontEnd& s, SceneManager& m, BusyHudMatch& match) {
+             KnightCMP& player = match.world().knight(match.world().player);
+             player.health = 0;
+             player.dead = true;
+             match.ask(SceneType::DEAD);
+             run(s, m, 3);
+         }},
+        {"victory", {"GANASTE", "Dificultad IA"},
+         [&](HeadlessFrontEnd& s, SceneManager& m, BusyHudMatch& match) {
+             VictoryScene::winnerName = "Tú";
+             VictoryScene::winnerIsPlayer = true;
+             VictoryScene::isMultiplayerMatch = false;
+             match.world().state.matchState = MatchState::DONE;
+             match.ask(SceneType::VICTORY);
+             run(s, m, 3);
+         }},
+    };
+
+    InkMeter meter{gl};
+    for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{1920, 1080}}) {
+        // The knights and the damage numbers ahead, where an overlay's middle lies, and lower down.
+        for (const float spot : {0.45f, 0.6f}) {
+            for (const OverlayCase& overlay : overlays) {
+                SCOPED_TRACE(std::string{overlay.name} + " at " + std::to_string(width) + " x " + std::to_string(height) +
+                             ", the knights at " + std::to_string(static_cast<int>(spot * 100.0f)) + " % of the height");
+                HeadlessFrontEnd services;
+                services.renderer.screenWidth = width;
+                services.renderer.screenHeight = height;
+                services.renderer.measuringRenderer = &gl;
+                services.renderer.worldToScreen = {static_cast<float>(width) * 0.5f, static_cast<float>(height) * spot};
+                HudAnimation::current() = {};
+                SceneManager::Factories factories;
+                BusyHudMatch* match = nullptr;
+                factories[SceneType::GAME] = [&] {
+                    auto built = std::make_unique<BusyHudMatch>(services.renderer);
+                    match = built.get();
+                    return built;
+                };
+                for (SceneType type : {SceneType::PAUSE, SceneType::SETTINGS, SceneType::DEAD, SceneType::VICTORY, SceneType::MENU})
+                    factories[type] = SceneRegistry::find(type)->build;
+                SceneManager manager{factories};
+                manager.changeScene(SceneType::GAME);
+                ASSERT_NE(match, nullptr);
+                overlay.open(services, manager, *match);
+                services.renderer.clear();
+                services.frame(manager);
+                for (const std::string& text : overlay.mustShow)
+                    EXPECT_TRUE(services.renderer.drewText(text)) << "\"" << text << "\" is not drawn";
+                const Drawing drawing = collect(services.renderer.calls(), width, height, meter);
+                EXPECT_FALSE(drawing.labels.empty());
+                for (const std::string& fault : faultsOf(drawing, width, height))
+                    ADD_FAILURE() << fault;
+                for (const std::string& fault : backingFaultsOf(drawing, match->hudEnd()))
+                    ADD_FAILURE() << fault;
+            }
         }
     }
 }

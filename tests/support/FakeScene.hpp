@@ -55,7 +55,9 @@ class FakeMatchScene : public RecordingScene<IMatchScene> {
 public:
     using RecordingScene::RecordingScene;
     const vexil::Camera& getCamera() const override { return camera; }
-    void drawHUD() const override { record("drawHUD"); }
+    void drawHUD(HudDetail detail) const override {
+        record(detail == HudDetail::Full ? "drawHUD" : detail == HudDetail::Panels ? "drawHUD panels" : "drawHUD none");
+    }
     void updateGameplayOnly() override { record("updateGameplayOnly"); }
     void enterSpectatorMode() override { record("enterSpectatorMode"); }
     void removePlayerModel() override { record("removePlayerModel"); }

@@ -1,9 +1,9 @@
 #pragma once
 // One frame of heads-up display drawing: the renderer, the match's store and state, the screen
-// size and the layout scale. Layouts are authored for a screen 720 pixels high and scaled by
-// s = H / 720; "scaled" truncates toward zero as every layout rule of the display does.
+// size and the layout scale (LayoutScale: authored for a screen 720 pixels high, s = H / 720).
 
 #include "Graphics/IRenderer.hpp"
+#include "LayoutScale.hpp"
 #include "components/Components.hpp"
 #include "hud/MatchHudState.hpp"
 
@@ -17,10 +17,10 @@ struct HudFrame {
 
     HudFrame(const IRenderer& r, const vexil::EntityManager& em, const MatchHudState& st)
         : renderer{r}, store{em}, state{st}, W{r.getScreenWidth()}, H{r.getScreenHeight()},
-          s{static_cast<float>(r.getScreenHeight()) / 720.0f} {}
+          s{LayoutScale::of(r).s} {}
 
     // int(authored x s): a length authored at 720 lines, in pixels of this screen.
-    int scaled(float authored) const { return static_cast<int>(authored * s); }
+    int scaled(float authored) const { return LayoutScale{s}(authored); }
 
     // The local player's knight record; null when the store has none.
     const vexil::EntityManager::EntityNew* playerEntity() const {

@@ -61,7 +61,7 @@ void HudMarkers::drawTargetingIndicator(const HudFrame& frame, const KnightCMP& 
     const vexil::Camera& camera = frame.state.playerCamera();
     frame.store.foreach<vexil::TypeList<TargetingCMP>, vexil::TypeList<PlayerTag>>([&](const Entity&, const TargetingCMP& targeting) {
         if (!targeting.hasTarget) {
-            r.drawText("Sin objetivo", frame.W / 2 - 50, 80, 22, {255, 80, 80, 200});
+            r.drawText("Sin objetivo", frame.W / 2 - frame.scaled(50), frame.scaled(80), frame.scaled(22), {255, 80, 80, 200});
             return;
         }
         if (!targeting.target.has_value()) return;

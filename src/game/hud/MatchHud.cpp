@@ -30,6 +30,7 @@ vexil::color damageColour(int amount) {
 void MatchHud::loadTextures() { textures_.loadTextures(); }
 
 void MatchHud::drawHUD(const vexil::EntityManager& store, const MatchHudState& state) const {
+    if (state.detail == HudDetail::None) return;
     const HudFrame frame{IRenderer::instance(), store, state};
     if (state.loadingWarmup < LOADING_FRAMES) {
         drawLoadingScreen(frame);
@@ -39,8 +40,12 @@ void MatchHud::drawHUD(const vexil::EntityManager& store, const MatchHudState& s
         drawEndOfMatchFade(frame);
         return;
     }
-    drawDamageNumbers(frame);
+    // Under an overlay only the panels at the edges: what floats over the world or runs across
+    // the middle would cross the overlay's text.
+    const bool full = state.detail == HudDetail::Full;
+    if (full) drawDamageNumbers(frame);
     if (state.spectating) {
+        if (!full) return;
         drawSpectatorBand(frame);
         markers_.drawNameTags(frame);
         return;
@@ -50,13 +55,14 @@ void MatchHud::drawHUD(const vexil::EntityManager& store, const MatchHudState& s
     if (player == nullptr || !player->hasComponent<KnightCMP>() || !player->hasComponent<TransformCMP>()) return;
     const KnightCMP& knight = store.getComponent<KnightCMP>(*player);
     panels_.drawPlayerHealthBar(frame, knight);
-    panels_.drawPlayerStaminaBar(frame, knight, store.getComponent<TransformCMP>(*player));
+    if (full) panels_.drawPlayerStaminaBar(frame, knight, store.getComponent<TransformCMP>(*player));
     markers_.drawAIHealthBars(frame);
     panels_.drawItemHUD(frame, knight);
-    markers_.drawTargetingIndicator(frame, knight);
+    if (full) markers_.drawTargetingIndicator(frame, knight);
     markers_.drawMinimap(frame);
-    markers_.drawNameTags(frame);
+    if (full) markers_.drawNameTags(frame);
     if (!state.online) editor_.drawDifficultyHUD(frame);
+    if (!full) return;
     if (state.countdown > 0.0f) drawCountdown(frame);
     if (state.waitingInLobby) drawLobbyBand(frame);
     if (state.aiEditorOpen) editor_.drawAIDebugMenu(frame);
@@ -122,8 +128,9 @@ void MatchHud::drawDamageNumbers(const HudFrame& frame) const {
 void MatchHud::drawSpectatorBand(const HudFrame& frame) const {
     const IRenderer& r = frame.renderer;
     constexpr std::string_view help = "C: Alternar Cámara libre   Clic Izq/Der: Cambiar objetivo   ESC: Pantalla de Título";
-    r.drawRectangle(0, frame.H - 40, frame.W, 40, {0, 0, 0, 200}, 0.0f);
-    r.drawText(help, (frame.W - r.measureText(help, 18)) / 2, frame.H - 30, 18, {200, 200, 200, 255});
+    const int band = frame.scaled(40), size = frame.scaled(18);
+    r.drawRectangle(0, frame.H - band, frame.W, band, {0, 0, 0, 200}, 0.0f);
+    r.drawText(help, (frame.W - r.measureText(help, size)) / 2, frame.H - frame.scaled(30), size, {200, 200, 200, 255});
 }
 
 void MatchHud::drawCountdown(const HudFrame& frame) const {
@@ -147,6 +154,7 @@ void MatchHud::drawLobbyBand(const HudFrame& frame) const {
     const IRenderer& r = frame.renderer;
     const std::string_view text = frame.state.startsTheMatch ? "SALA DE ESPERA (Pulsa ENTER para empezar)"
                                                              : "SALA DE ESPERA (Esperando a que el creador empiece)";
-    r.drawRectangle(0, 80, frame.W, 70, {0, 0, 0, 150}, 0.0f);
-    r.drawText(text, (frame.W - r.measureText(text, 30)) / 2, 100, 30, vexil::Yellow);
+    const int size = frame.scaled(30);
+    r.drawRectangle(0, frame.scaled(80), frame.W, frame.scaled(70), {0, 0, 0, 150}, 0.0f);
+    r.drawText(text, (frame.W - r.measureText(text, size)) / 2, frame.scaled(100), size, vexil::Yellow);
 }

@@ -24,7 +24,10 @@
 //    The match itself opens and closes the editor on KEY_TAB.
 //
 // Layouts are authored for a screen 720 pixels high and scaled by the height (see HudFrame);
-// the bands, the lock-on marker and the AI editor are in fixed pixels.
+// the lock-on marker and the AI editor (a developer aid) are in fixed pixels.
+//
+// `state.detail` says how much is drawn: all of it while the match is the current scene, only
+// the panels at the edges (or nothing) under an overlay.
 
 #include "components/Components.hpp"
 #include "hud/AIEditor.hpp"

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "Camera.hpp"
+#include "hud/HudDetail.hpp"
 #include "match/DamageNumber.hpp"
 #include "match/MatchState.hpp"
 
@@ -27,6 +28,7 @@ struct MatchHudState {
     bool online{false};            // an online match: no difficulty label
     int equippedKnightIndex{0};    // the player's knight skin, 0 to 7 (the portrait)
     std::span<const DamageNumber> damageNumbers{}; // oldest first
+    HudDetail detail{HudDetail::Full}; // how much is drawn: less under an overlay (the scene manager's choice)
 
     // The view of the match: spectator camera, else alternate camera while held, else the main one.
     const vexil::Camera& currentCamera() const {

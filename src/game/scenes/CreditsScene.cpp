@@ -4,6 +4,8 @@
 #include <fstream>
 
 #include "Graphics/IRenderer.hpp"
+#include "LayoutScale.hpp"
+#include "scenes/HintFooter.hpp"
 #include "input/IInputManager.hpp"
 
 namespace {
@@ -95,7 +97,7 @@ int CreditsScene::endThreshold() const {
 void CreditsScene::onEnter() {
     MenuScenery& scenery = shared();
     scenery.scrollingBack = scenery.scrollingMid = scenery.scrollingFore = 0.0f;
-    scrollPosition = IRenderer::instance().getScreenHeight(); // the first entry rises from the bottom edge
+    scrollPosition = START; // the first entry rises from the bottom edge
     IRenderer::instance().showCursor();
 }
 
@@ -115,8 +117,9 @@ void CreditsScene::draw() const {
     const IRenderer& renderer = IRenderer::instance();
     renderer.clearBackground(vexil::DarkBlue);
     drawParallax();
+    const LayoutScale px = LayoutScale::of(renderer);
     const int width = renderer.getScreenWidth();
-    const int lastTop = renderer.getScreenHeight() + 49; // below it a row is off screen
+    constexpr int lastTop = START + 49; // below it a row is off screen (layout units, as the pen)
     int pen = scrollPosition;
     beginScrollArea();
     for (std::size_t index = 0; index < lines.size(); ++index) {
@@ -132,11 +135,13 @@ void CreditsScene::draw() const {
                 const std::string_view text = entryRows[static_cast<std::size_t>(row)];
                 if (top <= -pitch || top > lastTop || text.empty())
                     continue; // off screen: a long licence draws only the rows in view
-                renderer.drawText(text, (width - renderer.measureText(text, size)) / 2, top, size, colour);
+                const int drawnSize = px(static_cast<float>(size));
+                renderer.drawText(text, (width - renderer.measureText(text, drawnSize)) / 2, px(static_cast<float>(top)), drawnSize,
+                                  colour);
             }
         }
         pen += pitch * rowCount;
     }
     endScrollArea();
-    drawFooter(footerText);
+    HintFooter::draw(footerText);
 }

@@ -10,12 +10,13 @@
 // licence texts of the libraries it ships with, read from "LibLicenses.txt", and a closing
 // thank-you) rising from the bottom of the screen by a fixed step per frame. When the text has
 // scrolled off, or on ESC, SPACE or a click, it returns to the main menu. No sound, no motes, no
-// backdrop: a plain dark-blue screen. Positions are fixed pixels, not scaled with the screen.
+// backdrop: a plain dark-blue screen. Authored for a screen 720 pixels high and scaled with it,
+// like every menu: positions and the scroll are in those layout units.
 class CreditsScene : public MenuScene {
 public:
     static constexpr std::string_view licencePath = "LibLicenses.txt";
     static constexpr std::string_view footerText = "Presiona ESC o ESPACIO para volver";
-    static constexpr int START = 720;     // top edge of the first entry before entry; entering sets the screen height
+    static constexpr int START = 720;     // layout units: the first entry starts at the bottom edge
     static constexpr int ENTRY_ALLOWANCE = 50; // pixels of the end threshold per entry
 
     CreditsScene(); // reads the licence text
@@ -37,7 +38,7 @@ public:
 
 private:
     int scrollPosition{START};
-    int scrollSpeed{3}; // pixels per frame
+    int scrollSpeed{3}; // layout units per frame
     std::int64_t lineBreakCount{0};
     std::vector<std::string> lines;
     std::vector<std::vector<std::string_view>> rows; // each entry split at its line breaks, into `lines`

@@ -5,6 +5,7 @@
 
 #include "Graphics/IRenderer.hpp"
 #include "IRandom.hpp"
+#include "LayoutScale.hpp"
 #include "systems/SoundSYS.hpp"
 
 namespace {
@@ -61,12 +62,14 @@ void DeadScene::initDrops() {
     }
 }
 
+// The drops' sizes and speeds are authored at H = 720, their positions are the screen's pixels.
 void DeadScene::updateDrops(float dt) {
     const IRenderer& renderer = IRenderer::instance();
+    const float s = LayoutScale::of(renderer).s;
     for (BloodDrop& drop : drops) {
-        drop.y += drop.speed * dt;
+        drop.y += drop.speed * s * dt;
         if (drop.y > static_cast<float>(renderer.getScreenHeight())) {
-            drop.y = -drop.length;
+            drop.y = -drop.length * s;
             drop.x = static_cast<float>(drawBelow(renderer.getScreenWidth()));
             drop.speed = static_cast<float>(drawBelow(120) + 80);
         }
@@ -80,19 +83,13 @@ void DeadScene::update() {
 
 void DeadScene::drawDrops() const {
     const IRenderer& renderer = IRenderer::instance();
+    const LayoutScale px = LayoutScale::of(renderer);
     for (const BloodDrop& drop : drops)
-        renderer.drawRectangle(static_cast<int>(drop.x), static_cast<int>(drop.y), static_cast<int>(drop.width),
-                               static_cast<int>(drop.length), {drop.r, drop.g, drop.b, drop.alpha}, 0.0f);
+        renderer.drawRectangle(static_cast<int>(drop.x), static_cast<int>(drop.y), std::max(1, px(drop.width)), px(drop.length),
+                               {drop.r, drop.g, drop.b, drop.alpha}, 0.0f);
 }
 
 void DeadScene::draw() const {
-    const IRenderer& renderer = IRenderer::instance();
     drawDrops();
-    constexpr int bandTop = 130, bandHeight = 80, titleSize = 80;
-    renderer.drawRectangle(0, bandTop, renderer.getScreenWidth(), bandHeight, {0, 0, 0, 120}, 0.0f);
-    // Text is placed by its top; its line (ascent and descent) is about 1.2 sizes, centred on the band.
-    const int titleTop = bandTop + (bandHeight - titleSize * 6 / 5) / 2;
-    renderer.drawText(titleText, (renderer.getScreenWidth() - renderer.measureText(titleText, titleSize)) / 2, titleTop, titleSize,
-                      vexil::Red);
-    drawOptions();
+    drawPanel(titleText, vexil::Red);
 }

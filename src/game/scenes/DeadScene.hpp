@@ -11,8 +11,9 @@ class IMatchScene;
 
 // The death screen: pushed over the match when the player's knight has died, while the match
 // runs on underneath (the scene manager simulates it). It stops the music, plays the death voice
-// the match recorded once, rains blood and offers to watch the rest of the match or to leave for
-// the title. If the match ends meanwhile, the scene manager replaces it with the victory screen.
+// the match recorded once, rains blood over the live picture and offers, on its panel, to watch
+// the rest of the match or to leave for the title. If the match ends meanwhile, the scene manager
+// replaces it with the victory screen.
 //
 // It calls nothing on the match under it: the player's model goes when spectating starts.
 //
@@ -22,7 +23,7 @@ class IMatchScene;
 class DeadScene : public IDeathScreen, public OverlayMenuScene {
 public:
     enum Option : int { SPECTATE = 0, TITLE = 1, OPTION_COUNT = 2 };
-    static constexpr std::array<Entry, OPTION_COUNT> options{{{"Espectar partida", 380}, {"Pantalla de Título", 460}}};
+    static constexpr std::array<Entry, OPTION_COUNT> options{{{"Espectar partida", 330}, {"Pantalla de Título", 410}}};
     static constexpr std::string_view titleText = "Moriste";
     static constexpr int DROP_COUNT = 60;
 

@@ -11,6 +11,7 @@
 #include "input/IInputManager.hpp"
 #include "AudioConfig.hpp"
 #include "net/INetClient.hpp"
+#include "LayoutScale.hpp"
 #include "scenes/DeadScene.hpp"
 #include "systems/AI_SYS.hpp"
 #include "systems/CameraSYS.hpp"
@@ -210,18 +211,21 @@ MatchHudState GameScene::hudState() const {
     return state;
 }
 
-void GameScene::drawHUD() const {
-    hud.drawHUD(entityManager, hudState());
-    drawServerLostNotice();
+void GameScene::drawHUD(HudDetail detail) const {
+    MatchHudState state = hudState();
+    state.detail = detail;
+    hud.drawHUD(entityManager, state);
+    if (detail == HudDetail::Full)
+        drawServerLostNotice();
 }
 
 void GameScene::drawServerLostNotice() const {
     if (!isShowingServerLost()) return;
     const IRenderer& renderer = IRenderer::instance();
     const int width = renderer.getScreenWidth(), height = renderer.getScreenHeight();
-    const float s = static_cast<float>(height) / 720.0f;
-    const int size = static_cast<int>(30.0f * s);
-    const int band = static_cast<int>(90.0f * s);
+    const LayoutScale px = LayoutScale::of(renderer);
+    const int size = px(30);
+    const int band = px(90);
     renderer.drawRectangle(0, (height - band) / 2, width, band, vexil::color{0, 0, 0, 190}, 0.0f);
     renderer.drawText(serverLostText, (width - renderer.measureText(serverLostText, size)) / 2, (height - size) / 2, size,
                       vexil::White);

@@ -79,7 +79,7 @@ public:
 
     // IMatchScene
     const vexil::Camera& getCamera() const override;
-    void drawHUD() const override;
+    void drawHUD(HudDetail detail) const override;
     void updateGameplayOnly() override;
     void enterSpectatorMode() override;
     void removePlayerModel() override;

@@ -10,8 +10,9 @@ public:
 
     // The camera the 3D view is drawn through; valid while the match lives.
     virtual const vexil::Camera& getCamera() const = 0;
-    // The heads-up display, drawn in 2D after the 3D view.
-    virtual void drawHUD() const = 0;
+    // The heads-up display, drawn in 2D after the 3D view: `Full` while the match is the current
+    // scene, what the overlay over it leaves room for otherwise.
+    virtual void drawHUD(HudDetail detail) const = 0;
     // One frame of simulation without the player's input (the player is dead).
     virtual void updateGameplayOnly() = 0;
     // The match resumes with the camera free to follow the surviving knights.

@@ -6,7 +6,9 @@
 #include "Graphics/IRenderer.hpp"
 #include "Graphics/ResourceManager.hpp"
 #include "IClock.hpp"
+#include "LayoutScale.hpp"
 #include "input/IInputManager.hpp"
+#include "scenes/HintFooter.hpp"
 #include "scenes/MenuBackdrop.hpp"
 #include "systems/SoundSYS.hpp"
 #include "types/Texture.hpp"
@@ -36,24 +38,16 @@ float scrolled(float offset, float step, const vexil::texture& layer, float scal
 
 } // namespace
 
-float MenuScene::screenScale() { return static_cast<float>(IRenderer::instance().getScreenHeight()) / 720.0f; }
+float MenuScene::screenScale() { return LayoutScale::current().s; }
 
 void MenuScene::beginScrollArea() {
     const IRenderer& renderer = IRenderer::instance();
+    const int band = HintFooter::bandHeight();
     // The scissor box is in window coordinates, from the bottom-left corner.
-    renderer.beginScissorMode(0, FOOTER_BAND, renderer.getScreenWidth(), renderer.getScreenHeight() - FOOTER_BAND);
+    renderer.beginScissorMode(0, band, renderer.getScreenWidth(), renderer.getScreenHeight() - band);
 }
 
 void MenuScene::endScrollArea() { IRenderer::instance().endScissorMode(); }
-
-void MenuScene::drawFooter(std::string_view hint) {
-    const IRenderer& renderer = IRenderer::instance();
-    const int width = renderer.getScreenWidth(), height = renderer.getScreenHeight();
-    constexpr int size = 20;
-    renderer.drawRectangle(0, height - FOOTER_BAND, width, FOOTER_BAND, {0, 0, 0, 140}, 0.0f);
-    renderer.drawText(hint, (width - renderer.measureText(hint, size)) / 2, height - FOOTER_BAND + (FOOTER_BAND - size) / 2 - 2, size,
-                      vexil::LightGray);
-}
 
 MenuScene::MenuScene() : MenuScene{SceneType::MENU} {}
 

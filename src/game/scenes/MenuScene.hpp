@@ -60,16 +60,13 @@ protected:
     void drawMotes() const;
     void spawnSound(const std::string& event); // a one-shot 2D sound entity at the origin
     bool hasAllLayers() const { return layerBack && layerMid && layerFore; }
-    // Layouts are authored for a screen 720 pixels high: s = screen height / 720.
+    // Layouts are authored for a screen 720 pixels high: s = screen height / 720 (LayoutScale).
     static float screenScale();
 
-    // The scrolling screens' (credits, tutorial) hint at the bottom: a band across the screen with
-    // the hint centred in it. The scrolling text is drawn between begin and end of the scroll
-    // area, which clips it above the band, so no line runs under the hint.
-    static constexpr int FOOTER_BAND = 40; // pixels
+    // The scrolling screens (credits, tutorial) draw their text between begin and end of the
+    // scroll area, which clips it above their hint's band (HintFooter), so no line runs under it.
     static void beginScrollArea();
     static void endScrollArea();
-    static void drawFooter(std::string_view hint);
     // The backdrop offsets, motes and logo state every menu screen shares (the front end's).
     static MenuScenery& shared() { return MenuScenery::instance(); }
 

@@ -24,7 +24,6 @@ bool PauseScene::otherBackKeyPressed(const IInputManager& keys) const { return k
 
 void PauseScene::draw() const {
     const IRenderer& renderer = IRenderer::instance();
-    renderer.drawRectangle(0, 0, renderer.getScreenWidth(), renderer.getScreenHeight(), {0, 0, 0, 200}, 0.0f);
-    renderer.drawText(titleText, (renderer.getScreenWidth() - renderer.measureText(titleText, 80)) / 2, 150, 80, vexil::Red);
-    drawOptions();
+    renderer.drawRectangle(0, 0, renderer.getScreenWidth(), renderer.getScreenHeight(), {0, 0, 0, 150}, 0.0f);
+    drawPanel(titleText, vexil::Red);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "hud/HudDetail.hpp"
 #include "scenes/SceneType.hpp"
 
 // Everything the player sees belongs to a scene. The scene manager alone builds, enters,
@@ -35,6 +36,9 @@ public:
     virtual bool shouldChangeScene() const = 0;    // true while the scene asks for a change
     virtual bool is3DScene() const { return false; } // only a match answers true
     virtual SceneType getSceneType() const = 0;    // the scene's own type
+    // As an overlay over a match: how much of the match's heads-up display shows under it. By
+    // default the panels at the screen's edges, which an overlay's middle leaves clear.
+    virtual HudDetail hudUnder() const { return HudDetail::Panels; }
 
 protected:
     // Forgets a pending change request; `enter` calls it before `onEnter`.

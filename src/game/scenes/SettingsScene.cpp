@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Graphics/IRenderer.hpp"
+#include "LayoutScale.hpp"
 #include "input/IInputManager.hpp"
 #include "systems/CameraConfig.hpp"
 #include "systems/IAIDifficulty.hpp"
@@ -87,7 +88,7 @@ bool SettingsScene::difficultyRowShown() {
     return previousScene == SceneType::MENU || previousScene == SceneType::MAIN_MENU;
 }
 
-float SettingsScene::screenScale() { return static_cast<float>(IRenderer::instance().getScreenHeight()) / 720.0f; }
+float SettingsScene::screenScale() { return LayoutScale::current().s; }
 
 SettingsScene::SettingsScene()
     : ChangeRequestingScene{SceneType::SETTINGS}, windowMode{g_currentWindowMode}, musicVolume{g_musicVolume},

@@ -37,6 +37,8 @@ public:
     void update() override;
     void draw() const override;
     SceneType getSceneType() const override { return SceneType::SETTINGS; }
+    // Its rows run down the whole screen: a match under it shows without its heads-up display.
+    HudDetail hudUnder() const override { return HudDetail::None; }
 
     // The difficulty row exists only when the settings were opened from the title or the main
     // menu: from a match it would change the opponents under way.

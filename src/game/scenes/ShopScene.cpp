@@ -264,6 +264,8 @@ ShopScene::Layout ShopScene::layout() const {
     l.bw = l.panelW - l.scaled(40);
     l.bh = l.scaled(45);
     l.by = l.bottom - l.bh - l.scaled(15);
+    l.headerBand = l.scaled(90);
+    l.backLeft = l.scaled(60); // room for the hover arrow left of it
     return l;
 }
 
@@ -283,12 +285,22 @@ std::optional<OptionMenuInput::HitBox> ShopScene::backButtonBox() const {
     if (backImage == nullptr)
         return std::nullopt;
     const Layout l = layout();
-    const float k = 0.25f * l.s;
-    const int left = l.scaled(10);
-    const int top = l.scaled(-25);
+    const float k = backImageScale(l);
+    const int left = l.backLeft;
+    const int top = backImageTop(l);
     return OptionMenuInput::HitBox{static_cast<float>(left), static_cast<float>(top),
                                    static_cast<float>(left + static_cast<int>(static_cast<float>(backImage->width()) * k)),
                                    static_cast<float>(top + static_cast<int>(static_cast<float>(backImage->height()) * k))};
+}
+
+float ShopScene::backImageScale(const Layout& l) { return 0.25f * l.s; }
+
+// Centred on the header band, so the whole button (and its hover arrow, left of it) is on screen.
+int ShopScene::backImageTop(const Layout& l) const {
+    if (backImage == nullptr)
+        return 0;
+    const int drawnHeight = static_cast<int>(static_cast<float>(backImage->height()) * backImageScale(l));
+    return std::max(0, (l.headerBand - drawnHeight) / 2);
 }
 
 bool ShopScene::isBackButtonHovered(const vexil::vec2D<float>& pointer) const {
@@ -312,13 +324,13 @@ void ShopScene::draw() const {
 void ShopScene::drawHeader() const {
     const IRenderer& renderer = IRenderer::instance();
     const Layout l = layout();
-    const int band = l.scaled(90);
+    const int band = l.headerBand;
     renderer.drawRectangle(0, 0, l.width, band + 5, COL_SHADOW, 0.0f);
     renderer.drawRectangle(0, 0, l.width, band, COL_HEADER, 0.0f);
     renderer.drawRectangle(0, band - 3, l.width, 3, COL_GOLD, 0.0f);
 
     const vexil::vec2D<float> pointer = IInputManager::instance().getMousePosition();
-    drawOption(backImage, l.scaled(-25), input.usingMouse() && isBackButtonHovered(pointer));
+    drawOption(backImage, backImageTop(l), input.usingMouse() && isBackButtonHovered(pointer));
 
     const int size = l.scaled(35);
     renderer.drawText(title, (l.width - renderer.measureText(title, size)) / 2, l.scaled(25), size, COL_GOLD);
@@ -331,8 +343,8 @@ void ShopScene::drawOption(const vexil::texture* image, int y, bool hovered) con
         return;
     const IRenderer& renderer = IRenderer::instance();
     const Layout l = layout();
-    const float k = 0.25f * l.s;
-    const int x = l.scaled(10);
+    const float k = backImageScale(l);
+    const int x = l.backLeft;
     if (hovered) {
         renderer.drawTextureEx(*image, {static_cast<float>(x), static_cast<float>(y)}, 0.0f, k, vexil::White);
         const int arrow = l.scaled(50);

@@ -70,9 +70,12 @@ private:
         int cardSide, cardStep, gridLeft, gridTop;
         int panelW, panelX, top, bottom, infoH, infoTop, viewH;
         int bx, by, bw, bh;
+        int headerBand, backLeft;
         int scaled(float v) const { return static_cast<int>(v * s); }
     };
     Layout layout() const;
+    static float backImageScale(const Layout& l);
+    int backImageTop(const Layout& l) const; // pixels
 
     void initializeShop();
     void handleShopInput();

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "Graphics/IRenderer.hpp"
+#include "LayoutScale.hpp"
+#include "scenes/HintFooter.hpp"
 #include "input/IInputManager.hpp"
 
 // The item key is E, the one the match reads.
@@ -99,7 +101,7 @@ TutorialScene::StyleLook TutorialScene::lookOf(Style style) {
 void TutorialScene::onEnter() {
     MenuScenery& scenery = shared();
     scenery.scrollingBack = scenery.scrollingMid = scenery.scrollingFore = 0.0f;
-    scrollPosition = static_cast<float>(IRenderer::instance().getScreenHeight()); // the text rises from the bottom edge
+    scrollPosition = START_POSITION; // the text rises from the bottom edge
     IRenderer::instance().showCursor();
 }
 
@@ -119,17 +121,20 @@ void TutorialScene::draw() const {
     const IRenderer& renderer = IRenderer::instance();
     renderer.clearBackground(vexil::DarkBlue);
     drawParallax();
+    const LayoutScale px = LayoutScale::of(renderer);
     const int width = renderer.getScreenWidth();
     const int top = static_cast<int>(scrollPosition);
-    const int lastTop = renderer.getScreenHeight() + 49; // below it a line is off screen
+    constexpr int lastTop = static_cast<int>(START_POSITION) + 49; // below it a line is off screen
     beginScrollArea();
     for (std::size_t index = 0; index < lines.size(); ++index) {
-        const int y = top + LINE_PITCH * static_cast<int>(index);
+        const int y = top + LINE_PITCH * static_cast<int>(index); // layout units
         if (y < -49 || y > lastTop)
             continue;
         const StyleLook look = lookOf(styleOf(lines[index]));
-        renderer.drawText(lines[index], (width - renderer.measureText(lines[index], look.size)) / 2, y, look.size, look.colour);
+        const int size = px(static_cast<float>(look.size));
+        renderer.drawText(lines[index], (width - renderer.measureText(lines[index], size)) / 2, px(static_cast<float>(y)), size,
+                          look.colour);
     }
     endScrollArea();
-    drawFooter(footer);
+    HintFooter::draw(footer);
 }

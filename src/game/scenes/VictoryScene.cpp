@@ -7,8 +7,10 @@
 #include "AudioConfig.hpp"
 #include "Graphics/IRenderer.hpp"
 #include "ISaveStore.hpp"
+#include "LayoutScale.hpp"
 #include "hud/HudText.hpp"
 #include "input/IInputManager.hpp"
+#include "scenes/HintFooter.hpp"
 #include "systems/AI_SYS.hpp"
 #include "systems/SoundSYS.hpp"
 
@@ -129,30 +131,34 @@ void VictoryScene::update() {
 
 void VictoryScene::draw() const {
     const IRenderer& renderer = IRenderer::instance();
+    const LayoutScale px = LayoutScale::of(renderer);
     const int width = renderer.getScreenWidth();
     const int height = renderer.getScreenHeight();
+    // Sizes and tops are authored at H = 720.
     const auto centred = [&](std::string_view text, int y, int size, const vexil::color& colour) {
-        renderer.drawText(text, width / 2 - renderer.measureText(text, size) / 2, y, size, colour);
+        renderer.drawText(text, width / 2 - renderer.measureText(text, size) / 2, px(static_cast<float>(y)), size, colour);
     };
 
     renderer.drawRectangle(0, 0, width, height, {0, 0, 0, 160}, 0.0f);
     drawConfetti();
+    // The result's band: dark enough to read over any arena, the confetti falling behind it.
+    renderer.drawRectangle(0, px(BAND_TOP), width, px(BAND_BOTTOM - BAND_TOP), {0, 0, 0, 170}, 0.0f);
     // The headline carries another knight's name, which may be long: it shrinks to fit the screen.
     const std::string title = headline();
-    int titleSize = 80;
-    while (titleSize > 20 && renderer.measureText(title, titleSize) > width - 40)
-        titleSize -= 4;
+    int titleSize = px(80);
+    while (titleSize > px(20) && renderer.measureText(title, titleSize) > width - px(40))
+        titleSize -= std::max(1, px(4));
     centred(title, 180, titleSize, vexil::Yellow);
     if (playerWon)
-        centred(hudText::displayable(winnerName), 290, 50, vexil::White);
+        centred(hudText::displayable(winnerName), 290, px(50), vexil::White);
     if (coinsPaid > 0)
-        centred("+" + std::to_string(coinsPaid) + " monedas", 360, 30, {255, 215, 0, 255});
+        centred("+" + std::to_string(coinsPaid) + " monedas", 360, px(30), {255, 215, 0, 255});
     if (playerWon && !isMultiplayerMatch) {
         const float level = AI_SYS::instance().getCurrentDifficulty();
         char line[64];
         std::snprintf(line, sizeof line,
                       level >= 3.0f ? "Dificultad IA: %.1fx (Máximo alcanzado)" : "Dificultad IA: %.1fx (+0.1x)", level);
-        renderer.drawText(line, (width - renderer.measureText(line, 30)) / 2, 410, 30, vexil::Green);
+        centred(line, 410, px(30), vexil::Green);
     }
-    centred(BACK_HINT, height - 60, 20, vexil::LightGray);
+    HintFooter::draw(BACK_HINT);
 }

@@ -15,7 +15,8 @@
 // the title.
 //
 // The match leaves the result here when its end is decided (the statics below); the screen reads
-// them when it opens. Unscaled pixels: the layout does not follow the screen height.
+// them when it opens. The result lies on a dark band across the screen, the way back on the hint
+// band at the bottom; authored for a screen 720 pixels high and scaled with it (LayoutScale).
 class VictoryScene : public ChangeRequestingScene {
 public:
     static constexpr int CONFETTI_COUNT = 120;
@@ -23,6 +24,10 @@ public:
     static constexpr int NO_WINNER_REWARD = 50; // coins when no knight was left
     static constexpr const char* NOBODY = "Nadie";
     static constexpr std::string_view BACK_HINT = "Pulsa ESC para volver a la Pantalla de Título";
+    // The result's band, at H = 720: the headline's top is 180 and the difficulty line's 410; the
+    // band leaves room for one more line of text under it.
+    static constexpr int BAND_TOP = 150;
+    static constexpr int BAND_BOTTOM = 500;
 
     // Written by the match at the end of a match.
     static std::string winnerName;  // the last knight's name, or "Nadie" when none was left

@@ -140,7 +140,44 @@ TEST_F(HudTest, WithoutThePlayersKnightOnlyTheDamageNumbersAreDrawn) {
     EXPECT_EQ(recorder.drawnTexts(), (std::vector<std::string>{"-20", "-20"}));
 }
 
-TEST_F(HudTest, TheLobbyBandSpansTheScreenInFixedPixelsAndAsksOnlyTheCreatorToStart) {
+TEST_F(HudTest, UnderAnOverlayOnlyThePanelsAtTheEdgesOrNothingAreDrawn) {
+    const std::vector<DamageNumber> hits{{3, 1, 0, 20, 1.0f, 1.2f}};
+    world.state.damageNumbers = hits;
+    world.addKnight<AITag>(20, 0, 0, "Ruy");
+    recorder.worldToScreen = {640, 300};
+    KnightCMP& player = world.knight(world.player);
+    player.currentItem = ItemType::BootKick; // a targeted item without a target: "Sin objetivo"
+    player.lanceStamina = 40.0f;             // the stamina ring
+    world.component<TargetingCMP>(world.player).hasTarget = false;
+    world.state.countdown = 0.5f;
+    world.state.aiEditorOpen = true;
+
+    world.state.detail = HudDetail::Panels;
+    draw();
+    for (const char* panel : {"100 / 100", "Obj: Bota a Distancia", "NORMAL (1.0x)", "Ruy"})
+        EXPECT_TRUE(recorder.drewText(panel)) << panel;
+    for (const char* over : {"-20", "Sin objetivo", "¡TORVANE!", "EDITOR IA"}) EXPECT_FALSE(recorder.drewText(over)) << over;
+    EXPECT_EQ(recorder.count("drawRing"), 0) << "no stamina ring";
+    const auto names = recorder.callsOf("drawText");
+    EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const RecordedCall& c) { return c.text == "Ruy"; }), 2)
+        << "the opponents' row (and its shadow), no name tag";
+
+    world.state.spectating = true;
+    draw();
+    EXPECT_TRUE(recorder.calls().empty()) << "a spectator's display is all marks over the world and its band";
+
+    world.state.spectating = false;
+    world.state.detail = HudDetail::None;
+    draw();
+    EXPECT_TRUE(recorder.calls().empty());
+
+    world.state.detail = HudDetail::Full;
+    draw();
+    for (const char* all : {"-20", "Sin objetivo", "¡TORVANE!", "EDITOR IA EN VIVO (TAB para salir)"})
+        EXPECT_TRUE(recorder.drewText(all)) << all;
+}
+
+TEST_F(HudTest, TheLobbyBandSpansTheScreenScaledWithItsHeightAndAsksOnlyTheCreatorToStart) {
     world.state.waitingInLobby = true;
     world.state.online = true;
     struct Case {
@@ -154,9 +191,11 @@ TEST_F(HudTest, TheLobbyBandSpansTheScreenInFixedPixelsAndAsksOnlyTheCreatorToSt
             SCOPED_TRACE(std::string{c.says} + ", " + std::to_string(height) + " lines");
             draw(height);
             const int width = height * 16 / 9;
-            EXPECT_TRUE(drewRectangle({0, 80, static_cast<float>(width), 70}, {0, 0, 0, 150}));
+            const auto px = [height](int authored) { return static_cast<float>(authored * height / 720); };
+            EXPECT_TRUE(drewRectangle({0, px(80), static_cast<float>(width), px(70)}, {0, 0, 0, 150}));
             const RecordedCall band = text(c.says);
-            EXPECT_EQ(band.numbers, (std::vector<float>{static_cast<float>((width - recorder.measureText(band.text, 30)) / 2), 100, 30}));
+            EXPECT_EQ(band.numbers, (std::vector<float>{static_cast<float>((width - recorder.measureText(band.text, static_cast<int>(px(30)))) / 2),
+                                                        px(100), px(30)}));
             EXPECT_EQ(band.colour, vexil::Yellow);
             EXPECT_EQ(recorder.drewText("ENTER"), c.creator) << "a joiner is not told to press ENTER";
         }

@@ -1,0 +1,21 @@
+#pragma once
+#include "Graphics/IRenderer.hpp"
+
+// How every screen follows the screen's size: menus, the overlays over a match and the heads-up
+// display are authored for a screen 720 pixels high and scaled by the height of the screen they
+// are drawn on, so they keep their proportions at any resolution. Horizontal placement is
+// relative to the screen's edges or centre; only lengths scale.
+struct LayoutScale {
+    static constexpr float AUTHORED_HEIGHT = 720.0f;
+
+    float s; // screen height / 720
+
+    static LayoutScale of(const IRenderer& renderer) {
+        return {static_cast<float>(renderer.getScreenHeight()) / AUTHORED_HEIGHT};
+    }
+    static LayoutScale current() { return of(IRenderer::instance()); }
+
+    // int(authored x s): a length authored at 720 lines, in pixels of this screen (truncated
+    // toward zero, as every layout rule of the game).
+    int operator()(float authored) const { return static_cast<int>(authored * s); }
+};
