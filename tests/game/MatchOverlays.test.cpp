@@ -102,7 +102,7 @@ TEST_F(OverlayTest, PauseDrawsItsVeilPanelTitleAndCentredOptionsScaledWithTheScr
         frame(pause);
         const auto shapes = services.renderer.callsOf("drawRectangle");
         ASSERT_GE(shapes.size(), 2u);
-        EXPECT_EQ(shapes[0].numbers, (std::vector<float>{0, 0, static_cast<float>(width), static_cast<float>(height)})) << "the veil";
+        EXPECT_EQ(shapes[0].numbers, (std::vector<float>{0, 0, static_cast<float>(width), static_cast<float>(height), 0})) << "the veil";
         EXPECT_LT(shapes[0].colour.a, 255) << "the frozen match shows through, dimmed";
         const RecordedCall& panel = shapes[1];
         EXPECT_EQ(panel.numbers[1], px(OverlayMenuScene::PANEL_TOP));

@@ -193,7 +193,7 @@ TEST_F(VictoryTest, ConfettiFallsFadesAndIsGoneForGood) {
         services.frame(*victory);
     for (const Confetti& piece : victory->getConfetti())
         EXPECT_FALSE(piece.active);
-    EXPECT_EQ(services.renderer.count("drawRectangle"), 1) << "only the dark veil is left";
+    EXPECT_EQ(services.renderer.count("drawRectangle"), 3) << "only the dark veil, the result's band and the hint's band are left";
 }
 
 TEST_F(VictoryTest, AZeroSizedWindowScattersWithoutDividingByZero) {

@@ -48,10 +48,10 @@ TEST(VictoryScreenGL, GanasteTheWinnerAndConfettiOverTheDarkenedView) {
     renderer.clearBackground({40, 120, 40, 255}); // stands for the match below
     victory.draw();
     const int width = renderer.getScreenWidth();
-    // The veil: (40,120,40) under black at 160/255.
-    const vexil::color veiled = readPixel(4, 700);
+    // The veil: (40,120,40) under black at 160/255, between the result's band and the hint's.
+    const vexil::color veiled = readPixel(4, 600);
     EXPECT_NEAR(veiled.g, 120 * 95 / 255, 3);
-    EXPECT_GT(countPixelsUnlike(0, 0, width, 170, veiled), 500) << "confetti falling above the title";
+    EXPECT_GT(countPixelsUnlike(0, 0, width, VictoryScene::BAND_TOP, veiled), 500) << "confetti falling above the result's band";
     int yellow = 0;
     for (int y = 180; y < 270; y += 2)
         for (int x = width / 2 - 200; x < width / 2 + 200; x += 2) {
