@@ -93,29 +93,45 @@ void HudBusyFrameHeadless(benchmark::State& state) {
 }
 BENCHMARK(HudBusyFrameHeadless)->Unit(benchmark::kMicrosecond);
 
-void HudBusyFrameGL(benchmark::State& state) {
+// The shared window with frame pacing off (measure the frame, not the sleep); null, with the
+// benchmark skipped, when there is no display.
+OpenGLRenderer* paceFreeWindow(benchmark::State& state) {
     if (!glBench::haveDisplay()) {
         state.SkipWithError("no display: run under xvfb-run");
-        return;
+        return nullptr;
     }
     OpenGLRenderer& renderer = glBench::window();
     levelInMemory();
-    renderer.setTargetFPS(1.0e6f); // pacing off: measure the frame, not the sleep
-    HudWorld world;
-    world.makeBusy();
-    MatchHud hud;
-    hud.loadTextures();
+    renderer.setTargetFPS(1.0e6f);
+    return &renderer;
+}
 
+// The game thread's CPU time of `draw` in each frame of the benchmark, sorted.
+template <typename Draw>
+std::vector<double> sortedFrameCosts(benchmark::State& state, OpenGLRenderer& renderer, Draw draw) {
     std::vector<double> samples;
     for (auto _ : state) {
         renderer.beginDrawing();
         renderer.clearBackground({90, 130, 170, 255});
         const double start = threadCpuMilliseconds();
-        hud.drawHUD(world.store(), world.state);
+        draw();
         samples.push_back(threadCpuMilliseconds() - start);
         renderer.endDrawing();
     }
     std::sort(samples.begin(), samples.end());
+    return samples;
+}
+
+void HudBusyFrameGL(benchmark::State& state) {
+    OpenGLRenderer* renderer = paceFreeWindow(state);
+    if (renderer == nullptr)
+        return;
+    HudWorld world;
+    world.makeBusy();
+    MatchHud hud;
+    hud.loadTextures();
+
+    const std::vector<double> samples = sortedFrameCosts(state, *renderer, [&] { hud.drawHUD(world.store(), world.state); });
     double total = 0.0;
     for (const double sample : samples) total += sample;
     state.counters["hud_cpu_ms"] = total / static_cast<double>(samples.size());
@@ -125,13 +141,9 @@ void HudBusyFrameGL(benchmark::State& state) {
 BENCHMARK(HudBusyFrameGL)->Iterations(600)->Unit(benchmark::kMillisecond);
 
 void OverlayOverBusyHudGL(benchmark::State& state, SceneType overlayType) {
-    if (!glBench::haveDisplay()) {
-        state.SkipWithError("no display: run under xvfb-run");
+    OpenGLRenderer* renderer = paceFreeWindow(state);
+    if (renderer == nullptr)
         return;
-    }
-    OpenGLRenderer& renderer = glBench::window();
-    levelInMemory();
-    renderer.setTargetFPS(1.0e6f); // pacing off: measure the frame, not the sleep
     SilentSoundEngine sound;
     vexil::ScopedService<ISoundEngine> soundSeam{sound};
     NoKeyboard keyboard;
@@ -145,20 +157,13 @@ void OverlayOverBusyHudGL(benchmark::State& state, SceneType overlayType) {
     overlay->enter();
     world.state.detail = overlay->hudUnder();
 
-    std::vector<double> samples;
-    for (auto _ : state) {
-        renderer.beginDrawing();
-        renderer.clearBackground({90, 130, 170, 255});
-        const double start = threadCpuMilliseconds();
+    const std::vector<double> samples = sortedFrameCosts(state, *renderer, [&] {
         hud.drawHUD(world.store(), world.state);
         overlay->update();
         overlay->draw();
-        samples.push_back(threadCpuMilliseconds() - start);
-        renderer.endDrawing();
-    }
+    });
     overlay->teardown();
     SettingsScene::previousScene = SceneType::MAIN_MENU;
-    std::sort(samples.begin(), samples.end());
     state.counters["cpu_median_ms"] = samples[samples.size() / 2];
     state.counters["cpu_p99_ms"] = samples[samples.size() * 99 / 100];
 }

@@ -98,13 +98,15 @@ overlay_title_red() { # the red title ("PAUSA", "Moriste") at the top of an over
         -fx '(r > 0.7 && g < 0.35 && b < 0.4) ? 1 : 0' -format '%[fx:mean]' info:)
     awk -v red="$red" 'BEGIN { exit !(red > 0.1) }'
 }
-is_paused() { shoot && overlay_title_red; } # "PAUSA" over the darkened match
-is_dead() { # "Moriste" on its dark panel over the match, whose pale sky still shows above it (the pause darkens it)
-    shoot && overlay_title_red || return 1
+pale_sky() { # the match's pale sky at the top centre, not darkened by a veil
     read -r r g b <<<"$(mean_of 200x40+540+10)"
+    awk -v r="$r" -v b="$b" 'BEGIN { exit !(b > 0.6 && b > r) }'
+}
+is_paused() { shoot && overlay_title_red && ! pale_sky; } # "PAUSA" over the darkened match
+is_dead() { # "Moriste" on its dark panel over the match, whose pale sky still shows above it (the pause darkens it)
+    shoot && overlay_title_red && pale_sky || return 1
     read -r pr pg pb <<<"$(mean_of 20x250+328+220)" # the panel's left margin, beside its text
-    awk -v r="$r" -v b="$b" -v pr="$pr" -v pg="$pg" -v pb="$pb" \
-        'BEGIN { exit !(b > 0.6 && b > r && pr + pg + pb < 0.6) }'
+    awk -v pr="$pr" -v pg="$pg" -v pb="$pb" 'BEGIN { exit !(pr + pg + pb < 0.6) }'
 }
 pause_choice_is() { # the pause with option $1 (0 "Continuar", 1 "Configuración", 2 "Pantalla de Título") in yellow
     local rows=(342 412 478)
