@@ -16,6 +16,7 @@
 #include "net/server/ServerThread.hpp"
 #include "scenes/GameScene.hpp"
 #include "support/HeadlessFrontEnd.hpp"
+#include "support/InProcessServer.hpp"
 #include "support/KnightWorld.hpp"
 #include "support/MeshFixtures.hpp"
 #include "support/ScriptedServerOptions.hpp"
@@ -34,17 +35,11 @@ NetSYS::Options fastOptions() {
     options.disconnectTimeoutMs = 400;
     options.serverSilenceMs = 400;
     options.snapshotSilenceMs = 400;
+    options.keepAliveIntervalMs = 100;
     return options;
 }
 
-struct Server {
-    EnetTransport transport;
-    ServerThread thread;
-    explicit Server(ServerOptions options) : thread{transport, std::move(options)} {
-        std::string error;
-        EXPECT_TRUE(thread.start(error)) << error;
-    }
-};
+using Server = InProcessServer;
 
 // One player's game: a client and its match store, one frame at a time in the match's order.
 struct Player {
@@ -178,9 +173,10 @@ TEST_F(NetClientServerTest, AJoinerWhoComesBeforeTheCreatorChoosesStartsOnTheCre
     joiner.player.client.disconnect();
 }
 
-// The room's creator choosing the arena: no match store yet, seconds may pass. Kept answered the
-// connection outlives the silence bound and the match that follows plays on it; a server lost
-// meanwhile is noticed while choosing.
+// The room's creator choosing the arena: no match store yet, minutes may pass, and the game sends
+// no input. Kept alive the connection outlives both sides' silence rules (the server's shortened
+// here to half a second) and the match that follows plays on it; a room lost meanwhile is noticed while
+// choosing, with its reason.
 TEST_F(NetClientServerTest, TheArenaChoiceKeepsTheRoomAliveAndNoticesALostServer) {
     const auto choose = [](Player& player, std::chrono::milliseconds pause) {
         const auto until = Clock::now() + pause;
@@ -189,11 +185,14 @@ TEST_F(NetClientServerTest, TheArenaChoiceKeepsTheRoomAliveAndNoticesALostServer
             std::this_thread::sleep_for(std::chrono::milliseconds(16));
         }
     };
-    Server server{scriptedServer()};
+    ServerOptions strict = scriptedServer();
+    strict.silenceTimeout = 0.5f;
+    Server server{strict};
     Player kept;
     ASSERT_EQ(kept.client.init("127.0.0.1", server.thread.port()), 1);
-    choose(kept, std::chrono::milliseconds(1000));
-    EXPECT_TRUE(kept.client.connected()) << "well past the silence bound of 400 ms";
+    choose(kept, std::chrono::milliseconds(1500));
+    EXPECT_TRUE(kept.client.connected()) << "three times the server's silence rule: "
+                                         << kept.client.lossReason();
     EXPECT_TRUE(kept.client.remoteEntities().empty()) << "the lobby's snapshots are not applied without a store";
     kept.client.requestStart();
     ASSERT_TRUE(playUntil([&] { return kept.client.matchStarted() != 0; }, {&kept}));
@@ -208,7 +207,18 @@ TEST_F(NetClientServerTest, TheArenaChoiceKeepsTheRoomAliveAndNoticesALostServer
     choose(dropped, std::chrono::milliseconds(2000));
     EXPECT_FALSE(dropped.client.connected());
     EXPECT_TRUE(dropped.client.connectionLost());
+    EXPECT_EQ(dropped.client.lostBecause(), JoinFailure::ServerLost);
     EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(), 400 + 400);
+
+    ServerOptions hurried = scriptedServer();
+    hurried.lobbyTimeout = 0.5f;
+    Server closing{hurried};
+    Player late;
+    g_PartyID = 34;
+    ASSERT_EQ(late.client.init("127.0.0.1", closing.thread.port()), 1);
+    choose(late, std::chrono::milliseconds(2000));
+    EXPECT_FALSE(late.client.connected());
+    EXPECT_EQ(late.client.lostBecause(), JoinFailure::LobbyClosed) << "the lobby's time ran out: " << late.client.lossReason();
 }
 
 TEST_F(NetClientServerTest, AJoinTheServerRefusesSaysWhy) {

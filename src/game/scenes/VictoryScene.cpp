@@ -9,6 +9,8 @@
 #include "ISaveStore.hpp"
 #include "hud/HudText.hpp"
 #include "input/IInputManager.hpp"
+#include "net/INetClient.hpp"
+#include "scenes/GameSelectScene.hpp"
 #include "systems/AI_SYS.hpp"
 #include "systems/SoundSYS.hpp"
 
@@ -50,6 +52,8 @@ void VictoryScene::onEnter() {
         spawnOneShot(entityManager, winnerVoice);
     initConfetti();
     loadSaveData();
+    lostNotice = {};
+    roomKeptAlive = isMultiplayerMatch && INetClient::instance().connected();
     if (isMultiplayerMatch)
         return;
     if (playerWon) {
@@ -117,7 +121,22 @@ void VictoryScene::drawConfetti() const {
                                    static_cast<int>(piece.height), piece.colour, 0.0f);
 }
 
+// The match under this screen sends nothing now; the server, still running the room, would drop
+// the game as silent. A server lost meanwhile is only told: the result stands, and ESC leads on.
+void VictoryScene::keepRoomAlive() {
+    if (!roomKeptAlive)
+        return;
+    INetClient& client = INetClient::instance();
+    client.keepAlive();
+    if (client.connected())
+        return;
+    roomKeptAlive = false;
+    lostNotice = GameSelectScene::joinFailureText(client.lostBecause() == JoinFailure::None ? JoinFailure::ServerLost
+                                                                                           : client.lostBecause());
+}
+
 void VictoryScene::update() {
+    keepRoomAlive();
     updateConfetti(IRenderer::instance().getFrameTime());
     const IInputManager& input = IInputManager::instance();
     if (input.isKeyPressed(KEY_ESCAPE) || input.isKeyPressed(KEY_SPACE) || input.isMouseButtonPressed(MOUSE_LEFT)) {
@@ -154,5 +173,7 @@ void VictoryScene::draw() const {
                       level >= 3.0f ? "Dificultad IA: %.1fx (Máximo alcanzado)" : "Dificultad IA: %.1fx (+0.1x)", level);
         renderer.drawText(line, (width - renderer.measureText(line, 30)) / 2, 410, 30, vexil::Green);
     }
+    if (!lostNotice.empty())
+        centred(lostNotice, height - 110, 24, {255, 120, 90, 255});
     centred(BACK_HINT, height - 60, 20, vexil::LightGray);
 }
