@@ -93,6 +93,9 @@ std::uint16_t freePort() {
     return probe.port();
 }
 
+// A server reads the arenas before it listens: slow under a sanitizer on a busy machine.
+constexpr std::chrono::milliseconds STARTING{10000};
+
 bool until(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(3)) {
     const auto deadline = Clock::now() + limit;
     while (Clock::now() < deadline) {
@@ -110,7 +113,7 @@ TEST(ServerTool, LogsJoinsStartsAndLeavesAndStopsCleanlyOnEitherSignal) {
         const std::uint16_t port = freePort();
         ServerProcess server{port};
         ASSERT_TRUE(server.started());
-        ASSERT_TRUE(until([&] { return server.said("listening on 0.0.0.0 port " + std::to_string(port)); }))
+        ASSERT_TRUE(until([&] { return server.said("listening on 0.0.0.0 port " + std::to_string(port)); }, STARTING))
             << server.read();
 
         TestNetClient creator;
@@ -150,7 +153,7 @@ TEST(ServerTool, OneMachinesIdleConnectionsDoNotLockOutAnother) {
     const std::uint16_t port = freePort();
     ServerProcess server{port};
     ASSERT_TRUE(server.started());
-    ASSERT_TRUE(until([&] { return server.said("listening on 0.0.0.0 port " + std::to_string(port)); }))
+    ASSERT_TRUE(until([&] { return server.said("listening on 0.0.0.0 port " + std::to_string(port)); }, STARTING))
         << server.read();
 
     std::deque<TestNetClient> flood(12);
@@ -184,7 +187,7 @@ TEST(ServerTool, TheSilenceTimeoutDropsAQuietPlayerAndKeepsOneThatRepeatsItsRoom
     const std::uint16_t port = freePort();
     ServerProcess server{port, {"--silence-timeout", "2"}};
     ASSERT_TRUE(server.started());
-    ASSERT_TRUE(until([&] { return server.said("listening on 0.0.0.0 port " + std::to_string(port)); }))
+    ASSERT_TRUE(until([&] { return server.said("listening on 0.0.0.0 port " + std::to_string(port)); }, STARTING))
         << server.read();
     TestNetClient quiet, choosing;
     quiet.connect(port);
@@ -278,7 +281,7 @@ TEST(ServerTool, StartedFromElsewhereItFindsTheContentBesideItself) {
     const std::uint16_t port = freePort();
     ServerProcess server{port};
     ASSERT_TRUE(server.started());
-    ASSERT_TRUE(until([&] { return server.said("listening on 0.0.0.0 port " + std::to_string(port)); }))
+    ASSERT_TRUE(until([&] { return server.said("listening on 0.0.0.0 port " + std::to_string(port)); }, STARTING))
         << server.read();
     EXPECT_EQ(server.stop(SIGTERM), 0) << server.read();
 }
