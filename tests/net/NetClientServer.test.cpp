@@ -28,16 +28,7 @@ constexpr float FRAME = 1.0f / 60.0f;
 
 using mesh_fixtures::openField;
 
-NetSYS::Options fastOptions() {
-    NetSYS::Options options;
-    options.connectTimeoutMs = 600;
-    options.answerTimeoutMs = 400;
-    options.disconnectTimeoutMs = 400;
-    options.serverSilenceMs = 400;
-    options.snapshotSilenceMs = 400;
-    options.keepAliveIntervalMs = 100;
-    return options;
-}
+NetSYS::Options fastOptions() { return InProcessServer::clientOptions(); }
 
 using Server = InProcessServer;
 

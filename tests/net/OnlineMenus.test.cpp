@@ -31,16 +31,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-NetSYS::Options clientOptions() {
-    NetSYS::Options options;
-    options.connectTimeoutMs = 1000;
-    options.answerTimeoutMs = 1000;
-    options.disconnectTimeoutMs = 200;
-    options.serverSilenceMs = 400;
-    options.snapshotSilenceMs = 400;
-    options.keepAliveIntervalMs = 100;
-    return options;
-}
+NetSYS::Options clientOptions() { return InProcessServer::clientOptions(); }
 
 class OnlineMenus : public FrontEndTest {
 protected:
