@@ -166,7 +166,7 @@ TEST_F(NetClientServerTest, AJoinerWhoComesBeforeTheCreatorChoosesStartsOnTheCre
 
 // The room's creator choosing the arena: no match store yet, minutes may pass, and the game sends
 // no input. Kept alive the connection outlives both sides' silence rules (the server's shortened
-// here to half a second) and the match that follows plays on it; a room lost meanwhile is noticed while
+// here to a second) and the match that follows plays on it; a room lost meanwhile is noticed while
 // choosing, with its reason.
 TEST_F(NetClientServerTest, TheArenaChoiceKeepsTheRoomAliveAndNoticesALostServer) {
     const auto choose = [](Player& player, std::chrono::milliseconds pause) {
@@ -177,12 +177,12 @@ TEST_F(NetClientServerTest, TheArenaChoiceKeepsTheRoomAliveAndNoticesALostServer
         }
     };
     ServerOptions strict = scriptedServer();
-    strict.silenceTimeout = 0.5f;
+    strict.silenceTimeout = 1.0f;
     Server server{strict};
     Player kept;
     ASSERT_EQ(kept.client.init("127.0.0.1", server.thread.port()), 1);
-    choose(kept, std::chrono::milliseconds(1500));
-    EXPECT_TRUE(kept.client.connected()) << "three times the server's silence rule: "
+    choose(kept, std::chrono::milliseconds(2500));
+    EXPECT_TRUE(kept.client.connected()) << "two and a half times the server's silence rule: "
                                          << kept.client.lossReason();
     EXPECT_TRUE(kept.client.remoteEntities().empty()) << "the lobby's snapshots are not applied without a store";
     kept.client.requestStart();

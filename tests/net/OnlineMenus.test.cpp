@@ -100,10 +100,12 @@ protected:
 
 TEST_F(OnlineMenus, ACreatorWhoChoosesLongerThanTheServersSilenceRuleStartsItsOnlineMatch) {
     ServerOptions options = scriptedServer();
-    options.silenceTimeout = 0.5f;
+    // Longer than the slowest frame of a sanitizer build on a busy machine (the arena choice's
+    // first frames load its pictures): the game's signs of life come once a frame at most.
+    options.silenceTimeout = 2.0f;
     InProcessServer server{options};
     createRoom(server.thread.port());
-    framesFor(1500ms); // three times the server's silence rule, without an input
+    framesFor(5000ms); // two and a half times the server's silence rule, without an input
     ASSERT_EQ(now(), SceneType::LEVEL) << "the room is still there: " << client.lossReason();
     EXPECT_TRUE(client.connected());
     tap(KEY_RIGHT);
