@@ -19,6 +19,7 @@
 #include "net/INetClient.hpp"
 #include "scenes/DeadScene.hpp"
 #include "scenes/GameScene.hpp"
+#include "scenes/GameSelectScene.hpp"
 #include "scenes/VictoryScene.hpp"
 #include "support/FakeScene.hpp"
 #include "support/MatchServices.hpp"
@@ -35,12 +36,14 @@ using enum MatchStep;
 class ScriptedNetClient final : public INetClient {
 public:
     bool isConnected{true};
+    JoinFailure lost{JoinFailure::None}; // why the connection was lost, once it is
     std::uint8_t host{1};
     std::uint8_t started{0};
     int updates{0}, sends{0}, startRequests{0}, disconnects{0};
 
     int init(std::string_view, std::uint16_t) override { return 1; }
     bool connected() const override { return isConnected; }
+    JoinFailure lostBecause() const override { return lost; }
     std::uint8_t hostFlag() const override { return host; }
     std::uint8_t matchStarted() const override { return started; }
     void requestStart() override { ++startRequests; }
@@ -589,6 +592,7 @@ TEST_F(MatchTest, SpectatingAnOnlineMatchKeepsTalkingToTheServerUntilItIsLost) {
     frames(match, 6);
     EntityFactory<OnlinePlayerTag>::create(match.store(), Model3D_CMP{}); // the match goes on without the player
     net.started = 1;
+    frames(match, 1); // the lobby sees the start
     startPlaying(match);
     match.enterSpectatorMode();
     const int updates = net.updates, sends = net.sends;
@@ -610,28 +614,48 @@ TEST_F(MatchTest, SpectatingAnOnlineMatchKeepsTalkingToTheServerUntilItIsLost) {
     match.teardown();
 }
 
-TEST_F(MatchTest, AnOnlineMatchWhoseServerIsLostSaysSoAndThenLeavesForTheTitle) {
+// Lost in the lobby, the player goes back to the game select (told again there) to join anew;
+// lost in the match, to the title.
+TEST_F(MatchTest, AnOnlineMatchWhoseServerIsLostSaysWhyAndThenLeaves) {
     struct Case {
         const char* how;
         bool pressEnter;
+        bool started;
+        JoinFailure lost;
+        std::string_view says;
+        SceneType next;
     };
-    for (const Case c : {Case{"the notice runs out", false}, Case{"the player presses ENTER", true}}) {
+    const std::string_view lobbyClosed = GameSelectScene::joinFailureText(JoinFailure::LobbyClosed);
+    for (const Case c : {Case{"in the match, the notice runs out", false, true, JoinFailure::ServerLost, GameScene::serverLostText, SceneType::MENU},
+                         Case{"in the match, ENTER", true, true, JoinFailure::None, GameScene::serverLostText, SceneType::MENU},
+                         Case{"in the lobby, the notice runs out", false, false, JoinFailure::ServerLost, GameScene::serverLostText,
+                              SceneType::GAME_SELECT},
+                         Case{"in the lobby, closed after its time", true, false, JoinFailure::LobbyClosed, lobbyClosed,
+                              SceneType::GAME_SELECT}}) {
         SCOPED_TRACE(c.how);
+        GameSelectScene::lossToTell = JoinFailure::None;
         ScriptedNetClient net;
         vexil::ScopedService<INetClient> seam{net};
         GameScene match{true, "127.0.0.1"};
         match.enter();
         frames(match, 6);
+        if (c.started) {
+            net.started = 1;
+            frames(match, 1); // the lobby sees the start
+            startPlaying(match);
+        }
+        EXPECT_EQ(match.isWaitingInLobby(), !c.started);
         EXPECT_FALSE(match.shouldChangeScene());
-        net.isConnected = false; // the client noticed the server went silent
+        net.isConnected = false; // the client noticed the server went silent, or was told why it ended
+        net.lost = c.lost;
         frames(match, 1);
         EXPECT_FALSE(match.isConnected());
         EXPECT_TRUE(match.isShowingServerLost());
-        EXPECT_FALSE(match.shouldChangeScene()) << "the player is told before the title comes";
+        EXPECT_FALSE(match.shouldChangeScene()) << "the player is told before the next screen comes";
         const int updates = net.updates;
         services.renderer.clear();
         match.drawHUD(HudDetail::Full);
-        EXPECT_TRUE(services.renderer.drewText(GameScene::serverLostText));
+        EXPECT_TRUE(services.renderer.drewText(c.says));
         if (c.pressEnter) {
             services.input.tap(KEY_ENTER);
             frames(match, 1);
@@ -639,12 +663,40 @@ TEST_F(MatchTest, AnOnlineMatchWhoseServerIsLostSaysSoAndThenLeavesForTheTitle) 
             for (int frame = 0; frame < 10'000 && !match.shouldChangeScene(); ++frame) frames(match, 1);
         }
         ASSERT_TRUE(match.shouldChangeScene());
-        EXPECT_EQ(match.getNextScene(), SceneType::MENU);
+        EXPECT_EQ(match.getNextScene(), c.next);
+        EXPECT_EQ(GameSelectScene::lossToTell,
+                  c.next == SceneType::GAME_SELECT ? (c.lost == JoinFailure::None ? JoinFailure::ServerLost : c.lost) : JoinFailure::None);
+        GameSelectScene::lossToTell = JoinFailure::None;
         EXPECT_EQ(net.updates, updates) << "the stopped match asks nothing more of the network";
         match.onExit();
         match.teardown();
         EXPECT_EQ(net.disconnects, 0) << "nothing left to disconnect";
     }
+}
+
+// The connection went between the arena choice and the match: no match without the server (and
+// so without opponents) stands in for the online one.
+TEST_F(MatchTest, AnOnlineMatchEnteredWithoutItsConnectionSaysSoAndReturnsToTheGameSelect) {
+    GameSelectScene::lossToTell = JoinFailure::None;
+    ScriptedNetClient net;
+    net.isConnected = false;
+    net.lost = JoinFailure::LobbyClosed;
+    vexil::ScopedService<INetClient> seam{net};
+    GameScene match{true, "127.0.0.1"};
+    match.enter();
+    EXPECT_FALSE(match.shouldChangeScene());
+    EXPECT_TRUE(match.isShowingServerLost());
+    EXPECT_TRUE(opponents(match).empty());
+    frames(match, 8);
+    services.input.tap(KEY_ENTER);
+    frames(match, 1);
+    ASSERT_TRUE(match.shouldChangeScene());
+    EXPECT_EQ(match.getNextScene(), SceneType::GAME_SELECT);
+    EXPECT_EQ(GameSelectScene::lossToTell, JoinFailure::LobbyClosed);
+    EXPECT_EQ(net.updates + net.sends, 0);
+    GameSelectScene::lossToTell = JoinFailure::None;
+    match.onExit();
+    match.teardown();
 }
 
 TEST_F(MatchTest, AnOfflineMatchRunsThroughTheSceneManagerFromDeathToSpectatingToVictoryToTheTitle) {

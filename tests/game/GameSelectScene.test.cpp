@@ -246,7 +246,8 @@ TEST_F(GameSelectTest, AFailedJoinLeavesTheScreenAsItWasAndSaysWhy) {
         std::string_view says;
     };
     for (const Case& c : {Case{JoinFailure::NoServer, "no responde"}, Case{JoinFailure::RoomFull, "llena"},
-                          Case{JoinFailure::MatchStarted, "ya ha empezado"}, Case{JoinFailure::None, "No se pudo conectar"}}) {
+                          Case{JoinFailure::MatchStarted, "ya ha empezado"}, Case{JoinFailure::AddressLimit, "Demasiadas conexiones"},
+                          Case{JoinFailure::None, "No se pudo conectar"}}) {
         SCOPED_TRACE(c.says);
         client.failure = c.why;
         const std::size_t before = client.joins.size();
@@ -259,9 +260,32 @@ TEST_F(GameSelectTest, AFailedJoinLeavesTheScreenAsItWasAndSaysWhy) {
         EXPECT_TRUE(services.renderer.drewText(c.says)) << "the message stays on the screen";
         EXPECT_EQ(GameSelectScene::joinFailureText(c.why).find(c.says) != std::string_view::npos, true);
     }
-    EXPECT_EQ(okSounds(), 4);
+    EXPECT_EQ(okSounds(), 5);
     confirmWith(KEY_ENTER); // and the player may try again
-    EXPECT_EQ(client.joins.size(), 5u);
+    EXPECT_EQ(client.joins.size(), 6u);
+}
+
+// The arena choice or the lobby lost its room and came back here: the next entry says why, once.
+TEST_F(GameSelectTest, AConnectionLostLaterInTheOnlineFlowIsToldOnTheNextEntryOnly) {
+    struct Case {
+        JoinFailure why;
+        std::string_view says;
+    };
+    for (const Case& c : {Case{JoinFailure::ServerLost, "Se ha perdido la conexión con el servidor"},
+                          Case{JoinFailure::LobbyClosed, "La sala se ha cerrado: la partida no empezó a tiempo"},
+                          Case{JoinFailure::None, "Se ha perdido la conexión con el servidor"}}) {
+        SCOPED_TRACE(c.says);
+        GameSelectScene::reportLostConnection(c.why);
+        GameSelectScene back;
+        back.onEnter();
+        services.frame(back);
+        EXPECT_TRUE(services.renderer.drewText(c.says));
+        EXPECT_EQ(GameSelectScene::lossToTell, JoinFailure::None) << "taken by the entry";
+        GameSelectScene later;
+        later.onEnter();
+        services.frame(later);
+        EXPECT_FALSE(services.renderer.drewText(c.says));
+    }
 }
 
 TEST_F(GameSelectTest, TheScreenKeepsDrawingAndHoldsItsInputWhileTheJoinWaits) {

@@ -5,6 +5,7 @@
 #include "AudioConfig.hpp"
 #include "ServiceSeam.hpp"
 #include "scenes/GameScene.hpp"
+#include "scenes/GameSelectScene.hpp"
 #include "support/FrontEndTest.hpp"
 #include "support/ScriptedJoinClient.hpp"
 #include "types/Texture.hpp"
@@ -108,6 +109,7 @@ TEST_F(LevelSceneTest, TheOnlinePathIsTakenOnlyAfterAJoinThatCreatedTheRoom) {
     // An earlier connection the player never left: an offline visit still starts an offline match.
     createRoom();
     enter();
+    EXPECT_FALSE(services.renderer.drewText(LevelScene::roomLinePrefix));
     confirmWith(KEY_ENTER);
     EXPECT_EQ(screen.getNextScene(), SceneType::GAME);
 
@@ -117,22 +119,56 @@ TEST_F(LevelSceneTest, TheOnlinePathIsTakenOnlyAfterAJoinThatCreatedTheRoom) {
     EXPECT_FALSE(LevelScene::forOnlineRoom) << "the visit takes the flag";
     EXPECT_TRUE(online.online());
     services.frame(online);
+    EXPECT_TRUE(services.renderer.drewText("Has creado la sala 1: ")) << "the creator sees the room is its own";
     services.input.press(KEY_ENTER);
     services.frame(online);
     services.input.release(KEY_ENTER);
     services.frame(online);
     EXPECT_EQ(online.getNextScene(), SceneType::GAME_ONLINE_LOCAL) << "the creator's host flag is 1";
 
-    LevelScene dropped; // the connection was lost before the confirm
+    LevelScene dropped; // the connection was lost before the confirm: never a match against the computer
     LevelScene::forOnlineRoom = true;
     dropped.onEnter();
     client.disconnect();
-    services.frame(dropped);
     services.input.press(KEY_ENTER);
     services.frame(dropped);
     services.input.release(KEY_ENTER);
     services.frame(dropped);
-    EXPECT_EQ(dropped.getNextScene(), SceneType::GAME);
+    EXPECT_EQ(dropped.getNextScene(), SceneType::GAME_SELECT);
+    EXPECT_EQ(GameScene::selectedLevelIndex, 0) << "nothing was confirmed";
+    GameSelectScene::lossToTell = JoinFailure::None;
+}
+
+// A room lost while its creator chooses (the server dropped it, stopped answering or closed the
+// lobby): the screen goes back to the game select at once, with the reason the client knows.
+TEST_F(LevelSceneTest, ARoomLostWhileItsCreatorChoosesReturnsToTheGameSelectWithItsReason) {
+    struct Case {
+        JoinFailure lost;
+        JoinFailure told;
+    };
+    for (const Case& c : {Case{JoinFailure::ServerLost, JoinFailure::ServerLost}, Case{JoinFailure::LobbyClosed, JoinFailure::LobbyClosed},
+                          Case{JoinFailure::None, JoinFailure::ServerLost}}) {
+        SCOPED_TRACE(static_cast<int>(c.lost));
+        createRoom();
+        LevelScene choosing;
+        LevelScene::forOnlineRoom = true;
+        choosing.onEnter();
+        for (int i = 0; i < 3; ++i) services.frame(choosing);
+        EXPECT_FALSE(choosing.shouldChangeScene());
+        client.loseConnection(c.lost);
+        const int keepAlives = client.keepAlives;
+        services.frame(choosing);
+        ASSERT_TRUE(choosing.shouldChangeScene());
+        EXPECT_EQ(choosing.getNextScene(), SceneType::GAME_SELECT);
+        EXPECT_EQ(GameSelectScene::lossToTell, c.told);
+        EXPECT_EQ(client.keepAlives, keepAlives + 1) << "the loss is noticed by keeping the room alive";
+        services.input.press(KEY_ENTER);
+        services.frame(choosing);
+        services.input.release(KEY_ENTER);
+        services.frame(choosing);
+        EXPECT_EQ(choosing.getNextScene(), SceneType::GAME_SELECT) << "the way out stays the game select";
+        GameSelectScene::lossToTell = JoinFailure::None;
+    }
 }
 
 TEST_F(LevelSceneTest, AnOnlineVisitKeepsTheRoomAnsweredEveryFrameAndAnOfflineOneNever) {

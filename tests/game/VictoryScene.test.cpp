@@ -7,7 +7,10 @@
 
 #include "AudioConfig.hpp"
 #include "PlayerIdentity.hpp"
+#include "ServiceSeam.hpp"
+#include "scenes/GameScene.hpp"
 #include "support/HeadlessFrontEnd.hpp"
+#include "support/ScriptedJoinClient.hpp"
 #include "systems/AIConfigFile.hpp"
 
 namespace {
@@ -168,6 +171,40 @@ TEST_F(VictoryTest, EscSpaceOrALeftClickReturnToTheTitle) {
     victory->enter();
     services.frame(*victory);
     EXPECT_FALSE(victory->shouldChangeScene()) << "other keys stay";
+}
+
+// After an online match the server still runs the room: the screen keeps the connection alive
+// every frame; a server lost meanwhile is told, and the result and the way out stay.
+TEST_F(VictoryTest, AfterAnOnlineMatchTheConnectionIsKeptAliveAndItsLossTold) {
+    ScriptedJoinClient net;
+    vexil::ScopedService<INetClient> seam{net};
+    net.joinResult = 2;
+    net.init("127.0.0.1", 6767);
+    endMatch("Tu", knightVoice, true);
+    VictoryScene::isMultiplayerMatch = true;
+    open();
+    for (int i = 0; i < 9; ++i) services.frame(*victory);
+    EXPECT_EQ(net.keepAlives, 10);
+    EXPECT_FALSE(services.renderer.drewText(GameScene::serverLostText));
+
+    net.loseConnection(JoinFailure::ServerLost);
+    services.frame(*victory);
+    services.frame(*victory);
+    EXPECT_EQ(net.keepAlives, 11) << "nothing is kept alive once it is gone";
+    EXPECT_TRUE(services.renderer.drewText(GameScene::serverLostText));
+    EXPECT_TRUE(services.renderer.drewText("GANASTE"));
+    EXPECT_FALSE(victory->shouldChangeScene());
+    services.input.tap(KEY_ESCAPE);
+    services.frame(*victory);
+    EXPECT_EQ(victory->getNextScene(), SceneType::MENU);
+
+    // Offline, an old connection is left alone.
+    net.init("127.0.0.1", 6767);
+    VictoryScene::isMultiplayerMatch = false;
+    const int before = net.keepAlives;
+    open();
+    services.frame(*victory);
+    EXPECT_EQ(net.keepAlives, before);
 }
 
 TEST_F(VictoryTest, ConfettiFallsFadesAndIsGoneForGood) {

@@ -14,6 +14,7 @@
 
 #include "PlayerIdentity.hpp"
 #include "components/Components.hpp"
+#include "net/JoinRefusal.hpp"
 #include "net/NetSYS.hpp"
 #include "net/enet/EnetTransport.hpp"
 #include "scenes/GameScene.hpp"
@@ -636,6 +637,7 @@ TEST_F(NetClientTest, AServerThatVanishesIsNoticedAndLetGoOf) {
         << "a server that no longer answers at all is lost before the snapshot bound";
     EXPECT_TRUE(client.connectionLost());
     EXPECT_STREQ(client.lossReason(), "no answer at all");
+    EXPECT_EQ(client.lostBecause(), JoinFailure::ServerLost);
     const auto leaving = Clock::now();
     client.updateSend(store());
     client.disconnect();
@@ -643,14 +645,56 @@ TEST_F(NetClientTest, AServerThatVanishesIsNoticedAndLetGoOf) {
         << "nothing is left to wait for";
 }
 
-TEST_F(NetClientTest, AServerThatEndsTheConnectionIsNoticedAtOnce) {
+// In a match or off it (kept alive while the creator chooses the arena), and with the reason the
+// server gave: a lobby closed after its time is told as such, anything else as a lost server.
+TEST_F(NetClientTest, AServerThatEndsTheConnectionIsNoticedAtOnceWithItsReason) {
+    struct Case {
+        const char* how;
+        JoinRefusal reason;
+        bool choosing;
+        JoinFailure told;
+    };
+    for (const Case& c : {Case{"plain, in the match", JoinRefusal::Unexplained, false, JoinFailure::ServerLost},
+                          Case{"plain, choosing", JoinRefusal::Unexplained, true, JoinFailure::ServerLost},
+                          Case{"lobby closed, in the lobby", JoinRefusal::LobbyClosed, false, JoinFailure::LobbyClosed},
+                          Case{"lobby closed, choosing", JoinRefusal::LobbyClosed, true, JoinFailure::LobbyClosed},
+                          Case{"a number meant for joins", JoinRefusal::RoomFull, true, JoinFailure::ServerLost}}) {
+        SCOPED_TRACE(c.how);
+        ASSERT_EQ(join(), 1);
+        server.disconnectAll(static_cast<std::uint32_t>(c.reason));
+        const auto start = Clock::now();
+        while (client.connected() && Clock::now() - start < std::chrono::seconds(2)) {
+            if (c.choosing) client.keepAlive();
+            else client.update(store(), FRAME);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_FALSE(client.connected());
+        EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(), 400);
+        EXPECT_TRUE(client.connectionLost());
+        EXPECT_STREQ(client.lossReason(), "the connection ended");
+        EXPECT_EQ(client.lostBecause(), c.told);
+    }
     ASSERT_EQ(join(), 1);
-    server.disconnectAll();
+    EXPECT_EQ(client.lostBecause(), JoinFailure::None) << "a new join forgets the last loss";
+}
+
+// The creator choosing the arena sends no inputs (one would fix the arena): the server hears the
+// room number again now and then, and nothing else.
+TEST_F(NetClientTest, KeepingAliveRepeatsTheRoomNumberAtItsPaceAndSendsNoInput) {
+    g_PartyID = 4242;
+    ASSERT_EQ(join(), 1);
+    g_PartyID = 7; // the game select's box may change; the room is the joined one
     const auto start = Clock::now();
-    EXPECT_TRUE(frameUntil([&] { return !client.connected(); }));
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(), 400);
-    EXPECT_TRUE(client.connectionLost());
-    EXPECT_STREQ(client.lossReason(), "the connection ended");
+    while (Clock::now() - start < std::chrono::milliseconds(1100)) {
+        client.keepAlive();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(server.waitUntil([&] { return server.rooms().size() >= 2; })) << "one join and a sign of life";
+    const std::vector<std::uint64_t> rooms = server.rooms();
+    EXPECT_LE(rooms.size(), 3u) << "once a second, not once a frame";
+    for (const std::uint64_t room : rooms) EXPECT_EQ(room, 4242u);
+    EXPECT_TRUE(server.inputs().empty());
+    EXPECT_TRUE(client.connected());
 }
 
 TEST_F(NetClientTest, AServerThatSendsOnlyGarbageCountsAsGone) {

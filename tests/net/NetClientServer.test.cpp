@@ -16,6 +16,7 @@
 #include "net/server/ServerThread.hpp"
 #include "scenes/GameScene.hpp"
 #include "support/HeadlessFrontEnd.hpp"
+#include "support/InProcessServer.hpp"
 #include "support/KnightWorld.hpp"
 #include "support/MeshFixtures.hpp"
 #include "support/ScriptedServerOptions.hpp"
@@ -27,24 +28,9 @@ constexpr float FRAME = 1.0f / 60.0f;
 
 using mesh_fixtures::openField;
 
-NetSYS::Options fastOptions() {
-    NetSYS::Options options;
-    options.connectTimeoutMs = 600;
-    options.answerTimeoutMs = 400;
-    options.disconnectTimeoutMs = 400;
-    options.serverSilenceMs = 400;
-    options.snapshotSilenceMs = 400;
-    return options;
-}
+NetSYS::Options fastOptions() { return InProcessServer::clientOptions(); }
 
-struct Server {
-    EnetTransport transport;
-    ServerThread thread;
-    explicit Server(ServerOptions options) : thread{transport, std::move(options)} {
-        std::string error;
-        EXPECT_TRUE(thread.start(error)) << error;
-    }
-};
+using Server = InProcessServer;
 
 // One player's game: a client and its match store, one frame at a time in the match's order.
 struct Player {
@@ -178,9 +164,10 @@ TEST_F(NetClientServerTest, AJoinerWhoComesBeforeTheCreatorChoosesStartsOnTheCre
     joiner.player.client.disconnect();
 }
 
-// The room's creator choosing the arena: no match store yet, seconds may pass. Kept answered the
-// connection outlives the silence bound and the match that follows plays on it; a server lost
-// meanwhile is noticed while choosing.
+// The room's creator choosing the arena: no match store yet, minutes may pass, and the game sends
+// no input. Kept alive the connection outlives both sides' silence rules (the server's shortened
+// here to a second) and the match that follows plays on it; a room lost meanwhile is noticed while
+// choosing, with its reason.
 TEST_F(NetClientServerTest, TheArenaChoiceKeepsTheRoomAliveAndNoticesALostServer) {
     const auto choose = [](Player& player, std::chrono::milliseconds pause) {
         const auto until = Clock::now() + pause;
@@ -189,11 +176,14 @@ TEST_F(NetClientServerTest, TheArenaChoiceKeepsTheRoomAliveAndNoticesALostServer
             std::this_thread::sleep_for(std::chrono::milliseconds(16));
         }
     };
-    Server server{scriptedServer()};
+    ServerOptions strict = scriptedServer();
+    strict.silenceTimeout = 1.0f;
+    Server server{strict};
     Player kept;
     ASSERT_EQ(kept.client.init("127.0.0.1", server.thread.port()), 1);
-    choose(kept, std::chrono::milliseconds(1000));
-    EXPECT_TRUE(kept.client.connected()) << "well past the silence bound of 400 ms";
+    choose(kept, std::chrono::milliseconds(2500));
+    EXPECT_TRUE(kept.client.connected()) << "two and a half times the server's silence rule: "
+                                         << kept.client.lossReason();
     EXPECT_TRUE(kept.client.remoteEntities().empty()) << "the lobby's snapshots are not applied without a store";
     kept.client.requestStart();
     ASSERT_TRUE(playUntil([&] { return kept.client.matchStarted() != 0; }, {&kept}));
@@ -208,7 +198,18 @@ TEST_F(NetClientServerTest, TheArenaChoiceKeepsTheRoomAliveAndNoticesALostServer
     choose(dropped, std::chrono::milliseconds(2000));
     EXPECT_FALSE(dropped.client.connected());
     EXPECT_TRUE(dropped.client.connectionLost());
+    EXPECT_EQ(dropped.client.lostBecause(), JoinFailure::ServerLost);
     EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(), 400 + 400);
+
+    ServerOptions hurried = scriptedServer();
+    hurried.lobbyTimeout = 0.5f;
+    Server closing{hurried};
+    Player late;
+    g_PartyID = 34;
+    ASSERT_EQ(late.client.init("127.0.0.1", closing.thread.port()), 1);
+    choose(late, std::chrono::milliseconds(2000));
+    EXPECT_FALSE(late.client.connected());
+    EXPECT_EQ(late.client.lostBecause(), JoinFailure::LobbyClosed) << "the lobby's time ran out: " << late.client.lossReason();
 }
 
 TEST_F(NetClientServerTest, AJoinTheServerRefusesSaysWhy) {

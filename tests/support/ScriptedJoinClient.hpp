@@ -57,9 +57,16 @@ public:
         ++disconnects;
         connected_ = false;
     }
+    JoinFailure lostBecause() const override { return lost_; }
+    // The server ends the connection (as the real client notices it): `why` as lostBecause() says it.
+    void loseConnection(JoinFailure why) {
+        connected_ = false;
+        lost_ = why;
+    }
 
 private:
     int framesLeft_{0};
     bool connected_{false};
+    JoinFailure lost_{JoinFailure::None};
     std::uint8_t hostFlag_{0};
 };

@@ -30,9 +30,10 @@ void ScriptedServer::send(Packet packet) {
     outbox_.push_back(std::move(packet));
 }
 
-void ScriptedServer::disconnectAll() {
+void ScriptedServer::disconnectAll(std::uint32_t reason) {
     std::lock_guard guard{lock_};
     disconnectAll_ = true;
+    disconnectReason_ = reason;
 }
 
 void ScriptedServer::vanish() {
@@ -109,7 +110,7 @@ void ScriptedServer::run() {
             nextSnapshot_ = std::chrono::steady_clock::now() + roomInterval_;
         }
         if (disconnectAll_) {
-            for (NetPeerId peer : peers_) transport_->disconnect(peer, 0);
+            for (NetPeerId peer : peers_) transport_->disconnect(peer, disconnectReason_);
             disconnectAll_ = false;
         }
     }

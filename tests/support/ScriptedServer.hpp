@@ -39,8 +39,8 @@ public:
     // Sent to every connected client at the next turn of the server's loop, unreliable on the
     // snapshot channel as the game server sends its snapshots.
     void send(Packet packet);
-    // Ends every client's connection gracefully.
-    void disconnectAll();
+    // Ends every client's connection gracefully, giving `reason` (a JoinRefusal number).
+    void disconnectAll(std::uint32_t reason = 0);
     // Goes away without a word: the thread stops and the host is destroyed.
     void vanish();
 
@@ -73,6 +73,7 @@ private:
     std::vector<Packet> joinAnswer_;
     std::vector<Packet> outbox_;
     bool disconnectAll_{false};
+    std::uint32_t disconnectReason_{0};
     std::vector<NetPeerId> peers_;
     std::vector<std::uint64_t> rooms_;
     std::vector<DataClientToServer> inputs_;

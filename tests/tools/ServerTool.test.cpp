@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/TemporaryWorkingDirectory.hpp"
 #include "support/TestNetClient.hpp"
@@ -24,7 +25,8 @@ using Clock = std::chrono::steady_clock;
 // torvane-server as a child process, its standard output and error gathered as it writes them.
 class ServerProcess {
 public:
-    explicit ServerProcess(std::uint16_t port) {
+    // `extra`: more options after the port and the snapshot interval.
+    explicit ServerProcess(std::uint16_t port, std::vector<std::string> extra = {}) {
         int pipeEnds[2];
         if (::pipe(pipeEnds) != 0) return;
         pid_ = ::fork();
@@ -32,9 +34,12 @@ public:
             ::dup2(pipeEnds[1], 1);
             ::dup2(pipeEnds[1], 2);
             ::close(pipeEnds[0]);
-            const std::string portText = std::to_string(port);
-            ::execl(TORVANE_SERVER_TOOL, TORVANE_SERVER_TOOL, "--port", portText.c_str(), "--snapshot-interval",
-                    "0.05", static_cast<char*>(nullptr));
+            std::vector<std::string> words{TORVANE_SERVER_TOOL, "--port", std::to_string(port), "--snapshot-interval", "0.05"};
+            words.insert(words.end(), extra.begin(), extra.end());
+            std::vector<char*> arguments;
+            for (std::string& word : words) arguments.push_back(word.data());
+            arguments.push_back(nullptr);
+            ::execv(TORVANE_SERVER_TOOL, arguments.data());
             ::_exit(127);
         }
         ::close(pipeEnds[1]);
@@ -88,8 +93,11 @@ std::uint16_t freePort() {
     return probe.port();
 }
 
-bool until(const std::function<bool()>& done) {
-    const auto deadline = Clock::now() + std::chrono::seconds(3);
+// A server reads the arenas before it listens: slow under a sanitizer on a busy machine.
+constexpr std::chrono::milliseconds STARTING{10000};
+
+bool until(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(3)) {
+    const auto deadline = Clock::now() + limit;
     while (Clock::now() < deadline) {
         if (done()) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -105,7 +113,7 @@ TEST(ServerTool, LogsJoinsStartsAndLeavesAndStopsCleanlyOnEitherSignal) {
         const std::uint16_t port = freePort();
         ServerProcess server{port};
         ASSERT_TRUE(server.started());
-        ASSERT_TRUE(until([&] { return server.said("listening on 0.0.0.0 port " + std::to_string(port)); }))
+        ASSERT_TRUE(until([&] { return server.said("listening on 0.0.0.0 port " + std::to_string(port)); }, STARTING))
             << server.read();
 
         TestNetClient creator;
@@ -145,7 +153,7 @@ TEST(ServerTool, OneMachinesIdleConnectionsDoNotLockOutAnother) {
     const std::uint16_t port = freePort();
     ServerProcess server{port};
     ASSERT_TRUE(server.started());
-    ASSERT_TRUE(until([&] { return server.said("listening on 0.0.0.0 port " + std::to_string(port)); }))
+    ASSERT_TRUE(until([&] { return server.said("listening on 0.0.0.0 port " + std::to_string(port)); }, STARTING))
         << server.read();
 
     std::deque<TestNetClient> flood(12);
@@ -171,6 +179,42 @@ TEST(ServerTool, OneMachinesIdleConnectionsDoNotLockOutAnother) {
     EXPECT_EQ(player.answer->hostFlag, 1);
     // The answer can reach the player before the server's log line reaches the test.
     EXPECT_TRUE(until([&] { return server.said("join: room 5 player 0 (creator)"); })) << server.read();
+}
+
+// --silence-timeout: a player that sends nothing is dropped after it, and one that only repeats
+// its room number now and then (a game whose creator is choosing the arena) is heard and kept.
+TEST(ServerTool, TheSilenceTimeoutDropsAQuietPlayerAndKeepsOneThatRepeatsItsRoom) {
+    const std::uint16_t port = freePort();
+    ServerProcess server{port, {"--silence-timeout", "2"}};
+    ASSERT_TRUE(server.started());
+    ASSERT_TRUE(until([&] { return server.said("listening on 0.0.0.0 port " + std::to_string(port)); }, STARTING))
+        << server.read();
+    TestNetClient quiet, choosing;
+    quiet.connect(port);
+    choosing.connect(port);
+    const auto serviceBoth = [&] {
+        quiet.service();
+        choosing.service();
+    };
+    ASSERT_TRUE(until([&] { serviceBoth(); return quiet.connected && choosing.connected; }));
+    quiet.join(21);
+    choosing.join(22);
+    ASSERT_TRUE(until([&] { serviceBoth(); return quiet.answer && choosing.answer; })) << server.read();
+
+    auto lastRepeat = Clock::now();
+    ASSERT_TRUE(until([&] {
+        serviceBoth();
+        if (Clock::now() - lastRepeat >= std::chrono::milliseconds(500)) {
+            choosing.join(22);
+            lastRepeat = Clock::now();
+        }
+        return quiet.disconnected;
+    }, std::chrono::seconds(6))) << server.read();
+    EXPECT_TRUE(server.said("silent for too long")) << server.read();
+    EXPECT_TRUE(server.said("leave: room 21 player 0 was disconnected")) << server.read();
+    EXPECT_FALSE(choosing.disconnected);
+    EXPECT_FALSE(server.said("room 22 player 0 was disconnected")) << server.read();
+    EXPECT_FALSE(server.said("join: room 22 player 1")) << "a repeated room number is no second join";
 }
 
 namespace {
@@ -206,6 +250,7 @@ TEST(ServerTool, RefusesBadOptionsWithTheirReason) {
         {"--connections-per-address many", "--connections-per-address many: not a number from 1 to 4000"},
         {"--rooms-per-address 0", "--rooms-per-address 0: not a number from 1 to 800"},
         {"--lobby-timeout 5", "--lobby-timeout 5: not a number from 10 to 86400"},
+        {"--silence-timeout 1", "--silence-timeout 1: not a number from 2 to 86400"},
         {"--colour blue", "unknown option --colour"},
         {"--port 7000 --colour", "unknown option --colour"},
         {"--port", "--port needs a value"},
@@ -225,7 +270,7 @@ TEST(ServerTool, HelpPrintsTheUsageAndSucceeds) {
         const Outcome outcome = runTool(asking, "2>/dev/null");
         EXPECT_EQ(outcome.status, 0);
         for (const char* words : {"usage: torvane-server", "--port", "--max-rooms", "--connections-per-address",
-                                  "--rooms-per-address", "--lobby-timeout"})
+                                  "--rooms-per-address", "--lobby-timeout", "--silence-timeout"})
             EXPECT_NE(outcome.text.find(words), std::string::npos) << words << " in:\n" << outcome.text;
     }
 }
@@ -236,7 +281,7 @@ TEST(ServerTool, StartedFromElsewhereItFindsTheContentBesideItself) {
     const std::uint16_t port = freePort();
     ServerProcess server{port};
     ASSERT_TRUE(server.started());
-    ASSERT_TRUE(until([&] { return server.said("listening on 0.0.0.0 port " + std::to_string(port)); }))
+    ASSERT_TRUE(until([&] { return server.said("listening on 0.0.0.0 port " + std::to_string(port)); }, STARTING))
         << server.read();
     EXPECT_EQ(server.stop(SIGTERM), 0) << server.read();
 }

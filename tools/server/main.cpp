@@ -5,6 +5,7 @@
 //
 //   torvane-server [--port 6767] [--snapshot-interval 0.05] [--max-rooms 64]
 //                  [--connections-per-address 8] [--rooms-per-address 2] [--lobby-timeout 600]
+//                  [--silence-timeout 300]
 #include <algorithm>
 #include <atomic>
 #include <charconv>
@@ -27,12 +28,14 @@ namespace {
 constexpr const char* USAGE =
     "usage: torvane-server [--port 6767] [--snapshot-interval 0.05] [--max-rooms 64]\n"
     "                      [--connections-per-address 8] [--rooms-per-address 2] [--lobby-timeout 600]\n"
+    "                      [--silence-timeout 300]\n"
     "  --port                     UDP port to listen on (1 to 65535)\n"
     "  --snapshot-interval        seconds between two snapshots of a room (0.01 to 2)\n"
     "  --max-rooms                rooms open at once (1 to 800)\n"
     "  --connections-per-address  connections one address may hold, joined or not (1 to 4000)\n"
     "  --rooms-per-address        open rooms one address may have created (1 to 800)\n"
     "  --lobby-timeout            seconds a room may wait for its match to start (10 to 86400)\n"
+    "  --silence-timeout          seconds a player may send nothing before it is disconnected (2 to 86400)\n"
     "  --help                     this text\n"
     "It reads the arenas from assets/collisions/ in the game's content folder: the working\n"
     "directory when it holds the content, else the folder of this executable.\n";
@@ -66,7 +69,7 @@ std::optional<unsigned> wholeNumber(std::string_view flag, std::string_view valu
 }
 
 constexpr std::string_view OPTIONS[] = {"--port", "--snapshot-interval", "--max-rooms", "--connections-per-address",
-                                        "--rooms-per-address", "--lobby-timeout"};
+                                        "--rooms-per-address", "--lobby-timeout", "--silence-timeout"};
 
 std::optional<ServerOptions> parse(int argc, char** argv) {
     ServerOptions options;
@@ -95,10 +98,12 @@ std::optional<ServerOptions> parse(int argc, char** argv) {
                 return std::nullopt;
             }
             options.snapshotInterval = *seconds;
-        } else if (flag == "--lobby-timeout") {
-            const auto seconds = wholeNumber(flag, value, 10, 86400);
+        } else if (flag == "--lobby-timeout" || flag == "--silence-timeout") {
+            // A game off its match says it is there once a second: a silence shorter than two
+            // would drop players who are only choosing.
+            const auto seconds = wholeNumber(flag, value, flag == "--lobby-timeout" ? 10u : 2u, 86400);
             if (!seconds) return std::nullopt;
-            options.lobbyTimeout = static_cast<float>(*seconds);
+            (flag == "--lobby-timeout" ? options.lobbyTimeout : options.silenceTimeout) = static_cast<float>(*seconds);
         } else {
             const auto [least, most, target] =
                 flag == "--max-rooms"                  ? std::tuple{1u, 800u, &options.maxRooms}

@@ -44,6 +44,9 @@ public:
     // The last connection ended because the server was lost, not because the game left it.
     // Cleared by the next init.
     virtual bool connectionLost() const { return false; }
+    // Why it was lost, as the player is told it: ServerLost, LobbyClosed, or the refusal the
+    // server gave with its disconnect. None while connectionLost() is false.
+    virtual JoinFailure lostBecause() const { return JoinFailure::None; }
     // 1 when the last join created the room, or the room has passed to this player since (its
     // creator left before the start): only then does the player's ENTER start the match. 0 otherwise.
     virtual std::uint8_t hostFlag() const = 0;
@@ -55,9 +58,11 @@ public:
     virtual std::uint32_t playerId() const = 0;
     // Handles every pending network event without waiting, applying snapshots to the store.
     virtual void update(vexil::EntityManager& store, float dt) = 0;
-    // Keeps the connection answering while no match runs (the room creator choosing the arena):
-    // handles pending events without waiting and without a store, so snapshots are only taken
-    // as a sign of life, and a server that drops the connection or goes silent is noticed.
+    // Keeps the connection alive while no match runs (the room's creator choosing the arena, the
+    // victory screen): handles pending events without waiting and without a store, so snapshots
+    // are only taken as a sign of life and a server that drops the connection or goes silent is
+    // noticed; and now and then tells the server the game is still there, which otherwise hears
+    // nothing from it and would drop it as silent. Called once a frame.
     virtual void keepAlive() {}
     // Sends this frame's input message and keeps it for the prediction replay.
     virtual void updateSend(vexil::EntityManager& store) = 0;

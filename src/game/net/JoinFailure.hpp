@@ -1,7 +1,8 @@
 #pragma once
 #include <cstdint>
 
-// Why the last join to a game server failed, as the player is told it.
+// Why the last join to a game server failed, or why the connection it made ended without the game
+// leaving it, as the player is told it.
 enum class JoinFailure : std::uint8_t {
     None,         // it did not fail, or the client cannot tell why
     NoServer,     // nothing answered at that address within the deadline
@@ -9,5 +10,8 @@ enum class JoinFailure : std::uint8_t {
     RoomFull,     // the room already has five players
     MatchStarted, // the room's match has begun
     ServerFull,   // the server has as many rooms open as it takes
+    AddressLimit, // the player's address already holds as many connections or rooms as it may
     Refused,      // the server ended the connection, or answered with something unusable
+    ServerLost,   // after the join: the server dropped the connection or stopped answering
+    LobbyClosed,  // after the join: the room's lobby stayed open past its time without a start
 };

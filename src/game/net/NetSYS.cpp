@@ -66,6 +66,8 @@ void NetSYS::startJoin(std::string_view host, std::uint16_t port) {
     playerId_ = NO_PLAYER;
     lost_ = false;
     lossReason_ = "";
+    lostBecause_ = JoinFailure::None;
+    room_ = g_PartyID;
     remote_.clear();
     pending_.clear();
     actions_.clear();
@@ -113,6 +115,7 @@ int NetSYS::joinEvent(const NetEvent& event) {
         case JoinRefusal::RoomFull: return failJoin(JoinFailure::RoomFull);
         case JoinRefusal::MatchStarted: return failJoin(JoinFailure::MatchStarted);
         case JoinRefusal::ServerFull: return failJoin(JoinFailure::ServerFull);
+        case JoinRefusal::AddressLimit: return failJoin(JoinFailure::AddressLimit);
         default:
             return failJoin(joinStage_ == JoinStage::Connecting ? JoinFailure::NoServer : JoinFailure::Refused);
         }
@@ -121,7 +124,7 @@ int NetSYS::joinEvent(const NetEvent& event) {
         if (event.type != NetEventType::Connect) return JOIN_PENDING;
         letGoOfSecondTry();
         // The join request: the room number, on the channel where nothing waits ahead of it.
-        if (!NetUtils::sendPacket(*transport_, peer_, NetMessage{RoomNumber{g_PartyID}}, JOIN_CHANNEL,
+        if (!NetUtils::sendPacket(*transport_, peer_, NetMessage{RoomNumber{room_}}, JOIN_CHANNEL,
                                   NetDelivery::Reliable, sendBuffer_))
             return failJoin(JoinFailure::Refused);
         joinStage_ = JoinStage::Answering;
@@ -146,7 +149,7 @@ int NetSYS::joinEvent(const NetEvent& event) {
     hostFlag_ = answer->hostFlag;
     if (hostFlag_ == 0) takeRoomArena(answer->levelIndex);
     joined_ = true;
-    lastSnapshot_ = Clock::now();
+    lastSnapshot_ = lastKeepAlive_ = Clock::now();
     joinStage_ = JoinStage::Idle;
     joinResult_ = 2 - hostFlag_;
     return joinResult_;
@@ -217,9 +220,10 @@ int NetSYS::serviceSecondTry() {
     return JOIN_PENDING;
 }
 
-void NetSYS::loseServer(const char* reason) {
+void NetSYS::loseServer(const char* reason, JoinFailure why) {
     lost_ = true;
     lossReason_ = reason;
+    lostBecause_ = why;
     leaveAtOnce();
 }
 
@@ -253,6 +257,13 @@ void NetSYS::keepAlive() {
         // takes the next one whole.
         if (std::holds_alternative<DataServerToClient>(message_)) lastSnapshot_ = Clock::now();
     });
+    if (!connected()) return;
+    const Clock::time_point now = Clock::now();
+    if (now - lastKeepAlive_ < std::chrono::milliseconds(options_.keepAliveIntervalMs)) return;
+    lastKeepAlive_ = now;
+    if (!NetUtils::sendPacket(*transport_, peer_, NetMessage{RoomNumber{room_}}, JOIN_CHANNEL, NetDelivery::Reliable,
+                              sendBuffer_))
+        ++unsent_;
 }
 
 void NetSYS::serviceServer(const std::function<void(const std::vector<std::uint8_t>&)>& take) {
@@ -261,7 +272,8 @@ void NetSYS::serviceServer(const std::function<void(const std::vector<std::uint8
         if (!transport_->poll(event_, 0)) break;
         if (event_.peer != peer_) continue;
         if (event_.type == NetEventType::Disconnect) {
-            loseServer("the connection ended");
+            const bool lobbyClosed = static_cast<JoinRefusal>(event_.disconnectReason) == JoinRefusal::LobbyClosed;
+            loseServer("the connection ended", lobbyClosed ? JoinFailure::LobbyClosed : JoinFailure::ServerLost);
             return;
         }
         if (event_.type == NetEventType::Receive) take(event_.data);
@@ -272,9 +284,9 @@ void NetSYS::serviceServer(const std::function<void(const std::vector<std::uint8
 void NetSYS::loseServerWhenSilent() {
     const auto withoutSnapshot = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastSnapshot_);
     if (transport_->millisecondsSinceHeard(peer_) >= options_.serverSilenceMs)
-        loseServer("no answer at all");
+        loseServer("no answer at all", JoinFailure::ServerLost);
     else if (withoutSnapshot.count() >= static_cast<std::int64_t>(options_.snapshotSilenceMs))
-        loseServer("no usable snapshot");
+        loseServer("no usable snapshot", JoinFailure::ServerLost);
 }
 
 void NetSYS::receive(const std::vector<std::uint8_t>& bytes, vexil::EntityManager& store, float dt) {

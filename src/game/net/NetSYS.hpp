@@ -29,7 +29,14 @@
 // maxEventsPerUpdate events a frame. A server that drops the connection, stops answering for
 // serverSilenceMs or sends no usable snapshot for snapshotSilenceMs is taken as lost: the client
 // lets go of the connection at once, connected() turns false and connectionLost() true, so the
-// match returns to the menus.
+// match returns to the menus; lostBecause() says LobbyClosed when the server gave that reason
+// with its disconnect, ServerLost otherwise.
+//
+// Keeping alive. The server drops a player it hears nothing from for minutes, and a game sends
+// inputs only from its match. Off the match (the creator choosing the arena, the victory screen)
+// keepAlive() sends the room number again every keepAliveIntervalMs: the server takes one join per
+// connection and passes over a repeat, so it is a sign of life that changes nothing in the room
+// (an input would fix the arena before the creator has chosen it).
 #include <array>
 #include <chrono>
 #include <cstddef>
@@ -79,6 +86,8 @@ public:
         // fifth of them lost leaves no gap of more than a second or two.
         std::uint32_t serverSilenceMs{5000};
         std::uint32_t snapshotSilenceMs{10000};
+        // Between two signs of life keepAlive() sends: well inside any silence a server allows.
+        std::uint32_t keepAliveIntervalMs{1000};
         // Inputs kept for the replay: three seconds at 60 frames a second, so that a second of
         // snapshots lost on top of a slow round trip still replays every input the server has not
         // applied (a knight whose oldest inputs were forgotten would snap back). Past it the
@@ -104,6 +113,7 @@ public:
     JoinFailure joinFailure() const override { return joinFailure_; }
     bool connected() const override { return transport_ != nullptr && joined_; }
     bool connectionLost() const override { return lost_; }
+    JoinFailure lostBecause() const override { return lostBecause_; }
     // Why the last connection was lost, for logs and tests: "" while it was not.
     const char* lossReason() const { return lossReason_; }
     std::uint8_t hostFlag() const override { return hostFlag_; }
@@ -157,7 +167,7 @@ private:
     static void takeRoomArena(std::uint8_t levelIndex);
     // Lets go of the connection without waiting: the server is told when it still listens.
     void leaveAtOnce();
-    void loseServer(const char* reason);
+    void loseServer(const char* reason, JoinFailure why);
     void receive(const std::vector<std::uint8_t>& bytes, vexil::EntityManager& store, float dt);
     void loseServerWhenSilent();
     // Handles the pending events without waiting (at most maxEventsPerUpdate), handing each
@@ -178,6 +188,9 @@ private:
     bool joined_{false};
     bool lost_{false};
     const char* lossReason_{""};
+    JoinFailure lostBecause_{JoinFailure::None};
+    std::uint64_t room_{0};              // the room number of the last join
+    Clock::time_point lastKeepAlive_{};  // when keepAlive() last sent the room number
     std::uint8_t hostFlag_{0};
     std::uint8_t matchStarted_{0};
     std::uint8_t startRequested_{0};

@@ -13,6 +13,7 @@
 #include "net/INetClient.hpp"
 #include "LayoutScale.hpp"
 #include "scenes/DeadScene.hpp"
+#include "scenes/GameSelectScene.hpp"
 #include "systems/AI_SYS.hpp"
 #include "systems/CameraSYS.hpp"
 #include "systems/CollisionSYS.hpp"
@@ -90,6 +91,9 @@ void GameScene::onEnter() {
             leaveDeathVoice(entityManager.getComponent<KnightCMP>(*player));
     }
     entityManager.getSingletonComponent<PlayerSharedCMP>().matchEnded = matchState != MatchState::PLAYING;
+    // The connection went between the menus and here: the player is told, and no match without
+    // the server stands in for the online one.
+    if (online && !connected && !serverLost) leaveWhenServerLost();
 
     loadEquippedKnightIndex();
     hud.loadTextures();
@@ -227,8 +231,8 @@ void GameScene::drawServerLostNotice() const {
     const int size = px(30);
     const int band = px(90);
     renderer.drawRectangle(0, (height - band) / 2, width, band, vexil::color{0, 0, 0, 190}, 0.0f);
-    renderer.drawText(serverLostText, (width - renderer.measureText(serverLostText, size)) / 2, (height - size) / 2, size,
-                      vexil::White);
+    const std::string_view text = GameSelectScene::joinFailureText(serverLostReason);
+    renderer.drawText(text, (width - renderer.measureText(text, size)) / 2, (height - size) / 2, size, vexil::White);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -313,11 +317,15 @@ void GameScene::updateCountdown(float dt) {
 }
 
 // The server dropped the match or went silent: nothing more will come, so the match stops, tells
-// the player, and then leaves for the title (its teardown there has no connection left to close).
+// the player, and then leaves for the title, or from the lobby for the game select, where the
+// player may join again (its teardown there has no connection left to close).
 bool GameScene::leaveWhenServerLost() {
-    if (INetClient::instance().connected()) return false;
+    const INetClient& client = INetClient::instance();
+    if (client.connected()) return false;
     connected = false;
     serverLost = true;
+    serverLostReason = client.lostBecause() == JoinFailure::None ? JoinFailure::ServerLost : client.lostBecause();
+    serverLostInLobby = waitingInLobby;
     serverLostNotice = SERVER_LOST_NOTICE_SECONDS;
     return true;
 }
@@ -329,7 +337,8 @@ bool GameScene::updateServerLostNotice() {
     serverLostNotice -= frameTime();
     if (serverLostNotice <= 0.0f || input.isKeyPressed(KEY_ENTER) || input.isKeyPressed(KEY_ESCAPE)) {
         serverLostNotice = 0.0f;
-        requestScene(SceneType::MENU);
+        if (serverLostInLobby) GameSelectScene::reportLostConnection(serverLostReason);
+        requestScene(serverLostInLobby ? SceneType::GAME_SELECT : SceneType::MENU);
     }
     return true;
 }

@@ -31,6 +31,7 @@
 #include "match/MatchState.hpp"
 #include "match/MatchStep.hpp"
 #include "match/MatchTables.hpp"
+#include "net/JoinFailure.hpp"
 #include "scenes/IMatchScene.hpp"
 
 namespace vexil {
@@ -53,8 +54,9 @@ public:
     static constexpr int WARMUP_FRAMES = 5;         // loading frames after each entry
     static constexpr std::size_t RESERVED_RECORDS = 1000;
     static constexpr std::string_view DEFAULT_VOICE = "event:/Voces/Personaje/Caballero/Victoria";
-    // Online, when the server is lost: the match stops and says so this long (or until ENTER or
-    // ESC) before it returns to the title.
+    // Online, when the server is lost: the match stops and says so, with the reason the client
+    // knows, this long (or until ENTER or ESC) before it returns to the title; lost in its lobby
+    // (the match had not started), to the game select, which says it again.
     static constexpr float SERVER_LOST_NOTICE_SECONDS = 4.0f;
     static constexpr std::string_view serverLostText = "Se ha perdido la conexión con el servidor";
 
@@ -219,6 +221,8 @@ private:
     int loadingWarmup{0};
     bool waitingInLobby{false};
     bool serverLost{false};       // online: the server is gone and the match has stopped
+    JoinFailure serverLostReason{JoinFailure::ServerLost};
+    bool serverLostInLobby{false};
     float serverLostNotice{0.0f}; // seconds the notice of it stays up
     std::vector<DamageNumber> damageNumbers_;
     std::unordered_map<std::uint64_t, float> previousHealths;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <utility>
 
 #include "Graphics/IRenderer.hpp"
 #include "Graphics/ResourceManager.hpp"
@@ -10,6 +11,7 @@
 #include "input/IInputManager.hpp"
 #include "net/INetClient.hpp"
 #include "net/ServerAddress.hpp"
+#include "scenes/GameScene.hpp"
 #include "scenes/LevelScene.hpp"
 #include "types/Texture.hpp"
 
@@ -39,6 +41,8 @@ void GameSelectScene::onEnter() {
     // The backdrop starts from its origin on every entry.
     MenuScenery& scenery = shared();
     scenery.scrollingBack = scenery.scrollingMid = scenery.scrollingFore = 0.0f;
+    if (const JoinFailure lost = std::exchange(lossToTell, JoinFailure::None); lost != JoinFailure::None)
+        joinMessage_ = joinFailureText(lost);
     OptionMenuScene::onEnter();
 }
 
@@ -63,7 +67,10 @@ std::string_view GameSelectScene::joinFailureText(JoinFailure why) {
     case JoinFailure::RoomFull: return "La sala está llena";
     case JoinFailure::MatchStarted: return "La partida de esa sala ya ha empezado";
     case JoinFailure::ServerFull: return "El servidor no admite más salas";
+    case JoinFailure::AddressLimit: return "Demasiadas conexiones desde tu dirección";
     case JoinFailure::Refused: return "El servidor ha rechazado la conexión";
+    case JoinFailure::ServerLost: return GameScene::serverLostText;
+    case JoinFailure::LobbyClosed: return "La sala se ha cerrado: la partida no empezó a tiempo";
     case JoinFailure::None: break;
     }
     return "No se pudo conectar con el servidor";

@@ -17,7 +17,8 @@
 //
 // The online join runs across frames: the screen keeps drawing and says "Conectando..." while the
 // client waits for the server (the input is held meanwhile), and a failed join leaves a line
-// that says why until the next join.
+// that says why until the next join. A connection lost later in the online flow (the arena
+// choice, the lobby) comes back here and leaves the same line with its reason.
 class GameSelectScene : public OptionMenuScene {
 public:
     enum Option : int { VERSUS_COMPUTER = 0, TUTORIAL = 1, ONLINE = 2, BACK = 3, CLOSE = 4, OPTION_COUNT = 5 };
@@ -37,8 +38,13 @@ public:
     static constexpr std::string_view remoteServerWord = "Remoto";
     static constexpr std::string_view toggleHint = " (Pulsa X para cambiar)";
     static constexpr std::string_view connectingText = "Conectando...";
-    // What the player reads after a failed join, by its reason.
+    // What the player reads after a failed join or a lost connection, by its reason.
     static std::string_view joinFailureText(JoinFailure why);
+    // A screen of the online flow whose connection is gone leaves here why (None: the server was
+    // lost) before it returns to the game select; the next game select takes it on entry and says
+    // it. Only place this is set.
+    static void reportLostConnection(JoinFailure why) { lossToTell = why == JoinFailure::None ? JoinFailure::ServerLost : why; }
+    static inline JoinFailure lossToTell{JoinFailure::None};
 
     // Kept for the whole run: which box has the focus and the room number as typed (the name
     // and the room number themselves are the player's identity, PlayerIdentity.hpp).

@@ -6,8 +6,10 @@
 
 #include "Graphics/IRenderer.hpp"
 #include "Graphics/ResourceManager.hpp"
+#include "PlayerIdentity.hpp"
 #include "net/INetClient.hpp"
 #include "scenes/GameScene.hpp"
+#include "scenes/GameSelectScene.hpp"
 #include "types/Texture.hpp"
 
 namespace {
@@ -41,9 +43,22 @@ void LevelScene::onEnter() {
 }
 
 void LevelScene::update() {
-    if (online_)
+    if (online_) {
         INetClient::instance().keepAlive();
+        if (!INetClient::instance().connected())
+            return leaveLostRoom();
+    }
     OptionMenuScene::update();
+}
+
+// The room is gone (the server dropped the connection, stopped answering or closed the lobby):
+// its creator is told on the game select and may join again. Nothing here may start a match
+// against the computer in place of the online one the player asked for.
+void LevelScene::leaveLostRoom() {
+    if (shouldChangeScene())
+        return;
+    GameSelectScene::reportLostConnection(INetClient::instance().lostBecause());
+    requestChange(SceneType::GAME_SELECT);
 }
 
 std::vector<vexil::texture*> LevelScene::loadOptionTextures() {
@@ -67,10 +82,12 @@ void LevelScene::goBack() {
 void LevelScene::carryOut(int option) {
     GameScene::selectedLevelIndex = option;
     const INetClient& client = INetClient::instance();
-    if (online_ && client.connected())
+    if (!online_)
+        requestChange(SceneType::GAME);
+    else if (client.connected())
         requestChange(static_cast<SceneType>(static_cast<int>(SceneType::GAME) + client.hostFlag()));
     else
-        requestChange(SceneType::GAME);
+        leaveLostRoom();
 }
 
 LevelScene::CardPlacement LevelScene::placeCard(int index) const {
@@ -109,9 +126,25 @@ void LevelScene::draw() const {
     if (levels_.empty())
         return drawHint();
     drawTitle();
+    if (online_)
+        drawRoomLine();
     drawPreview();
     drawCards();
     drawHint();
+}
+
+// A player who meant to join a friend's room and created one (the friend's was gone, or the number
+// was mistyped) must see it before choosing.
+void LevelScene::drawRoomLine() const {
+    const IRenderer& renderer = IRenderer::instance();
+    const float s = screenScale();
+    const std::string line = std::string{roomLinePrefix} + std::to_string(g_PartyID) + std::string{roomLineSuffix};
+    const int size = static_cast<int>(22.0f * s);
+    const int y = static_cast<int>(92.0f * s);
+    const int x = (renderer.getScreenWidth() - renderer.measureText(line, size)) / 2;
+    const int shadow = std::max(1, static_cast<int>(2.0f * s));
+    renderer.drawText(line, x + shadow, y + shadow, size, vexil::Black);
+    renderer.drawText(line, x, y, size, vexil::White);
 }
 
 void LevelScene::drawTitle() const {

@@ -10,6 +10,8 @@
 // cards under a large preview of the highlighted one and its name. Left/right (or A/D) and the
 // pointer move the highlight; ENTER, SPACE or a click on a card confirm on release, write the
 // arena into GameScene::selectedLevelIndex and start the match. ESC goes back to the main menu.
+// After a join that created an online room the match is that room's; if the room is lost first,
+// the screen returns to the game select instead.
 class LevelScene : public OptionMenuScene {
 public:
     struct LevelInfo {
@@ -30,6 +32,9 @@ public:
                                                            {"./assets/imgs/level5.png", "Nivel 5"}}};
     static constexpr std::string_view titlePrefix = "CAMPO DE BATALLA: ";
     static constexpr std::string_view hint = "<- -> Seleccionar mapa   ENTER Jugar   ESC Volver";
+    // Online, under the title: the room the player has just created, by its number.
+    static constexpr std::string_view roomLinePrefix = "Has creado la sala ";
+    static constexpr std::string_view roomLineSuffix = ": los demás entran con su número";
 
     // Set by the game select when this visit follows a join that created an online room; the
     // next level select takes it (and with it the online path) on entry.
@@ -38,8 +43,9 @@ public:
     LevelScene();
 
     void onEnter() override;
-    // The room stays answered while its creator chooses: the server and the client drop a
-    // connection that is silent for seconds.
+    // The room stays alive while its creator chooses: the server and the client drop a
+    // connection that is silent for long. A room lost meanwhile takes the screen back to the game
+    // select, which says why.
     void update() override;
     void draw() const override;
     SceneType getSceneType() const override { return SceneType::LEVEL; }
@@ -59,8 +65,10 @@ private:
     std::vector<vexil::texture*> loadOptionTextures() override;
     void carryOut(int option) override;
     void goBack() override;
+    void leaveLostRoom();
     CardPlacement placeCard(int index) const;
     void drawTitle() const;
+    void drawRoomLine() const;
     void drawPreview() const;
     void drawCards() const;
     void drawHint() const;

@@ -10,6 +10,8 @@
 #include "LayoutScale.hpp"
 #include "hud/HudText.hpp"
 #include "input/IInputManager.hpp"
+#include "net/INetClient.hpp"
+#include "scenes/GameSelectScene.hpp"
 #include "scenes/HintFooter.hpp"
 #include "systems/AI_SYS.hpp"
 #include "systems/SoundSYS.hpp"
@@ -52,6 +54,8 @@ void VictoryScene::onEnter() {
         spawnOneShot(entityManager, winnerVoice);
     initConfetti();
     loadSaveData();
+    lostNotice = {};
+    roomKeptAlive = isMultiplayerMatch && INetClient::instance().connected();
     if (isMultiplayerMatch)
         return;
     if (playerWon) {
@@ -119,7 +123,22 @@ void VictoryScene::drawConfetti() const {
                                    static_cast<int>(piece.height), piece.colour, 0.0f);
 }
 
+// The match under this screen sends nothing now; the server, still running the room, would drop
+// the game as silent. A server lost meanwhile is only told: the result stands, and ESC leads on.
+void VictoryScene::keepRoomAlive() {
+    if (!roomKeptAlive)
+        return;
+    INetClient& client = INetClient::instance();
+    client.keepAlive();
+    if (client.connected())
+        return;
+    roomKeptAlive = false;
+    lostNotice = GameSelectScene::joinFailureText(client.lostBecause() == JoinFailure::None ? JoinFailure::ServerLost
+                                                                                           : client.lostBecause());
+}
+
 void VictoryScene::update() {
+    keepRoomAlive();
     updateConfetti(IRenderer::instance().getFrameTime());
     const IInputManager& input = IInputManager::instance();
     if (input.isKeyPressed(KEY_ESCAPE) || input.isKeyPressed(KEY_SPACE) || input.isMouseButtonPressed(MOUSE_LEFT)) {
@@ -160,5 +179,8 @@ void VictoryScene::draw() const {
                       level >= 3.0f ? "Dificultad IA: %.1fx (Máximo alcanzado)" : "Dificultad IA: %.1fx (+0.1x)", level);
         centred(line, 410, px(30), vexil::Green);
     }
+    // An online result has no coins or difficulty lines, so the notice takes their place in the band.
+    if (!lostNotice.empty())
+        centred(lostNotice, 460, px(24), {255, 120, 90, 255});
     HintFooter::draw(BACK_HINT);
 }

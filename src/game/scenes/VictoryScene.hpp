@@ -12,7 +12,8 @@
 // player's own win, "GANA" and the winner's name for another knight's, "Nadie gana" when none was
 // left), the winner's victory voice, the coins the match paid (written to the save record), and
 // after the player's own win the computer's new difficulty. ESC, SPACE or a left click return to
-// the title.
+// the title. After an online match the screen keeps the connection alive until it is left, and
+// says so when the server is lost meanwhile.
 //
 // The match leaves the result here when its end is decided (the statics below); the screen reads
 // them when it opens. The result lies on a dark band across the screen, the way back on the hint
@@ -63,9 +64,12 @@ public:
 
 private:
     bool noKnightLeft() const;
+    void keepRoomAlive();
 
     bool playerWon{false}; // winnerIsPlayer as the screen found it on entry
     int coinsPaid{0};      // coins this visit added to the record
+    bool roomKeptAlive{false};     // online, and the connection still up
+    std::string_view lostNotice{}; // why the connection was lost on this screen; empty while it was not
     std::array<Confetti, CONFETTI_COUNT> confetti{};
     SaveData saveData{};
     vexil::EntityManager entityManager{100};

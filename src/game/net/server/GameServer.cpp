@@ -385,7 +385,7 @@ void GameServer::advance(float seconds) {
             failed.emplace_back(number, error.what());
         }
     }
-    for (const auto& [number, reason] : failed) closeRoom(number, "failed and is closed: " + reason);
+    for (const auto& [number, reason] : failed) closeRoom(number, "failed and is closed: " + reason, JoinRefusal::Unexplained);
     for (const NetPeerId peer : farewells) kick(peer, "the server is set to disconnect its clients");
     for (const NetPeerId peer : laggards) kick(peer, "its game did not take the room's arena");
 }
@@ -444,7 +444,7 @@ void GameServer::sendSnapshot(RoomSlot& slot, std::vector<NetPeerId>& farewells)
     }
 }
 
-void GameServer::closeRoom(std::uint64_t number, const std::string& what) {
+void GameServer::closeRoom(std::uint64_t number, const std::string& what, JoinRefusal why) {
     const auto found = rooms_.find(number);
     if (found == rooms_.end()) return;
     log(roomName(number) + " " + what);
@@ -455,7 +455,7 @@ void GameServer::closeRoom(std::uint64_t number, const std::string& what) {
         session.joined = false;
         session.closing = true;
         session.closingSince = now();
-        transport_.disconnect(peer, 0);
+        transport_.disconnect(peer, static_cast<std::uint32_t>(why));
     }
     eraseRoom(found);
 }
@@ -467,7 +467,8 @@ void GameServer::closeOverdueLobbies() {
         if (!slot.room->started() && secondsBetween(slot.openedAt, at) > options_.lobbyTimeout) overdue.push_back(number);
     for (const std::uint64_t number : overdue)
         closeRoom(number, "closed: its match did not start within " +
-                              std::to_string(static_cast<long>(options_.lobbyTimeout)) + " s");
+                              std::to_string(static_cast<long>(options_.lobbyTimeout)) + " s",
+                  JoinRefusal::LobbyClosed);
 }
 
 void GameServer::send(NetPeerId peer, std::uint8_t channel, const NetMessage& message) {

@@ -12,11 +12,14 @@
 //
 // Nothing a client sends is trusted. A packet the wire reader refuses, a server-only message, an
 // input before joining, inputs flooding in faster than they are applied, or silence, and the
-// client is disconnected (its room goes on without it). An input whose id is not above the last
-// one received is dropped without a word: clients resend the inputs that must not be lost. A join
+// client is disconnected (its room goes on without it). Silence is no packet at all for
+// ServerOptions::silenceTimeout: a game off its match (its creator choosing the arena) sends its
+// room number again now and then, which is heard and changes nothing else, since a connection
+// joins once. An input whose id is not above the last one received is dropped without a word:
+// clients resend the inputs that must not be lost. A join
 // to a full or started room, or one that would open a room beyond the limit, is refused by a
 // disconnect whose reason (JoinRefusal) says which. A room whose match fails is closed alone, and
-// so is a lobby that waits too long to start.
+// so is a lobby that waits too long to start (its players are told: JoinRefusal::LobbyClosed).
 //
 // One machine cannot take the server over: each source address may hold a few connections
 // (joined or not) and have created a few open rooms; a connection beyond that is dropped on
@@ -119,8 +122,9 @@ private:
     void refuse(NetPeerId peer, const std::string& reason, JoinRefusal why);
     void advance(float seconds);
     void sendSnapshot(RoomSlot& slot, std::vector<NetPeerId>& farewells);
-    // Disconnects the room's players and closes it; `what` follows the room's name in the log.
-    void closeRoom(std::uint64_t number, const std::string& what);
+    // Disconnects the room's players, telling them `why`, and closes it; `what` follows the room's
+    // name in the log.
+    void closeRoom(std::uint64_t number, const std::string& what, JoinRefusal why);
     void answer(NetPeerId peer, std::uint32_t playerId, bool creator, std::uint8_t arena);
     void announceArena(std::uint64_t number, RoomSlot& slot);
     void partWithPlayersOffTheArena(const RoomSlot& slot, std::vector<NetPeerId>& laggards) const;
