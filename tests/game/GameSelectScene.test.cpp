@@ -246,7 +246,9 @@ TEST_F(GameSelectTest, AFailedJoinLeavesTheScreenAsItWasAndSaysWhy) {
         std::string_view says;
     };
     for (const Case& c : {Case{JoinFailure::NoServer, "no responde"}, Case{JoinFailure::RoomFull, "llena"},
-                          Case{JoinFailure::MatchStarted, "ya ha empezado"}, Case{JoinFailure::None, "No se pudo conectar"}}) {
+                          Case{JoinFailure::MatchStarted, "ya ha empezado"},
+                          Case{JoinFailure::AddressLimit, "Demasiadas conexiones desde tu dirección"},
+                          Case{JoinFailure::None, "No se pudo conectar"}}) {
         SCOPED_TRACE(c.says);
         client.failure = c.why;
         const std::size_t before = client.joins.size();
@@ -259,9 +261,9 @@ TEST_F(GameSelectTest, AFailedJoinLeavesTheScreenAsItWasAndSaysWhy) {
         EXPECT_TRUE(services.renderer.drewText(c.says)) << "the message stays on the screen";
         EXPECT_EQ(GameSelectScene::joinFailureText(c.why).find(c.says) != std::string_view::npos, true);
     }
-    EXPECT_EQ(okSounds(), 4);
+    EXPECT_EQ(okSounds(), 5);
     confirmWith(KEY_ENTER); // and the player may try again
-    EXPECT_EQ(client.joins.size(), 5u);
+    EXPECT_EQ(client.joins.size(), 6u);
 }
 
 TEST_F(GameSelectTest, TheScreenKeepsDrawingAndHoldsItsInputWhileTheJoinWaits) {

@@ -9,5 +9,6 @@ enum class JoinFailure : std::uint8_t {
     RoomFull,     // the room already has five players
     MatchStarted, // the room's match has begun
     ServerFull,   // the server has as many rooms open as it takes
+    AddressLimit, // the player's address already holds as many connections or rooms as it may
     Refused,      // the server ended the connection, or answered with something unusable
 };

@@ -113,6 +113,7 @@ int NetSYS::joinEvent(const NetEvent& event) {
         case JoinRefusal::RoomFull: return failJoin(JoinFailure::RoomFull);
         case JoinRefusal::MatchStarted: return failJoin(JoinFailure::MatchStarted);
         case JoinRefusal::ServerFull: return failJoin(JoinFailure::ServerFull);
+        case JoinRefusal::AddressLimit: return failJoin(JoinFailure::AddressLimit);
         default:
             return failJoin(joinStage_ == JoinStage::Connecting ? JoinFailure::NoServer : JoinFailure::Refused);
         }

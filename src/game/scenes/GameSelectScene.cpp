@@ -63,6 +63,7 @@ std::string_view GameSelectScene::joinFailureText(JoinFailure why) {
     case JoinFailure::RoomFull: return "La sala está llena";
     case JoinFailure::MatchStarted: return "La partida de esa sala ya ha empezado";
     case JoinFailure::ServerFull: return "El servidor no admite más salas";
+    case JoinFailure::AddressLimit: return "Demasiadas conexiones desde tu dirección";
     case JoinFailure::Refused: return "El servidor ha rechazado la conexión";
     case JoinFailure::None: break;
     }
