@@ -247,27 +247,21 @@ TEST(ServerTool, HelpPrintsTheUsageAndSucceeds) {
     }
 }
 
-// Started from a folder without the game's content, it serves from its own folder like the game.
+// Started from a folder without the game's content, it serves from its own folder like the game:
+// assets/ and shaders/ folders without the arenas' files are not the game's content.
 TEST(ServerTool, StartedFromElsewhereItFindsTheContentBesideItself) {
-    const TemporaryWorkingDirectory elsewhere;
-    const std::uint16_t port = freePort();
-    ServerProcess server{port};
-    ASSERT_TRUE(server.started());
-    ASSERT_TRUE(until([&] { return server.said("listening on 0.0.0.0 port " + std::to_string(port)); }))
-        << server.read();
-    EXPECT_EQ(server.stop(SIGTERM), 0) << server.read();
-}
-
-// A working directory with assets/ and shaders/ folders but not the arenas' files is not the
-// game's content: the server serves from its own folder.
-TEST(ServerTool, FoldersWithoutTheArenaFilesAreNotTakenForTheContent) {
-    const TemporaryWorkingDirectory content;
-    std::filesystem::create_directories(content.path() / "assets" / "collisions");
-    std::filesystem::create_directories(content.path() / "shaders");
-    const std::uint16_t port = freePort();
-    ServerProcess server{port};
-    ASSERT_TRUE(server.started());
-    ASSERT_TRUE(until([&] { return server.said("listening on 0.0.0.0 port " + std::to_string(port)); }))
-        << server.read();
-    EXPECT_EQ(server.stop(SIGTERM), 0) << server.read();
+    for (const bool emptyFolders : {false, true}) {
+        SCOPED_TRACE(emptyFolders ? "empty assets/ and shaders/" : "nothing");
+        const TemporaryWorkingDirectory elsewhere;
+        if (emptyFolders) {
+            std::filesystem::create_directories(elsewhere.path() / "assets" / "collisions");
+            std::filesystem::create_directories(elsewhere.path() / "shaders");
+        }
+        const std::uint16_t port = freePort();
+        ServerProcess server{port};
+        ASSERT_TRUE(server.started());
+        ASSERT_TRUE(until([&] { return server.said("listening on 0.0.0.0 port " + std::to_string(port)); }))
+            << server.read();
+        EXPECT_EQ(server.stop(SIGTERM), 0) << server.read();
+    }
 }
