@@ -1,6 +1,5 @@
 #include "net/server/RoomStores.hpp"
 
-#include <chrono>
 #include <utility>
 
 RoomStores::RoomStores(std::size_t ready, std::size_t records)
@@ -36,11 +35,6 @@ void RoomStores::giveBack(std::unique_ptr<vexil::EntityManager> store) {
     wake_.notify_all();
 }
 
-bool RoomStores::waitForOne(float seconds) {
-    std::unique_lock lock{mutex_};
-    return built_.wait_for(lock, std::chrono::duration<float>(seconds), [this] { return !ready_.empty(); });
-}
-
 void RoomStores::work() {
     std::unique_lock lock{mutex_};
     while (true) {
@@ -54,9 +48,6 @@ void RoomStores::work() {
         retired.clear();
         std::unique_ptr<vexil::EntityManager> store = build ? std::make_unique<vexil::EntityManager>(records_) : nullptr;
         lock.lock();
-        if (store) {
-            ready_.push_back(std::move(store));
-            built_.notify_all();
-        }
+        if (store) ready_.push_back(std::move(store));
     }
 }

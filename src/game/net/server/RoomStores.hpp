@@ -27,8 +27,6 @@ public:
     std::unique_ptr<vexil::EntityManager> take();
     // A store no room uses any more; destroyed on the thread.
     void giveBack(std::unique_ptr<vexil::EntityManager> store);
-    // Waits up to `seconds` until a store is ready; true when one is.
-    bool waitForOne(float seconds);
 
 private:
     void work();
@@ -36,8 +34,7 @@ private:
     const std::size_t wanted_;
     const std::size_t records_;
     std::mutex mutex_;
-    std::condition_variable wake_;   // the thread: a store was taken or given back, or stop
-    std::condition_variable built_;  // waitForOne: a store is ready
+    std::condition_variable wake_; // the thread: a store was taken or given back, or stop
     std::vector<std::unique_ptr<vexil::EntityManager>> ready_;
     std::vector<std::unique_ptr<vexil::EntityManager>> retired_;
     bool stopping_{false};
