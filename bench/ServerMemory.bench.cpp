@@ -64,6 +64,14 @@ void ServerRoomWaves(benchmark::State& state) {
     const auto pumpAll = [&] {
         for (int pump = 0; pump < 5; ++pump) server.pump(0); // 1,024 events a pump at most
     };
+    // The server opens a few rooms a pump, as their stores come ready.
+    const auto joinAll = [&] {
+        const auto allIn = [&] {
+            const ServerRoom* last = server.room(ROOMS);
+            return server.roomCount() == ROOMS && last != nullptr && last->playerCount() == PLAYERS;
+        };
+        while (!allIn()) server.pump(1);
+    };
     const double before = residentMib();
     double open = 0.0, idle = 0.0;
     for (auto _ : state) {
@@ -76,6 +84,7 @@ void ServerRoomWaves(benchmark::State& state) {
                     peers.push_back(peer);
                 }
             }
+            joinAll();
             for (int f = 0; f < FRAMES; ++f) {
                 for (std::size_t i = 0; i < peers.size(); ++i) {
                     const bool creator = i % PLAYERS == 0;

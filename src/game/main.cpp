@@ -4,7 +4,7 @@
 
 int main() {
     vexil::StopRequest::installSignalHandlers(); // SIGTERM and SIGINT end the loop, which closes everything in order
-    ContentFolder::enter(ContentFolder::executableFolder());
+    ContentFolder::enter(ContentFolder::executableFolder(), ContentFolder::gameFiles());
     Game game;
     game.run();
     return 0;

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "net/server/PlayerName.hpp"
+
 namespace {
 
 struct ImageSpec {
@@ -130,6 +132,24 @@ TEST(GeneratedContent, FontOpensAtTheAtlasSizeAndCoversSpanishText) {
         ASSERT_EQ(FT_Load_Glyph(face, index, FT_LOAD_DEFAULT), 0);
         EXPECT_GT(face->glyph->advance.x, 0);
     }
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+}
+
+// The server keeps in a player's name only what every game can draw; each such character has
+// a glyph of its own in the font the game ships (not the missing-glyph box).
+TEST(GeneratedContent, EveryCharacterANameMayKeepHasAGlyphInTheFont) {
+    FT_Library library = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    FT_Face face = nullptr;
+    ASSERT_EQ(FT_New_Face(library, "assets/fonts/Acme9Regular.ttf", 0, &face), 0);
+    std::size_t kept = 0;
+    for (char32_t code = 0; code <= 0x10FFFF; ++code) {
+        if (!PlayerName::drawable(code)) continue;
+        ++kept;
+        EXPECT_NE(FT_Get_Char_Index(face, code), 0u) << "U+" << std::hex << static_cast<unsigned>(code);
+    }
+    EXPECT_GT(kept, 180u) << "ASCII and the Latin-1 letters at least";
     FT_Done_Face(face);
     FT_Done_FreeType(library);
 }

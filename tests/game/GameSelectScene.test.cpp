@@ -246,7 +246,8 @@ TEST_F(GameSelectTest, AFailedJoinLeavesTheScreenAsItWasAndSaysWhy) {
         std::string_view says;
     };
     for (const Case& c : {Case{JoinFailure::NoServer, "no responde"}, Case{JoinFailure::RoomFull, "llena"},
-                          Case{JoinFailure::MatchStarted, "ya ha empezado"}, Case{JoinFailure::AddressLimit, "Demasiadas conexiones"},
+                          Case{JoinFailure::MatchStarted, "ya ha empezado"},
+                          Case{JoinFailure::AddressLimit, "Demasiadas conexiones desde tu dirección"},
                           Case{JoinFailure::None, "No se pudo conectar"}}) {
         SCOPED_TRACE(c.says);
         client.failure = c.why;

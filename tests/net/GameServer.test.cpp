@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "net/WireCodec.hpp"
 #include "net/enet/EnetTransport.hpp"
 #include "net/server/GameServer.hpp"
 #include "net/server/ServerServices.hpp"
 #include "net/server/ServerThread.hpp"
+#include "support/MemoryTransport.hpp"
 #include "support/TestNetClient.hpp"
 
 namespace {
@@ -37,6 +39,7 @@ protected:
         options.log = [this](std::string_view line) { logLines.emplace_back(line); };
         // Every client comes from the loopback address unless a test says otherwise.
         options.connectionsPerAddress = 64;
+        options.unjoinedPerAddress = 64;
         options.roomsPerAddress = 64;
     }
 
@@ -413,12 +416,37 @@ TEST_F(GameServerTest, ARoomLimitRefusesTheRoomBeyondIt) {
     EXPECT_TRUE(joined(1).answer) << "the open room still takes players";
 }
 
+// Its seat is freed at once, without waiting for its answer.
 TEST_F(GameServerTest, AConnectionThatNeverJoinsIsClosed) {
     options.joinTimeout = 0.2f;
     startServer();
     TestNetClient& idle = connect();
+    ASSERT_TRUE(until([&] { return logged("did not join a room in time"); }));
+    EXPECT_EQ(server->clientCount(), 0u);
     EXPECT_TRUE(until([&] { return idle.disconnected; }));
-    EXPECT_TRUE(logged("did not join a room in time"));
+}
+
+// Connections not joined yet have a smaller share of their own: one more is refused, while the
+// address's joined players do not count against it.
+TEST_F(GameServerTest, ConnectionsNotJoinedYetAreLimitedApartFromJoinedOnes) {
+    options.connectionsPerAddress = 8;
+    options.unjoinedPerAddress = 2;
+    startServer();
+    TestNetClient& first = connect("127.0.0.3");
+    TestNetClient& second = connect("127.0.0.3");
+    ASSERT_TRUE(until([&] { return server->clientCount() == 2; }));
+    TestNetClient& third = clients.emplace_back("127.0.0.3");
+    third.connect(server->port());
+    ASSERT_TRUE(until([&] { return third.disconnected; }));
+    EXPECT_EQ(third.disconnectReason, static_cast<std::uint32_t>(JoinRefusal::AddressLimit));
+    EXPECT_TRUE(logged("connections from 127.0.0.3 refused: 2 not joined yet from it"));
+    EXPECT_TRUE(joined(ROOM, "127.0.0.4").answer) << "another machine is not held back";
+
+    first.join(ROOM);
+    second.join(ROOM);
+    ASSERT_TRUE(until([&] { return first.answer.has_value() && second.answer.has_value(); }));
+    for (int more = 0; more < 2; ++more) EXPECT_TRUE(joined(ROOM, "127.0.0.3").answer) << "its joined players do not count";
+    EXPECT_FALSE(first.disconnected);
 }
 
 } // namespace
@@ -448,16 +476,17 @@ namespace {
 // beyond them is dropped without a seat, and another machine still gets in and plays.
 TEST_F(GameServerTest, OneAddressHoldsOnlyItsShareOfConnectionsAndRooms) {
     options.connectionsPerAddress = 3;
+    options.unjoinedPerAddress = 3;
     options.roomsPerAddress = 2;
     startServer();
     std::vector<TestNetClient*> idle;
     for (int i = 0; i < 3; ++i) idle.push_back(&connect());
     ASSERT_TRUE(until([&] { return server->clientCount() == 3; }));
-    TestNetClient& beyond = connect();
-    ASSERT_TRUE(until([&] { return logged("connections from 127.0.0.1 dropped: 3 already open from it"); }));
-    beyond.join(ROOM);
-    pumpFor(0.3f);
-    EXPECT_FALSE(beyond.answer);
+    TestNetClient& beyond = clients.emplace_back();
+    beyond.connect(server->port());
+    ASSERT_TRUE(until([&] { return beyond.disconnected; }));
+    EXPECT_EQ(beyond.disconnectReason, static_cast<std::uint32_t>(JoinRefusal::AddressLimit)) << "told why";
+    EXPECT_TRUE(logged("connections from 127.0.0.1 refused: 3 already open from it"));
     EXPECT_EQ(server->clientCount(), 3u);
 
     TestNetClient& other = joined(ROOM, "127.0.0.2");
@@ -471,6 +500,7 @@ TEST_F(GameServerTest, OneAddressHoldsOnlyItsShareOfConnectionsAndRooms) {
     }
     idle[2]->join(3);
     ASSERT_TRUE(until([&] { return idle[2]->disconnected; }));
+    EXPECT_EQ(idle[2]->disconnectReason, static_cast<std::uint32_t>(JoinRefusal::AddressLimit));
     EXPECT_TRUE(logged("join to room 3 refused: 2 rooms already open from 127.0.0.1"));
     EXPECT_EQ(server->room(3), nullptr);
     ASSERT_TRUE(until([&] { return server->clientCount() == 3; }));
@@ -542,6 +572,42 @@ TEST_F(GameServerTest, NamesReachTheOtherPlayersCleaned) {
 }
 
 } // namespace
+
+// A burst of joins is taken a bounded share per pump, in arrival order, so that the rooms already
+// open still step between its shares; a join to a room already open waits no longer than that.
+TEST(GameServerJoins, ABurstOfNewRoomsOpensAFewAPumpInArrivalOrder) {
+    MemoryTransport transport;
+    ServerOptions options;
+    options.simulation = RoomSimulation::Scripted;
+    options.log = [](std::string_view) {};
+    GameServer server{transport, options};
+    std::string error;
+    ASSERT_TRUE(server.start(error)) << error;
+    const auto join = [&](std::uint64_t room, const std::string& from) {
+        const NetPeerId peer = transport.arrive(from);
+        transport.deliver(peer, encodeNetMessage(NetMessage{std::in_place_index<3>, RoomNumber{room}}));
+        return peer;
+    };
+    join(1, "10.0.0.1");
+    server.pump(0);
+    ASSERT_NE(server.room(1), nullptr);
+
+    for (std::uint64_t room = 100; room < 120; ++room) join(room, "10.0.1." + std::to_string(room));
+    join(1, "10.0.0.2"); // to the open room, behind the burst
+    std::vector<std::size_t> opened;
+    for (int pump = 0; pump < 10 && server.roomCount() < 21; ++pump) {
+        server.pump(0);
+        opened.push_back(server.roomCount() - 1);
+        if (pump == 0) {
+            EXPECT_EQ(server.room(1)->playerCount(), 2u) << "a join to an open room goes ahead";
+        }
+    }
+    ASSERT_EQ(server.roomCount(), 21u);
+    ASSERT_GE(opened.size(), 5u) << "not all at once";
+    for (std::size_t i = 1; i < opened.size(); ++i) EXPECT_LE(opened[i] - opened[i - 1], 4u);
+    for (std::uint64_t room = 100; room < 100 + opened.front(); ++room)
+        EXPECT_NE(server.room(room), nullptr) << "the first to ask open first";
+}
 
 TEST(GameServerDeathTest, AThreadOfItsOwnServesScriptedRoomsOnly) {
     EnetTransport transport;

@@ -245,6 +245,30 @@ TEST_F(NetClientServerTest, AJoinTheServerRefusesSaysWhy) {
     EXPECT_EQ(elsewhere.client.joinFailure(), JoinFailure::ServerFull);
 }
 
+// A machine at its limits is told so at once, not left to wait for an answer that never comes.
+TEST_F(NetClientServerTest, AJoinBeyondTheAddressLimitsSaysWhyAtOnce) {
+    ServerOptions limited = scriptedServer();
+    limited.connectionsPerAddress = 2;
+    limited.roomsPerAddress = 1;
+    Server server{limited};
+    Player creator;
+    ASSERT_EQ(creator.client.init("127.0.0.1", server.thread.port()), 1);
+    Player joiner;
+    ASSERT_EQ(joiner.client.init("127.0.0.1", server.thread.port()), 2);
+
+    Player third; // a third connection from the machine
+    const auto start = Clock::now();
+    EXPECT_EQ(third.client.init("127.0.0.1", server.thread.port()), 0);
+    EXPECT_EQ(third.client.joinFailure(), JoinFailure::AddressLimit);
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(600)) << "told before the connection's deadline";
+
+    joiner.client.disconnect();
+    g_PartyID = 32; // a second room of its own
+    Player secondRoom;
+    EXPECT_EQ(secondRoom.client.init("127.0.0.1", server.thread.port()), 0);
+    EXPECT_EQ(secondRoom.client.joinFailure(), JoinFailure::AddressLimit);
+}
+
 struct JoinFault {
     const char* name;
     ServerFault fault;

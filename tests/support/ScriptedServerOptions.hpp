@@ -19,6 +19,7 @@ inline ServerOptions scriptedServer(ServerFault fault = ServerFault::None, std::
     options.log = [](std::string_view) {};
     // Every client of a test comes from the loopback address.
     options.connectionsPerAddress = 64;
+    options.unjoinedPerAddress = 64;
     options.roomsPerAddress = 64;
     return options;
 }

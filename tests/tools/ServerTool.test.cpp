@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <deque>
@@ -14,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "net/JoinRefusal.hpp"
 #include "support/TemporaryWorkingDirectory.hpp"
 #include "support/TestNetClient.hpp"
 #include "TestPaths.hpp"
@@ -148,7 +150,8 @@ TEST(ServerTool, LogsJoinsStartsAndLeavesAndStopsCleanlyOnEitherSignal) {
 }
 
 // A flood of connections from one machine that never join does not lock out a player from
-// another: with the defaults, the ninth from one address is dropped on arrival.
+// another: with the defaults, the fifth not joined yet from one address is refused on arrival,
+// and told why.
 TEST(ServerTool, OneMachinesIdleConnectionsDoNotLockOutAnother) {
     const std::uint16_t port = freePort();
     ServerProcess server{port};
@@ -160,8 +163,14 @@ TEST(ServerTool, OneMachinesIdleConnectionsDoNotLockOutAnother) {
     for (TestNetClient& idle : flood) idle.connect(port);
     ASSERT_TRUE(until([&] {
         for (TestNetClient& idle : flood) idle.service();
-        return server.said("connections from 127.0.0.1 dropped: 8 already open from it");
+        return server.said("connections from 127.0.0.1 refused: 4 not joined yet from it");
     })) << server.read();
+    ASSERT_TRUE(until([&] {
+        for (TestNetClient& idle : flood) idle.service();
+        return std::any_of(flood.begin(), flood.end(), [](const TestNetClient& idle) {
+            return idle.disconnected && idle.disconnectReason == static_cast<std::uint32_t>(JoinRefusal::AddressLimit);
+        });
+    }));
 
     TestNetClient player{"127.0.0.2"};
     player.connect(port);
@@ -224,10 +233,11 @@ struct Outcome {
     std::string text;
 };
 
-// Runs torvane-server to its end from the working directory; `streams` is the shell's redirection
-// of what is gathered ("2>&1": both streams).
-Outcome runTool(const std::string& arguments, const std::string& streams = "2>&1") {
-    const std::string command = "'" + std::string{TORVANE_SERVER_TOOL} + "' " + arguments + " " + streams;
+// Runs torvane-server (or `tool`) to its end from the working directory; `streams` is the shell's
+// redirection of what is gathered ("2>&1": both streams).
+Outcome runTool(const std::string& arguments, const std::string& streams = "2>&1",
+                const char* tool = TORVANE_SERVER_TOOL) {
+    const std::string command = "'" + std::string{tool} + "' " + arguments + " " + streams;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr) return {-1, "popen failed"};
     std::string text;
@@ -273,26 +283,30 @@ TEST(ServerTool, HelpPrintsTheUsageAndSucceeds) {
                                   "--rooms-per-address", "--lobby-timeout", "--silence-timeout"})
             EXPECT_NE(outcome.text.find(words), std::string::npos) << words << " in:\n" << outcome.text;
     }
+    // The soak beside it answers the same way, before it starts anything.
+    for (const char* asking : {"--help", "-h", "--seconds 5 --help"}) {
+        SCOPED_TRACE(asking);
+        const Outcome outcome = runTool(asking, "2>/dev/null", TORVANE_SOAK_TOOL);
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_NE(outcome.text.find("usage: torvane-soak"), std::string::npos) << outcome.text;
+    }
 }
 
-// Started from a folder without the game's content, it serves from its own folder like the game.
+// Started from a folder without the game's content, it serves from its own folder like the game:
+// assets/ and shaders/ folders without the arenas' files are not the game's content.
 TEST(ServerTool, StartedFromElsewhereItFindsTheContentBesideItself) {
-    const TemporaryWorkingDirectory elsewhere;
-    const std::uint16_t port = freePort();
-    ServerProcess server{port};
-    ASSERT_TRUE(server.started());
-    ASSERT_TRUE(until([&] { return server.said("listening on 0.0.0.0 port " + std::to_string(port)); }, STARTING))
-        << server.read();
-    EXPECT_EQ(server.stop(SIGTERM), 0) << server.read();
-}
-
-// A content folder that lacks an arena's collision mesh: the server names the missing file.
-TEST(ServerTool, AMissingArenaFileIsNamed) {
-    const TemporaryWorkingDirectory content;
-    std::filesystem::create_directories(content.path() / "assets" / "collisions");
-    std::filesystem::create_directories(content.path() / "shaders");
-    const Outcome outcome = runTool("--port " + std::to_string(freePort()));
-    EXPECT_EQ(outcome.status, 1);
-    EXPECT_NE(outcome.text.find("torvane-server: cannot load ./assets/collisions/"), std::string::npos) << outcome.text;
-    EXPECT_NE(outcome.text.find(": file not found in " + content.path().string()), std::string::npos) << outcome.text;
+    for (const bool emptyFolders : {false, true}) {
+        SCOPED_TRACE(emptyFolders ? "empty assets/ and shaders/" : "nothing");
+        const TemporaryWorkingDirectory elsewhere;
+        if (emptyFolders) {
+            std::filesystem::create_directories(elsewhere.path() / "assets" / "collisions");
+            std::filesystem::create_directories(elsewhere.path() / "shaders");
+        }
+        const std::uint16_t port = freePort();
+        ServerProcess server{port};
+        ASSERT_TRUE(server.started());
+        ASSERT_TRUE(until([&] { return server.said("listening on 0.0.0.0 port " + std::to_string(port)); }, STARTING))
+            << server.read();
+        EXPECT_EQ(server.stop(SIGTERM), 0) << server.read();
+    }
 }

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <tuple>
 
+#include "Check.hpp"
 #include "ContentFolder.hpp"
 #include "net/enet/EnetTransport.hpp"
 #include "net/server/GameServer.hpp"
@@ -126,6 +127,7 @@ bool asksForHelp(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    vexil::programName = "torvane-server";
     if (asksForHelp(argc, argv)) {
         std::fputs(USAGE, stdout);
         return 0;
@@ -135,18 +137,12 @@ int main(int argc, char** argv) {
         std::fputs(USAGE, stderr);
         return 1;
     }
-    ContentFolder::enter(ContentFolder::executableFolder());
+    ContentFolder::enter(ContentFolder::executableFolder(), ArenaMeshes::files());
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
     try {
         ServerServices services;
-        EnetTransport::Options network;
-        network.maxPacketBytes = LARGEST_CLIENT_PACKET;
-        // The transport holds an address to its share while its connections are still in their
-        // handshake, which the server does not see; one more than the server's own limit, so that
-        // the server still sees (and logs) an address going beyond it, and drops that connection.
-        network.peersPerAddress = options->connectionsPerAddress + 1;
-        EnetTransport transport{network};
+        EnetTransport transport{EnetTransport::serverOptions(LARGEST_CLIENT_PACKET, options->connectionsPerAddress)};
         GameServer server{transport, *options};
         std::string error;
         if (!server.start(error)) {

@@ -34,6 +34,7 @@
 #include <thread>
 #include <vector>
 
+#include "Check.hpp"
 #include "GameContent.hpp"
 #include "HeadlessMatch.hpp"
 #include "HeadlessServices.hpp"
@@ -231,12 +232,26 @@ bool udpPortBound(int port) {
     return false;
 }
 
+constexpr const char* USAGE =
+    "usage: torvane-soak [--seconds N] [--port P] [--sample-seconds S] [--drop-percent D] [--delay-ms M]\n";
+
+bool asksForHelp(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::string_view{argv[i]} == "--help" || std::string_view{argv[i]} == "-h") return true;
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    vexil::programName = "torvane-soak";
+    if (asksForHelp(argc, argv)) {
+        std::fputs(USAGE, stdout);
+        return 0;
+    }
     const std::optional<Options> options = parse(argc, argv);
     if (!options) {
-        std::fputs("usage: torvane-soak [--seconds N] [--port P] [--sample-seconds S] [--drop-percent D] [--delay-ms M]\n", stderr);
+        std::fputs(USAGE, stderr);
         return 1;
     }
     vexil::EngineContent::install(GameContent::forEngine());

@@ -34,6 +34,9 @@ public:
     static constexpr int atlasPixelSize = 48;   // glyphs are rasterised at this height and scaled by fontSize / 48
     static constexpr char32_t firstCodePoint = 0;
     static constexpr char32_t lastCodePoint = 254; // the atlas holds code points 0..254 (Latin-1 without ÿ)
+    // True for the code points the renderer rasterises into the atlas, those the game can draw
+    // (text from elsewhere, such as other players' names, is checked against it).
+    static constexpr bool holds(char32_t codePoint) { return codePoint >= firstCodePoint && codePoint <= lastCodePoint; }
 
     // Adds a glyph unless the code point already has one.
     void add(char32_t codePoint, const Glyph& glyph);

@@ -16,8 +16,11 @@
 
 namespace vexil {
 
+// The name the messages below begin with: the program's own (set first thing in main).
+inline const char* programName = "torvane";
+
 [[noreturn]] inline void checkFailed(std::string_view message, const char* condition, const char* file, int line) {
-    std::fprintf(stderr, "torvane: %.*s\n  (check `%s` failed at %s:%d)\n",
+    std::fprintf(stderr, "%s: %.*s\n  (check `%s` failed at %s:%d)\n", programName,
                  static_cast<int>(message.size()), message.data(), condition, file, line);
     std::fflush(stderr);
     std::abort();
@@ -28,7 +31,7 @@ namespace vexil {
 inline void (*contentFailureCleanup)() = nullptr;
 
 [[noreturn]] inline void contentFailed(std::string_view message) {
-    std::fprintf(stderr, "torvane: %.*s\n", static_cast<int>(message.size()), message.data());
+    std::fprintf(stderr, "%s: %.*s\n", programName, static_cast<int>(message.size()), message.data());
     std::fflush(nullptr);
     if (void (*cleanup)() = contentFailureCleanup) {
         contentFailureCleanup = nullptr; // a failure inside the clean-up ends at once

@@ -66,6 +66,12 @@ public:
     // Forgets `peer` at once: no notice is sent to it and no Disconnect event follows.
     virtual void drop(NetPeerId peer) = 0;
 
+    // Ends the connection at once: one notice carrying `reason` goes out now (unacknowledged, so
+    // it may be lost), the peer's seat is free on return and no Disconnect event follows. For a
+    // refusal that must not hold a seat while it waits for an answer. A transport that cannot
+    // send such a notice lets the peer go as drop() does.
+    virtual void disconnectNow(NetPeerId peer, std::uint32_t /*reason*/) { drop(peer); }
+
     // Milliseconds since `peer` last answered at all: an acknowledgement of anything sent to it,
     // the transport's own keep-alives included. It goes on answering while a reliable packet it
     // sent is held back by an earlier lost one, so this tells a live peer on a bad network from

@@ -103,7 +103,7 @@ void OpenGLRenderer::initFontTexture() {
 
     vexil::GlyphSheet sheet;
     std::vector<PlacedGlyph> placed;
-    for (char32_t codePoint = vexil::GlyphAtlas::firstCodePoint; codePoint <= vexil::GlyphAtlas::lastCodePoint; ++codePoint) {
+    for (char32_t codePoint = vexil::GlyphAtlas::firstCodePoint; vexil::GlyphAtlas::holds(codePoint); ++codePoint) {
         if (FT_Load_Char(face, codePoint, FT_LOAD_RENDER) != 0)
             continue; // drawn with the fallback glyph
         placeRenderedGlyph(sheet, placed, codePoint, false, face->glyph);

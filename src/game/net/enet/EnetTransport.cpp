@@ -14,6 +14,13 @@ std::mutex g_enetSetUp;
 int g_liveTransports = 0;
 
 constexpr enet_uint32 RESEND_CHECK_INTERVAL_MS = 10;
+// The game's client gives a connection four seconds before it tries again afresh.
+constexpr std::uint32_t SERVER_HANDSHAKE_TIMEOUT_MS = 4000;
+
+bool inHandshake(const ENetPeer& peer) {
+    return peer.state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT || peer.state == ENET_PEER_STATE_CONNECTION_PENDING ||
+           peer.state == ENET_PEER_STATE_CONNECTION_SUCCEEDED;
+}
 
 void acquireEnet() {
     const std::lock_guard lock{g_enetSetUp};
@@ -30,6 +37,17 @@ NetPeerId idOf(const ENetPeer* peer) {
 }
 
 } // namespace
+
+EnetTransport::Options EnetTransport::serverOptions(std::size_t largestPacketBytes, std::size_t connectionsPerAddress) {
+    Options options;
+    options.maxPacketBytes = largestPacketBytes;
+    // ENet holds an address to its share while its connections are still in their handshake,
+    // which the server does not see; one more than the server's own limit, so that the server
+    // still sees (and refuses) a connection going beyond it.
+    options.peersPerAddress = connectionsPerAddress + 1;
+    options.handshakeTimeoutMs = SERVER_HANDSHAKE_TIMEOUT_MS;
+    return options;
+}
 
 EnetTransport::EnetTransport() : EnetTransport(Options{}) {}
 
@@ -125,6 +143,7 @@ void EnetTransport::shortenResendWaits() {
     const enet_uint32 now = enet_time_get();
     if (now - resendWaitsShortenedAt_ < RESEND_CHECK_INTERVAL_MS) return;
     resendWaitsShortenedAt_ = now;
+    if (options_.handshakeTimeoutMs > 0) endLateHandshakes(now);
     for (ENetPeer* peer = host_->peers; peer < host_->peers + host_->peerCount; ++peer) {
         if (peer->state == ENET_PEER_STATE_DISCONNECTED || enet_list_empty(&peer->sentReliableCommands)) continue;
         // One round trip, not ENet's round trip plus four variances: on a link with jitter that
@@ -135,6 +154,23 @@ void EnetTransport::shortenResendWaits() {
              at != enet_list_end(&peer->sentReliableCommands); at = enet_list_next(at)) {
             auto* command = reinterpret_cast<ENetOutgoingCommand*>(at);
             command->roundTripTimeout = std::min(command->roundTripTimeout, longest);
+        }
+    }
+}
+
+// Only connections of others are timed here (ours have an id from connect()). ENet reuses a seat
+// for a later connection, which its connect id tells apart.
+void EnetTransport::endLateHandshakes(std::uint32_t now) {
+    for (ENetPeer* peer = host_->peers; peer < host_->peers + host_->peerCount; ++peer) {
+        if (peer->data != nullptr || !inHandshake(*peer)) {
+            if (!handshakes_.empty()) handshakes_.erase(peer);
+            continue;
+        }
+        auto [entry, first] = handshakes_.try_emplace(peer, peer->connectID, now);
+        if (!first && entry->second.first != peer->connectID) entry->second = {peer->connectID, now};
+        if (now - entry->second.second >= options_.handshakeTimeoutMs) {
+            enet_peer_reset(peer);
+            handshakes_.erase(entry);
         }
     }
 }
@@ -228,4 +264,11 @@ void EnetTransport::drop(NetPeerId peer) {
     if (target == nullptr) return;
     forget(target);
     enet_peer_reset(target);
+}
+
+void EnetTransport::disconnectNow(NetPeerId peer, std::uint32_t reason) {
+    ENetPeer* target = find(peer);
+    if (target == nullptr) return;
+    forget(target);
+    enet_peer_disconnect_now(target, reason);
 }

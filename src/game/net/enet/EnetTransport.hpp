@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "net/INetTransport.hpp"
 
@@ -42,7 +43,16 @@ public:
         // deadline. Its resends come at least this often instead (or once a round trip, when that
         // is longer). The reliable traffic left (joins, answers, goodbyes, keep-alives) is small.
         std::uint32_t longestResendWaitMs{500};
+        // A hosting transport ends a connection still in its handshake after this long (0: only
+        // ENet's own give-up, tens of seconds). Requests that never finish their handshake (a
+        // flood, or a client gone before its end) would otherwise hold their seats that long.
+        std::uint32_t handshakeTimeoutMs{0};
     };
+
+    // How torvane-server hosts: packets up to `largestPacketBytes`, `connectionsPerAddress` (the
+    // server's own limit) and one more per address, handshakes included, and handshakes ended
+    // once the client's own connect deadline has passed.
+    static Options serverOptions(std::size_t largestPacketBytes, std::size_t connectionsPerAddress);
 
     EnetTransport();
     explicit EnetTransport(const Options& options);
@@ -59,6 +69,7 @@ public:
     bool poll(NetEvent& event, std::uint32_t timeoutMs) override;
     void disconnect(NetPeerId peer, std::uint32_t reason) override;
     void drop(NetPeerId peer) override;
+    void disconnectNow(NetPeerId peer, std::uint32_t reason) override;
     std::uint32_t millisecondsSinceHeard(NetPeerId peer) const override;
     std::string peerAddress(NetPeerId peer) const override;
     std::uint16_t port() const override { return port_; }
@@ -69,6 +80,7 @@ private:
     _ENetPeer* find(NetPeerId peer) const;
     void forget(_ENetPeer* peer);
     void shortenResendWaits();
+    void endLateHandshakes(std::uint32_t now);
 
     Options options_;
     _ENetHost* host_{nullptr};
@@ -76,5 +88,7 @@ private:
     std::unordered_map<NetPeerId, std::uint32_t> lastPacketAt_; // ENet time of the last packet poll() handed out
     NetPeerId nextPeer_{1};
     std::uint32_t resendWaitsShortenedAt_{0}; // ENet time
+    // Connections of others still in their handshake: ENet's connect id and when it was first seen.
+    std::unordered_map<const _ENetPeer*, std::pair<std::uint32_t, std::uint32_t>> handshakes_;
     std::uint16_t port_{0};
 };

@@ -6,6 +6,12 @@
 #include "HeadlessMatch.hpp"
 #include "systems/EnvironmentSYS.hpp"
 
+std::array<std::string_view, ArenaMeshes::ARENAS> ArenaMeshes::files() {
+    std::array<std::string_view, ARENAS> paths{};
+    for (int arena = 0; arena < ARENAS; ++arena) paths[static_cast<std::size_t>(arena)] = HeadlessMatch::collisionPath(arena);
+    return paths;
+}
+
 bool ArenaMeshes::load(std::string& error) {
     for (int arena = 0; arena < ARENAS; ++arena) {
         const char* path = HeadlessMatch::collisionPath(arena);

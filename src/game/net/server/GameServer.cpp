@@ -13,6 +13,16 @@ namespace {
 
 constexpr std::size_t MOST_STEPS_PER_PUMP = 10;   // a room late by more gives up the rest of its debt
 constexpr std::size_t MOST_EVENTS_PER_PUMP = 1024;
+// A room opens in a fraction of a millisecond once its store is built; these keep a burst of joins
+// within a few milliseconds of a pump, so the rooms playing keep their pace.
+constexpr std::size_t MOST_JOINS_PER_PUMP = 32;
+constexpr std::size_t MOST_ROOMS_OPENED_PER_PUMP = 4;
+constexpr std::size_t READY_STORES = 4;
+// Seats beyond the players' for connections still in their handshake, which the transport holds
+// (an address's share of them at most) until they finish or time out: a flood of handshakes from
+// many addresses must leave seats for real players.
+constexpr std::size_t HANDSHAKE_SEATS = 1024;
+constexpr std::size_t MOST_PEERS = 4095; // ENet's own limit
 constexpr float CLOSING_GRACE = 3.0f;             // seconds a kicked client has to acknowledge
 constexpr std::uint32_t WRONG_PLAYER_ID = 9;
 constexpr std::uint8_t BAD_ALTERNATIVE = 7;
@@ -44,12 +54,16 @@ void GameServer::log(const std::string& line) const {
 bool GameServer::start(std::string& error) {
     if (started_) return true;
     if (!(options_.snapshotInterval > 0.0f) || !(options_.tickSeconds > 0.0f) || options_.maxRooms == 0 ||
-        options_.connectionsPerAddress == 0 || options_.roomsPerAddress == 0 || !(options_.lobbyTimeout > 0.0f)) {
+        options_.connectionsPerAddress == 0 || options_.unjoinedPerAddress == 0 || options_.roomsPerAddress == 0 ||
+        !(options_.lobbyTimeout > 0.0f)) {
         error = "the snapshot interval, the step, the lobby timeout and the limits must be positive";
         return false;
     }
-    if (options_.simulation == RoomSimulation::Full && !arenas_.load(error)) return false;
-    const std::size_t peers = std::min<std::size_t>(options_.maxRooms * ServerRoom::MAX_PLAYERS + 16, 4095);
+    if (options_.simulation == RoomSimulation::Full) {
+        if (!arenas_.load(error)) return false;
+        stores_ = std::make_unique<RoomStores>(READY_STORES, ServerRoom::STORE_RECORDS);
+    }
+    const std::size_t peers = std::min(options_.maxRooms * ServerRoom::MAX_PLAYERS + HANDSHAKE_SEATS, MOST_PEERS);
     if (!transport_.host(options_.address, options_.port, peers, CHANNELS)) {
         error = "cannot listen on " + options_.address + " port " + std::to_string(options_.port) +
                 " (taken, or not an address of this machine)";
@@ -79,6 +93,7 @@ void GameServer::pump(std::uint32_t waitMs) {
                                : static_cast<std::uint32_t>(
                                      std::chrono::duration_cast<std::chrono::milliseconds>(until - waited).count());
     }
+    takeWaitingJoins();
     const auto at = now();
     const float elapsed = secondsBetween(lastAdvance_, at);
     lastAdvance_ = at;
@@ -105,6 +120,7 @@ void GameServer::shutdown() {
     }
     for (auto& [peer, session] : sessions_) transport_.drop(peer);
     sessions_.clear();
+    waitingJoins_.clear();
     rooms_.clear();
     addresses_.clear();
     log("stopped");
@@ -112,20 +128,24 @@ void GameServer::shutdown() {
 
 // A connection counts against its address from its arrival until the transport has let it go,
 // so that connections which never join, or linger after a kick, cannot pile up from one machine.
-// One beyond the limit is dropped before it takes a seat: refusing it politely would keep its
+// One beyond the limits is refused at once, with the reason: a polite refusal would keep its
 // seat until it answered.
 void GameServer::admit(NetPeerId peer) {
     const std::string address = transport_.peerAddress(peer);
     AddressUse& use = addresses_[address];
-    if (use.connections >= options_.connectionsPerAddress) {
+    const bool tooMany = use.connections >= options_.connectionsPerAddress;
+    if (tooMany || use.unjoined >= options_.unjoinedPerAddress) {
         if (!use.refusing)
-            log("connections from " + address + " dropped: " + std::to_string(use.connections) + " already open from it");
+            log("connections from " + address + " refused: " +
+                (tooMany ? std::to_string(use.connections) + " already open from it"
+                         : std::to_string(use.unjoined) + " not joined yet from it"));
         use.refusing = true;
-        transport_.drop(peer);
+        transport_.disconnectNow(peer, static_cast<std::uint32_t>(JoinRefusal::AddressLimit));
         return;
     }
     use.refusing = false;
     ++use.connections;
+    ++use.unjoined;
     Session session;
     session.address = address;
     session.connectedAt = session.lastHeard = now();
@@ -135,12 +155,14 @@ void GameServer::admit(NetPeerId peer) {
 void GameServer::forget(NetPeerId peer) {
     const auto found = sessions_.find(peer);
     if (found == sessions_.end()) return;
+    if (found->second.countsUnjoined) release(found->second.address, &AddressUse::unjoined);
     release(found->second.address, &AddressUse::connections);
     sessions_.erase(found);
 }
 
 void GameServer::eraseRoom(std::map<std::uint64_t, RoomSlot>::iterator room) {
     release(room->second.creatorAddress, &AddressUse::rooms);
+    if (stores_) stores_->giveBack(room->second.room->releaseStore());
     rooms_.erase(room);
     roomClosed_ = true;
 }
@@ -203,7 +225,7 @@ void GameServer::receive(NetPeerId peer, Session& session, const std::vector<std
     }
     switch (message_.index()) {
     case 3:
-        join(peer, session, std::get<RoomNumber>(message_).room);
+        askToJoin(peer, session, std::get<RoomNumber>(message_).room);
         return;
     case 2:
         input(peer, session, std::move(std::get<DataClientToServer>(message_)));
@@ -214,29 +236,61 @@ void GameServer::receive(NetPeerId peer, Session& session, const std::vector<std
     }
 }
 
-void GameServer::join(NetPeerId peer, Session& session, std::uint64_t number) {
-    if (session.joined) return; // one join per connection; a repeat changes nothing
+// One join per connection; a repeat changes nothing.
+void GameServer::askToJoin(NetPeerId peer, Session& session, std::uint64_t number) {
+    if (session.joined || session.wantsRoom) return;
+    session.wantsRoom = number;
+    waitingJoins_.push_back(peer);
+}
+
+// A join that would open a room when none may open keeps its place, and costs nothing; the joins
+// behind it to rooms already open go ahead (a room number waiting to be opened is not open, so
+// its later joins wait behind it). Each connection waits here once at most.
+void GameServer::takeWaitingJoins() {
+    std::deque<NetPeerId> kept;
+    std::size_t roomsOpened = 0;
+    for (std::size_t taken = 0; taken < MOST_JOINS_PER_PUMP && !waitingJoins_.empty();) {
+        const NetPeerId peer = waitingJoins_.front();
+        waitingJoins_.pop_front();
+        const auto found = sessions_.find(peer);
+        if (found == sessions_.end() || found->second.closing || !found->second.wantsRoom) continue;
+        Session& session = found->second;
+        if (join(peer, session, *session.wantsRoom, roomsOpened)) {
+            session.wantsRoom.reset();
+            ++taken;
+        } else {
+            kept.push_back(peer);
+        }
+    }
+    waitingJoins_.insert(waitingJoins_.begin(), kept.begin(), kept.end());
+}
+
+bool GameServer::join(NetPeerId peer, Session& session, std::uint64_t number, std::size_t& roomsOpened) {
     auto found = rooms_.find(number);
     const bool created = found == rooms_.end();
     if (created) {
         if (rooms_.size() >= options_.maxRooms) {
             refuse(peer, "join to " + roomName(number) + " refused: " + std::to_string(options_.maxRooms) + " rooms already open",
                    JoinRefusal::ServerFull);
-            return;
+            return true;
         }
         AddressUse& use = addresses_[session.address];
         if (use.rooms >= options_.roomsPerAddress) {
             refuse(peer, "join to " + roomName(number) + " refused: " + std::to_string(use.rooms) +
                              " rooms already open from " + session.address,
-                   JoinRefusal::ServerFull);
-            return;
+                   JoinRefusal::AddressLimit);
+            return true;
         }
+        if (roomsOpened >= MOST_ROOMS_OPENED_PER_PUMP) return false;
+        std::unique_ptr<vexil::EntityManager> store = stores_ ? stores_->take() : nullptr;
+        if (stores_ && !store) return false;
+        ++roomsOpened;
         ++use.rooms;
         RoomSlot slot;
         slot.creatorAddress = session.address;
         slot.openedAt = now();
         slot.room = std::make_unique<ServerRoom>(number, options_.simulation, &arenas_, options_.maxInputsPerStep,
-                                                 options_.maxQueuedInputs);
+                                                 options_.maxQueuedInputs, std::move(store));
         if (options_.inputApplied)
             slot.room->onInputApplied([this, number](std::uint32_t player, const DataClientToServer& input) {
                 options_.inputApplied(number, player, input);
@@ -249,9 +303,9 @@ void GameServer::join(NetPeerId peer, Session& session, std::uint64_t number) {
         refuse(peer, "join to " + roomName(number) + " refused: " +
                          (slot.room->started() ? "its match has started" : "it is full"),
                slot.room->started() ? JoinRefusal::MatchStarted : JoinRefusal::RoomFull);
-        return;
+        return true;
     }
-    session.joined = true;
+    markJoined(session);
     session.room = number;
     session.playerId = *id;
     slot.peers[*id] = peer;
@@ -263,6 +317,14 @@ void GameServer::join(NetPeerId peer, Session& session, std::uint64_t number) {
     answer(peer, options_.fault == ServerFault::WrongPlayerId ? WRONG_PLAYER_ID : *id, created, slot.room->arena());
     log("join: " + roomName(number) + " player " + std::to_string(*id) + (created ? " (creator)" : "") + ", " +
         std::to_string(slot.room->playerCount()) + " in the room");
+    return true;
+}
+
+void GameServer::markJoined(Session& session) {
+    session.joined = true;
+    if (!session.countsUnjoined) return;
+    session.countsUnjoined = false;
+    release(session.address, &AddressUse::unjoined);
 }
 
 void GameServer::input(NetPeerId peer, Session& session, DataClientToServer&& message) {
@@ -329,11 +391,12 @@ void GameServer::expireSessions() {
     std::vector<NetPeerId> late;
     std::vector<NetPeerId> gone;
     std::vector<NetPeerId> unheard;
+    std::vector<NetPeerId> neverAsked;
     for (auto& [peer, session] : sessions_) {
         if (session.closing) {
             if (secondsBetween(session.closingSince, at) > CLOSING_GRACE) gone.push_back(peer);
-        } else if (!session.joined && secondsBetween(session.connectedAt, at) > options_.joinTimeout) {
-            late.push_back(peer);
+        } else if (!session.joined && !session.wantsRoom && secondsBetween(session.connectedAt, at) > options_.joinTimeout) {
+            neverAsked.push_back(peer);
         } else if (session.joined && secondsBetween(session.lastHeard, at) > options_.silenceTimeout) {
             late.push_back(peer);
         } else if (static_cast<float>(transport_.millisecondsSinceHeard(peer)) > options_.unheardTimeout * 1000.0f) {
@@ -347,7 +410,13 @@ void GameServer::expireSessions() {
         transport_.drop(peer);
         forget(peer);
     }
-    for (const NetPeerId peer : late) kick(peer, sessions_[peer].joined ? "silent for too long" : "did not join a room in time");
+    for (const NetPeerId peer : neverAsked) {
+        // Its seat is freed at once: a flood of connections that never join must not keep them.
+        log("disconnecting client " + std::to_string(peer) + ": did not join a room in time");
+        transport_.disconnectNow(peer, 0);
+        forget(peer);
+    }
+    for (const NetPeerId peer : late) kick(peer, "silent for too long");
     for (const NetPeerId peer : gone) {
         transport_.drop(peer);
         forget(peer);

@@ -22,16 +22,26 @@
 // so is a lobby that waits too long to start (its players are told: JoinRefusal::LobbyClosed).
 //
 // One machine cannot take the server over: each source address may hold a few connections
-// (joined or not) and have created a few open rooms; a connection beyond that is dropped on
-// arrival, a room beyond that refused.
+// (joined or not), fewer of them not joined yet, and have created a few open rooms; a connection
+// beyond that is refused on arrival (JoinRefusal::AddressLimit, without taking a seat), a room
+// beyond that refused the same way. A connection that has not asked to join within seconds is
+// dropped, so that a flood of connections which never join holds its seats only briefly.
+//
+// Joins wait in arrival order and each pump takes a bounded number of them, opening a bounded
+// number of rooms, before the rooms step: a burst of joins cannot hold up the rooms already
+// playing. A new room's entity store comes ready-built from RoomStores' thread; a join that
+// would open a room waits for a later pump while none is ready.
 //
 // One thread: pump() does everything (network, rooms, snapshots) and never waits longer than
-// asked. Log lines: one per join, room start, leave, refusal and disconnection.
+// asked; only the stores of Full rooms are built on a thread of their own. Log lines: one per
+// join, room start, leave, refusal and disconnection.
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -40,6 +50,7 @@
 #include "net/JoinRefusal.hpp"
 #include "net/NetMessage.hpp"
 #include "net/server/ArenaMeshes.hpp"
+#include "net/server/RoomStores.hpp"
 #include "net/server/ServerOptions.hpp"
 #include "net/server/ServerRoom.hpp"
 
@@ -83,6 +94,8 @@ private:
         Clock::time_point connectedAt{};
         Clock::time_point lastHeard{};
         bool joined{false};
+        bool countsUnjoined{true};           // holds one of its address's unjoined places
+        std::optional<std::uint64_t> wantsRoom{}; // its join waits for its turn
         std::uint64_t room{0};
         std::uint32_t playerId{0};
         std::size_t snapshotsSent{0};
@@ -102,6 +115,7 @@ private:
     // What one source address holds now; forgotten when it holds nothing.
     struct AddressUse {
         std::size_t connections{0};
+        std::size_t unjoined{0};
         std::size_t rooms{0};
         bool refusing{false}; // its connections are being dropped (logged once per run of them)
     };
@@ -115,7 +129,11 @@ private:
     void returnFreedMemory();
     void handle(NetEvent& event);
     void receive(NetPeerId peer, Session& session, const std::vector<std::uint8_t>& bytes);
-    void join(NetPeerId peer, Session& session, std::uint64_t number);
+    void askToJoin(NetPeerId peer, Session& session, std::uint64_t number);
+    void takeWaitingJoins();
+    // False when the join must wait: it would open a room and no more may open in this pump.
+    bool join(NetPeerId peer, Session& session, std::uint64_t number, std::size_t& roomsOpened);
+    void markJoined(Session& session);
     void input(NetPeerId peer, Session& session, DataClientToServer&& message);
     void leave(NetPeerId peer, Session& session, const char* how);
     void kick(NetPeerId peer, const std::string& reason);
@@ -135,6 +153,8 @@ private:
     INetTransport& transport_;
     ServerOptions options_;
     ArenaMeshes arenas_{};
+    std::unique_ptr<RoomStores> stores_{};  // Full simulation only
+    std::deque<NetPeerId> waitingJoins_{};  // in arrival order
     std::unordered_map<NetPeerId, Session> sessions_;
     std::map<std::uint64_t, RoomSlot> rooms_;
     std::unordered_map<std::string, AddressUse> addresses_;

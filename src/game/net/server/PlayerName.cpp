@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "Graphics/GlyphAtlas.hpp"
+
 namespace {
 
 struct Decoded {
@@ -45,14 +47,14 @@ std::optional<Decoded> decode(std::string_view text) {
     return Decoded{value, length};
 }
 
-bool printable(char32_t c) {
-    const bool control = c < 0x20 || (c >= 0x7F && c <= 0x9F);
-    const bool directionOverride = (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
-    const bool lineBreak = c == 0x2028 || c == 0x2029;
-    return !control && !directionOverride && !lineBreak;
-}
-
 } // namespace
+
+// The atlas's own range decides, so that the server keeps exactly what every game draws; its
+// control characters have no glyph of their own (they draw the missing-glyph box).
+bool PlayerName::drawable(char32_t c) {
+    const bool control = c < 0x20 || (c >= 0x7F && c <= 0x9F);
+    return vexil::GlyphAtlas::holds(c) && !control;
+}
 
 std::string PlayerName::clean(std::string_view raw) {
     raw = raw.substr(0, raw.find('\0'));
@@ -63,7 +65,7 @@ std::string PlayerName::clean(std::string_view raw) {
             raw.remove_prefix(1);
             continue;
         }
-        if (printable(next->codePoint)) {
+        if (drawable(next->codePoint)) {
             if (name.size() + next->length > MOST_BYTES) break;
             name.append(raw.substr(0, next->length));
         }

@@ -23,10 +23,15 @@ struct ServerOptions {
     float tickSeconds{1.0f / 60.0f}; // simulated seconds per step of a room
 
     // One machine must not take the server over. Connections one source address may hold at
-    // once, joined or not, a disconnected one included until it is gone; one more is dropped on
-    // arrival without taking a seat.
+    // once, joined or not, a disconnected one included until it is gone; one more is refused on
+    // arrival (JoinRefusal::AddressLimit) without taking a seat.
     std::size_t connectionsPerAddress{8};
-    // Open rooms one source address may have created; a join that would create one more is refused.
+    // Of those, connections that have not joined a room yet (a connection waits for its join's
+    // answer for a round trip or two); one more is refused on arrival without taking a seat. A
+    // flood of connections that never join thus holds little, and not for long (joinTimeout).
+    std::size_t unjoinedPerAddress{4};
+    // Open rooms one source address may have created; a join that would create one more is refused
+    // (JoinRefusal::AddressLimit).
     std::size_t roomsPerAddress{2};
     // Seconds a room may wait in its lobby; a room whose match has not started by then is closed
     // and its players disconnected, whatever they keep sending.
@@ -38,8 +43,10 @@ struct ServerOptions {
     // A minute of a 60-frame client: a machine that stalls (a game held in a debugger, a laptop
     // woken from sleep) may deliver a long run at once, and an honest player is not a flood.
     std::size_t maxQueuedInputs{3600};
-    // Seconds a connection may go without joining a room before it is closed.
-    float joinTimeout{10.0f};
+    // Seconds a connection may go without joining a room before it is dropped: past the game's
+    // own deadline for the connection and the answer under heavy loss, short enough that a
+    // flood of connections that never join frees its seats within seconds.
+    float joinTimeout{5.0f};
     // Seconds a player in a room may go without sending anything before it is taken as gone.
     float silenceTimeout{300.0f};
     // Seconds a client may go without answering at all (not even the transport's

@@ -26,7 +26,6 @@ namespace {
 
 using Entity = vexil::EntityManager::EntityNew;
 
-constexpr std::size_t RESERVED_RECORDS = 256;
 constexpr float AIM_CONE = 0.6f;                // radians either side of the camera's line of sight
 constexpr float AIM_RANGE = 800.0f;             // ground units, as the game's own lock-on
 
@@ -50,12 +49,14 @@ float spawnHeading(const TransformCMP& at) { return std::atan2(-at.y, -at.x); }
 } // namespace
 
 ServerRoom::ServerRoom(std::uint64_t number, RoomSimulation simulation, const ArenaMeshes* meshes,
-                       std::size_t maxInputsPerStep, std::size_t maxQueuedInputs)
+                       std::size_t maxInputsPerStep, std::size_t maxQueuedInputs,
+                       std::unique_ptr<vexil::EntityManager> store)
     : number_{number}, simulation_{simulation}, meshes_{meshes}, maxInputsPerStep_{std::max<std::size_t>(1, maxInputsPerStep)},
       maxQueuedInputs_{maxQueuedInputs} {
     if (simulation_ == RoomSimulation::Full) {
         VEXIL_CHECK(meshes_ != nullptr, "a room that runs its match needs the arenas' collision meshes");
-        store_ = std::make_unique<vexil::EntityManager>(RESERVED_RECORDS);
+        VEXIL_CHECK(!store || store->entityCount() == 0, "a room's match starts from an empty store");
+        store_ = store ? std::move(store) : std::make_unique<vexil::EntityManager>(STORE_RECORDS);
     }
 }
 

@@ -43,9 +43,14 @@ public:
         Unknown,  // no such player
     };
 
-    // `meshes` (Full simulation only; not owned) must outlive the room.
+    // Entity records a room's store reserves: five knights and what their match throws about.
+    static constexpr std::size_t STORE_RECORDS = 256;
+
+    // `meshes` (Full simulation only; not owned) must outlive the room. `store`: an empty entity
+    // store for the match (Full only), or null for the room to build its own.
     ServerRoom(std::uint64_t number, RoomSimulation simulation, const ArenaMeshes* meshes,
-               std::size_t maxInputsPerStep, std::size_t maxQueuedInputs);
+               std::size_t maxInputsPerStep, std::size_t maxQueuedInputs,
+               std::unique_ptr<vexil::EntityManager> store = nullptr);
     ~ServerRoom();
     ServerRoom(const ServerRoom&) = delete;
     ServerRoom& operator=(const ServerRoom&) = delete;
@@ -85,6 +90,9 @@ public:
     std::size_t queuedInputs(std::uint32_t id) const;
     // The match's entities (Full simulation; null for a scripted room), and a player's knight in it.
     vexil::EntityManager* store() { return store_.get(); }
+    // Hands the store over as the room closes; the room must not be stepped or asked for a
+    // snapshot afterwards.
+    std::unique_ptr<vexil::EntityManager> releaseStore() { return std::move(store_); }
     std::uint64_t knightOf(std::uint32_t id) const { return hasPlayer(id) ? players_[id]->knight : 0; }
 
 private:
