@@ -3,17 +3,21 @@
 //
 //   Selector
 //     Sequence  isPastEdge -> returnToCentre
+//     Sequence  isStuckNearTarget -> breakFree
 //     Sequence  isGoingForItem -> goForItem
+//     Sequence  isBreakingOff -> rideOut
 //     Sequence
 //       Selector
-//         Sequence  isStuckNearTarget -> breakFree
 //         Sequence  isInsideCriticalDistance -> Selector( canAttack -> attack | evade )
 //         Sequence
 //           Selector( canCharge -> charge | approach )
 //
 // Every action succeeds, so exactly one action runs per tick. Each action writes the blackboard's
 // throttle and steer requests and AI_CMP::behaviourState (0 approach, 1 evade, 2 return to centre,
-// 3 charge); attack and charge also couch the lance (KnightCMP::charging).
+// 3 charge); attack and charge also couch the lance (KnightCMP::charging). A knight stuck or
+// blocked on its way breaks free whether it is after a knight or a powerup. While it rides out of
+// a close fight for a run-up (the AI system points it away from its foe) it rides at its target
+// point; coming back it has won its engagement without a roll.
 //
 // An attack or a charge is decided once per engagement, not per tick: the first time a knight
 // faces its target closely enough (0.35 rad for a charge, 0.8 rad for an attack at close range)
@@ -56,6 +60,7 @@ bool isEngagementOver(const AIEngagement& engagement, std::uint64_t target, floa
 // Conditions.
 bool isPastEdge(const Blackboard& bb);
 bool isGoingForItem(const Blackboard& bb);
+bool isBreakingOff(const Blackboard& bb);
 bool isStuckNearTarget(const Blackboard& bb);
 bool isInsideCriticalDistance(const Blackboard& bb);
 bool canAttack(const Blackboard& bb);
@@ -65,6 +70,7 @@ bool canCharge(const Blackboard& bb);
 Status returnToCentre(Blackboard& bb);
 Status goForItem(Blackboard& bb);
 Status breakFree(Blackboard& bb);
+Status rideOut(Blackboard& bb);
 Status attack(Blackboard& bb);
 Status evade(Blackboard& bb);
 Status charge(Blackboard& bb);
