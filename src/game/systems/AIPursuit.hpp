@@ -17,11 +17,17 @@ struct AIPursuit {
     static constexpr std::size_t GIVEN_UP_ITEMS = 4;
 
     std::uint64_t item{0};            // powerup chosen by the last perception (0: none)
+    float itemX{0.0f}, itemY{0.0f};   // where it lies
     std::uint64_t trackedItem{0};     // powerup whose progress is measured
-    float nearestSq{0.0f};            // nearest squared ground distance reached to it
+    float nearest{0.0f};              // nearest ground distance reached to it
     float sinceNearer{0.0f};          // seconds since it last came clearly nearer
     std::array<GivenUp, GIVEN_UP_ITEMS> givenUp{};
     std::size_t nextGivenUp{0};       // slot the next given-up powerup takes, round robin
+
+    float stallX{0.0f}, stallY{0.0f}; // where the knight stood when the stall window began
+    float stallWindow{0.0f};          // seconds into the stall window
+    float detourTime{0.0f};           // seconds left of riding round whatever held the knight
+    float detourX{0.0f}, detourY{0.0f}; // the point it rides to meanwhile
 
     std::uint64_t foe{0};             // knight of the close fight (0: none)
     Duel duel{Duel::Close};

@@ -193,7 +193,7 @@ void AI_SYS::updateOne(vexil::EntityManager& em, Entity& entity, TransformCMP& t
     ai.perceptionTimer += dt;
     updatePerception(em, entity, transform, knight, ai, shared.playerEntity);
     AIPursuit& pursuit = ai_pursuit[entity.id];
-    if (followItem(pursuit, transform, ai, dt)) perceive(em, entity, transform, knight, ai, shared.playerEntity);
+    if (followItem(pursuit, transform, dt)) perceive(em, entity, transform, knight, ai, shared.playerEntity);
 
     if (!ai.hasTarget) {
         float best = 999999.0f;
@@ -210,6 +210,7 @@ void AI_SYS::updateOne(vexil::EntityManager& em, Entity& entity, TransformCMP& t
         ai.hasTarget = true;
     }
     followDuel(em, entity.id, pursuit, transform, knight, ai, dt);
+    const bool detouring = followStall(pursuit, transform, ai, dt);
 
     BT::buildTree();
 
@@ -241,7 +242,8 @@ void AI_SYS::updateOne(vexil::EntityManager& em, Entity& entity, TransformCMP& t
     bb.skill = matchLevel_ / 3.0f;
     bb.goingForItem = ai_targeting_item[entity.id];
     bb.engagement = &followEngagement(entity.id, bb.angle, pursuit.duel == AIPursuit::Duel::ComingBack);
-    bb.breakingOff = pursuit.duel == AIPursuit::Duel::RunningOut;
+    bb.ownWaypoint = detouring || pursuit.duel == AIPursuit::Duel::RunningOut;
+    bb.comingBack = pursuit.duel == AIPursuit::Duel::ComingBack;
     bb.ai = &ai;
     bb.knight = &knight;
     bb.transform = &transform;
@@ -345,6 +347,8 @@ void AI_SYS::perceive(vexil::EntityManager& em, Entity& entity, TransformCMP& tr
     }
     ai_targeting_item[entity.id] = true;
     pursuit.item = itemId;
+    pursuit.itemX = itemPoint.x;
+    pursuit.itemY = itemPoint.y;
     ai.targetPoint = itemPoint;
     ai.hasTarget = true;
 }

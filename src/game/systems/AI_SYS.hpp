@@ -8,7 +8,8 @@
 // A knight that cannot come nearer to a powerup for a while gives it up and leaves it alone for a
 // time; one that has fought the knight it is after at close range for a while without a lance hit
 // either way rides out for a run-up and comes back at a charge (only one of the two: the other
-// goes on after it), so two knights never circle each other for long.
+// goes on after it), so two knights never circle each other for long. One that has hardly moved
+// for a while, away from its target, rides round whatever holds it.
 //
 // Also the adaptive difficulty (AI_SYS_difficulty.cpp): the level moves after every offline
 // result and persists in "ai_config.dat".
@@ -101,7 +102,10 @@ private:
     static void jump(KnightCMP& knight);
     // Measures the way to the chosen powerup; gives it up when the knight has not come nearer for
     // a while. Returns whether it gave one up.
-    bool followItem(AIPursuit& pursuit, const TransformCMP& transform, const AI_CMP& ai, float dt);
+    // A knight that has hardly moved for a while rides round what holds it; returns whether it
+    // does so now (its target point is the way round meanwhile).
+    bool followStall(AIPursuit& pursuit, const TransformCMP& transform, AI_CMP& ai, float dt);
+    bool followItem(AIPursuit& pursuit, const TransformCMP& transform, float dt);
     // The close fight with the target knight: how long it has gone without a hit, and the
     // break-off that ends a fruitless one. Points the knight away while it rides out.
     void followDuel(vexil::EntityManager& em, std::uint64_t aiId, AIPursuit& pursuit, const TransformCMP& transform,

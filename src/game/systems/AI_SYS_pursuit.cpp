@@ -6,19 +6,30 @@
 
 namespace {
 
-// A powerup the knight has not come this much nearer to (squared units less) within the patience
+// A powerup the knight has not come this much nearer to (units) within the patience
 // is out of its reach for now: inside a hedge, on a ledge, beyond a wall. The patience covers the
 // slowest knights' widest turn towards a powerup behind them.
 constexpr float ITEM_PROGRESS = 1.0f;
 constexpr float ITEM_PATIENCE = 4.0f;
 constexpr float ITEM_FORGET_TIME = 30.0f;
 
+// A knight that has come less than this far in a window of this long (the slowest knights cover
+// some 1.4 units in it from standing) is held by something, such as a hedge it keeps bouncing off
+// just beyond its wall probes' reach: it rides round it, to a point a quarter turn to the side,
+// until it gets there or for a while at most.
+constexpr float STALL_DISTANCE = 1.0f;
+constexpr float STALL_WINDOW = 2.0f;
+constexpr float STALL_NEAR_TARGET = 10.0f;
+constexpr float DETOUR_DISTANCE = 8.0f;
+constexpr float DETOUR_TIME = 4.0f;
+constexpr float DETOUR_REACHED_SQ = 4.0f;
+
 // Two knights that track each other at close range turn about each other and seldom line up a
 // lance. After this long without a hit one of them rides out to the run-up distance (or for a
 // while at most) and comes back at a charge.
 constexpr float DUEL_RANGE = 12.0f;
 constexpr float DUEL_LIMIT = 3.0f;
-constexpr float RUN_UP_DISTANCE = 18.0f;
+constexpr float RUN_UP_DISTANCE = 8.0f;
 constexpr float RUN_OUT_LIMIT = 3.0f;
 constexpr float COME_BACK_LIMIT = 5.0f;
 // Riding out heads away from the foe, and more and more towards the centre the nearer the knight
@@ -51,7 +62,41 @@ bool AI_SYS::isBreakingOffFrom(std::uint64_t aiId, std::uint64_t foe) const {
     return found != ai_pursuit.end() && found->second.foe == foe && found->second.duel != AIPursuit::Duel::Close;
 }
 
-bool AI_SYS::followItem(AIPursuit& pursuit, const TransformCMP& transform, const AI_CMP& ai, float dt) {
+bool AI_SYS::followStall(AIPursuit& pursuit, const TransformCMP& transform, AI_CMP& ai, float dt) {
+    bool detouring = pursuit.detourTime > 0.0f;
+    if (detouring) {
+        pursuit.detourTime -= dt;
+        if (groundDistanceSq(transform.x, transform.y, pursuit.detourX, pursuit.detourY) < DETOUR_REACHED_SQ)
+            pursuit.detourTime = 0.0f;
+        detouring = pursuit.detourTime > 0.0f;
+    }
+    pursuit.stallWindow += dt;
+    if (pursuit.stallWindow > STALL_WINDOW) {
+        // Close to its target a knight turns about it and is bumped: that is no stall.
+        const bool stalled = groundDistanceSq(pursuit.stallX, pursuit.stallY, transform.x, transform.y) <
+                                 STALL_DISTANCE * STALL_DISTANCE &&
+                             !(groundDistanceSq(transform.x, transform.y, ai.targetPoint.x, ai.targetPoint.y) <
+                               STALL_NEAR_TARGET * STALL_NEAR_TARGET);
+        pursuit.stallX = transform.x;
+        pursuit.stallY = transform.y;
+        pursuit.stallWindow = 0.0f;
+        if (stalled) {
+            // A quarter turn to the left of the way it wanted to go, always the same side, so a
+            // knight held again works its way along the obstacle rather than back and forth.
+            const vexil::vec2D<float> wanted =
+                unit(ai.targetPoint.x - transform.x, ai.targetPoint.y - transform.y);
+            pursuit.detourX = transform.x - wanted.y * DETOUR_DISTANCE;
+            pursuit.detourY = transform.y + wanted.x * DETOUR_DISTANCE;
+            pursuit.detourTime = DETOUR_TIME;
+            detouring = wanted.x != 0.0f || wanted.y != 0.0f;
+            if (!detouring) pursuit.detourTime = 0.0f;
+        }
+    }
+    if (detouring) ai.targetPoint = {pursuit.detourX, pursuit.detourY};
+    return detouring;
+}
+
+bool AI_SYS::followItem(AIPursuit& pursuit, const TransformCMP& transform, float dt) {
     for (AIPursuit::GivenUp& given : pursuit.givenUp)
         if (given.remaining > 0.0f) given.remaining -= dt;
 
@@ -59,10 +104,10 @@ bool AI_SYS::followItem(AIPursuit& pursuit, const TransformCMP& transform, const
         pursuit.trackedItem = 0;
         return false;
     }
-    const float dSq = groundDistanceSq(transform.x, transform.y, ai.targetPoint.x, ai.targetPoint.y);
-    if (pursuit.item != pursuit.trackedItem || dSq < pursuit.nearestSq - ITEM_PROGRESS) {
+    const float d = std::sqrt(groundDistanceSq(transform.x, transform.y, pursuit.itemX, pursuit.itemY));
+    if (pursuit.item != pursuit.trackedItem || d < pursuit.nearest - ITEM_PROGRESS) {
         pursuit.trackedItem = pursuit.item;
-        pursuit.nearestSq = dSq;
+        pursuit.nearest = d;
         pursuit.sinceNearer = 0.0f;
         return false;
     }

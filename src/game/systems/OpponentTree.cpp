@@ -80,7 +80,9 @@ bool isPastEdge(const Blackboard& bb) {
 
 bool isGoingForItem(const Blackboard& bb) { return bb.goingForItem; }
 
-bool isBreakingOff(const Blackboard& bb) { return bb.breakingOff; }
+bool hasOwnWaypoint(const Blackboard& bb) { return bb.ownWaypoint; }
+
+bool isComingBack(const Blackboard& bb) { return bb.comingBack; }
 
 // Also a knight that drives into a wall or hedge between it and its target: charging at it
 // would ram it for ever (a charge turns off the jumps and the stuck side kick), and breaking free
@@ -126,7 +128,7 @@ Status goForItem(Blackboard& bb) { return answer(bb, 1.2f * 50.0f * bb.skill, co
 
 Status breakFree(Blackboard& bb) { return answer(bb, 40.0f * bb.skill, 10.0f, EVADE); }
 
-// At the pace of going for a powerup: the run-up should not take long.
+// At the pace of going for a powerup: a run-up or a way round should not take long.
 Status rideOut(Blackboard& bb) { return answer(bb, 1.2f * 50.0f * bb.skill, confrontSteer(bb), EVADE); }
 
 // A moving player is run at straight; an AI knight or a nearly stopped knight is tracked.
@@ -152,8 +154,9 @@ void buildTree() {
     rootTree = selector(
         sequence(when(isPastEdge), act(returnToCentre)),
         sequence(when(isStuckNearTarget), act(breakFree)),
+        sequence(when(hasOwnWaypoint), act(rideOut)),
         sequence(when(isGoingForItem), act(goForItem)),
-        sequence(when(isBreakingOff), act(rideOut)),
+        sequence(when(isComingBack), selector(sequence(when(canAttack), act(attack)), sequence(act(approach)))),
         sequence(selector(
             sequence(when(isInsideCriticalDistance),
                      selector(sequence(when(canAttack), act(attack)), sequence(act(evade)))),
