@@ -55,6 +55,7 @@ void AI_SYS::setLiveValues(float level) {
     matchLevel_ = level;
     matchLevelFixed_ = true;
     ai_engagement.clear();
+    ai_pursuit.clear();
     edgeDistance = 46.0f;
     criticalDistance = 6.0f;
     attackSpeed = 1.3f * (level / 3.0f);
@@ -66,7 +67,6 @@ void AI_SYS::init(vexil::EntityManager& em) {
     // about them would otherwise pile up match after match.
     ai_target_entity.clear();
     ai_targeting_item.clear();
-    ai_pursuit.clear();
     loadOrCreateConfig();
     setLiveValues(g_config.level);
     em.foreach<vexil::TypeList<AI_CMP>>([this](Entity&, AI_CMP& ai) { initEntity(ai); });

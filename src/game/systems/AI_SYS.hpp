@@ -119,7 +119,8 @@ private:
     float matchLevel_{1.0f};
     bool matchLevelFixed_{false}; // before the first match the level is read from the configuration
 
-    // Per AI entity id, for one offline match (init forgets the earlier matches' knights).
+    // Per AI entity id, for one offline match (init forgets the earlier matches' knights; a new
+    // level forgets the engagements and pursuits too).
     std::unordered_map<std::uint64_t, std::uint64_t> ai_target_entity; // AI -> knight it last chose
     std::unordered_map<std::uint64_t, bool> ai_targeting_item;          // AI -> heading for a powerup
     std::unordered_map<std::uint64_t, AIEngagement> ai_engagement;      // AI -> its engagement
