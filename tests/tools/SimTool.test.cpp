@@ -82,9 +82,11 @@ TEST(SimTool, RefusesAValueOutOfRangeOrNotANumberNamingTheArgumentAndItsRange) {
         {"--matches --max-seconds 5", "--matches needs a value"},
         // Match k plays seed N + k: no run goes past the last seed and starts again from 0.
         {"--seed 4294967296", "--seed '4294967296': not a whole number from 0 to 4294967295"},
-        {"--seed 4294967295 --matches 2", "--seed 4294967295 with --matches 2: the last match's seed would pass 4294967295"},
-        {"--matches 100000 --seed 4294900000",
-         "--seed 4294900000 with --matches 100000: the last match's seed would pass 4294967295"},
+        // (short idle matches, so that a run which wrongly plays them still ends soon)
+        {"--seed 4294967295 --matches 2 --max-seconds 1 --player idle",
+         "--seed 4294967295 with --matches 2: the last match's seed would pass 4294967295"},
+        {"--matches 7 --max-seconds 1 --player idle --seed 4294967290",
+         "--seed 4294967290 with --matches 7: the last match's seed would pass 4294967295"},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.arguments);
