@@ -16,9 +16,12 @@
 
 namespace vexil {
 
+// The name the failure lines start with; a tool built on the engine sets its own before it runs.
+inline std::string_view programName = "torvane";
+
 [[noreturn]] inline void checkFailed(std::string_view message, const char* condition, const char* file, int line) {
-    std::fprintf(stderr, "torvane: %.*s\n  (check `%s` failed at %s:%d)\n",
-                 static_cast<int>(message.size()), message.data(), condition, file, line);
+    std::fprintf(stderr, "%.*s: %.*s\n  (check `%s` failed at %s:%d)\n", static_cast<int>(programName.size()),
+                 programName.data(), static_cast<int>(message.size()), message.data(), condition, file, line);
     std::fflush(stderr);
     std::abort();
 }
@@ -28,7 +31,8 @@ namespace vexil {
 inline void (*contentFailureCleanup)() = nullptr;
 
 [[noreturn]] inline void contentFailed(std::string_view message) {
-    std::fprintf(stderr, "torvane: %.*s\n", static_cast<int>(message.size()), message.data());
+    std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(programName.size()), programName.data(),
+                 static_cast<int>(message.size()), message.data());
     std::fflush(nullptr);
     if (void (*cleanup)() = contentFailureCleanup) {
         contentFailureCleanup = nullptr; // a failure inside the clean-up ends at once

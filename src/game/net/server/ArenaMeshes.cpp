@@ -5,6 +5,7 @@
 
 #include "HeadlessMatch.hpp"
 #include "systems/EnvironmentSYS.hpp"
+#include "systems/ItemSpawnSYS.hpp"
 
 bool ArenaMeshes::load(std::string& error) {
     for (int arena = 0; arena < ARENAS; ++arena) {
@@ -21,6 +22,8 @@ bool ArenaMeshes::load(std::string& error) {
             error = std::string{"cannot load "} + path + ": it holds no collision triangles";
             return false;
         }
+        // Worked out once here, so that the rooms' copies share it.
+        ItemSpawnSYS::floorOf(mesh);
     }
     return true;
 }
