@@ -285,7 +285,6 @@ void AI_SYS::updatePerception(vexil::EntityManager& em, Entity& entity, Transfor
 
 void AI_SYS::perceive(vexil::EntityManager& em, Entity& entity, TransformCMP& transform, KnightCMP& knight,
                       AI_CMP& ai, std::uint64_t playerEntity) {
-
     float knightDistance = std::numeric_limits<float>::max();
     bool knightFound = false;
     std::uint64_t knightId = 0;
