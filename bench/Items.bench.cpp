@@ -2,22 +2,28 @@
 // busy match: 6 knights, 10 landed barrels, 10 flying lances and 5 armed traps, nobody in reach of
 // anything, the player holding a targeted item so that the lock-on searches every frame through a
 // real perspective projection. The barrels' sparks are removed each frame inside the timing, as the
-// particle tick would. Target: at most 20 us.
+// particle tick would. Target: at most 20 us. Also the cost of placing a barrel where knights
+// reach it, per barrel and per match.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <memory>
 #include <vector>
 
+#include "BenchRunDirectory.hpp"
 #include "Camera.hpp"
 #include "Graphics/NullRenderer.hpp"
 #include "Graphics/Primitives3D.hpp"
+#include "HeadlessMatch.hpp"
+#include "HeadlessServices.hpp"
 #include "ServiceSeam.hpp"
 #include "components/EntityFactory.hpp"
 #include "support/ScriptedInput.hpp"
+#include "systems/EnvironmentSYS.hpp"
 #include "systems/ItemSYS.hpp"
 #include "systems/ItemSpawnSYS.hpp"
 #include "systems/ProjectileSYS.hpp"
+#include "systems/ReachableFloor.hpp"
 #include "systems/TargetingSYS.hpp"
 #include "systems/TrapSYS.hpp"
 
@@ -109,5 +115,52 @@ void ItemSystemsFrame(benchmark::State& state) {
         state.counters["locked"] = em->getComponent<TargetingCMP>(*knight).hasTarget ? 1 : 0;
 }
 BENCHMARK(ItemSystemsFrame)->Unit(benchmark::kMicrosecond);
+
+// The store of a match on `arena` (0 to 4: its collision mesh, with the floor knights reach worked
+// out as the match does while it loads; -1: no arena mesh at all).
+std::unique_ptr<Store> arenaStore(int arena) {
+    auto em = std::make_unique<Store>(1000);
+    if (arena < 0) return em;
+    EnvironmentMeshCMP& mesh = em->addComponent<EnvironmentMeshCMP>(em->createEntity());
+    EnvironmentSYS::instance().loadEnvironmentOBJ(HeadlessMatch::collisionPath(arena), mesh);
+    ItemSpawnSYS::floorOf(mesh);
+    return em;
+}
+
+// One barrel drawn and built where knights reach it, on each arena (-1: no arena mesh, the first
+// point drawn is taken). The barrels are cleared every 500 outside the timing.
+void BarrelDrop(benchmark::State& state) {
+    benchRun::enter(); // the barrel model is read from the run directory
+    HeadlessServices services;
+    auto em = arenaStore(static_cast<int>(state.range(0)));
+    ItemSpawnSYS& spawner = ItemSpawnSYS::instance();
+    spawner.seed(1);
+    std::vector<std::uint64_t> made;
+    int built = 0;
+    for (auto _ : state) {
+        spawner.spawnRandomItem(*em);
+        if (++built < 500) continue;
+        state.PauseTiming();
+        made.clear();
+        em->foreach<vexil::TypeList<ItemCMP>>([&](Store::EntityNew& e, ItemCMP&) { made.push_back(e.id); });
+        for (std::uint64_t id : made) em->removeEntityById(id);
+        built = 0;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BarrelDrop)->DenseRange(-1, 4)->Unit(benchmark::kMicrosecond);
+
+// Working out the floor knights reach on each arena: once per match, while it loads (the server:
+// once per arena at start).
+void ReachableFloorBuild(benchmark::State& state) {
+    benchRun::enter();
+    auto em = arenaStore(static_cast<int>(state.range(0)));
+    EnvironmentMeshCMP& mesh = *EnvironmentSYS::instance().meshes(*em).front();
+    for (auto _ : state) {
+        mesh.reachableFloor.reset();
+        benchmark::DoNotOptimize(ItemSpawnSYS::floorOf(mesh).dropSpots());
+    }
+}
+BENCHMARK(ReachableFloorBuild)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -105,18 +105,115 @@ TEST_F(AISystem, APowerupWinsOnlyWhenClearlyNearerThanAFarKnight) {
     }
 }
 
-TEST_F(AISystem, PerceptionWaitsForItsIntervalToPassStrictly) {
+// The timer keeps what it ran past the interval, so perception keeps its rate whatever the frame
+// time; after a long pause it perceives once now and once on the next frame, not in a burst.
+TEST_F(AISystem, PerceptionWaitsForItsIntervalToPassStrictlyAndKeepsItsRate) {
     const auto me = addOpponent(0, 0);
     addOpponent(5, 0);
     AI_CMP& state = get<AI_CMP>(me);
+    const float interval = state.perceptionInterval;
     state.targetPoint = {-1, -1};
-    state.perceptionTimer = state.perceptionInterval;
+    state.perceptionTimer = interval;
     ai.updatePerception(*em, entity(me), get<TransformCMP>(me), get<KnightCMP>(me), state, 0);
     EXPECT_EQ(state.targetPoint, (vec2{-1, -1}));
-    state.perceptionTimer = std::nextafter(state.perceptionInterval, 1.0f);
-    ai.updatePerception(*em, entity(me), get<TransformCMP>(me), get<KnightCMP>(me), state, 0);
-    EXPECT_EQ(state.targetPoint, (vec2{5, 0}));
-    EXPECT_EQ(state.perceptionTimer, 0.0f);
+    EXPECT_EQ(state.perceptionTimer, interval);
+    struct Case {
+        float timer;
+        float left;
+    };
+    for (const Case c : {Case{1.25f * interval, 0.25f * interval}, Case{10.0f, interval}}) {
+        state.targetPoint = {-1, -1};
+        state.perceptionTimer = c.timer;
+        ai.updatePerception(*em, entity(me), get<TransformCMP>(me), get<KnightCMP>(me), state, 0);
+        EXPECT_EQ(state.targetPoint, (vec2{5, 0})) << c.timer;
+        EXPECT_FLOAT_EQ(state.perceptionTimer, c.left) << c.timer;
+    }
+}
+
+// A knight that sees no other knight any more (the last one it chose is out of the fight, or on
+// another level) has no target knight: its engagement and the flags read from that knight go.
+TEST_F(AISystem, AKnightThatSeesNoKnightKeepsNoTargetKnight) {
+    const auto me = addOpponent(0, 0);
+    const auto other = addOpponent(10, 0);
+    perceive(me);
+    ASSERT_EQ(ai.targetOf(me), other);
+    ai.update(*em, DT);
+    ASSERT_EQ(ai.engagementOf(me).knight, other);
+    get<KnightCMP>(other).dead = true;
+    perceive(me);
+    EXPECT_EQ(ai.targetOf(me), 0u);
+    ai.update(*em, DT);
+    EXPECT_EQ(ai.engagementOf(me).knight, 0u);
+    EXPECT_EQ(ai.engagementOf(me).roll, AIEngagement::Roll::Unrolled);
+}
+
+// A powerup the knight cannot come nearer to (held in place here, as by a hedge it keeps
+// bouncing off) is given up after a few seconds and not chosen again for half a minute; one it
+// keeps coming nearer to, however slowly, is kept.
+TEST_F(AISystem, APowerupTheKnightCannotComeNearerToIsGivenUpForAWhile) {
+    const auto me = addOpponent(0, 0);
+    addPowerup(ItemType::Shield, 20, 0);
+    perceive(me);
+    ASSERT_TRUE(ai.isTargetingItem(me));
+    TransformCMP& at = get<TransformCMP>(me);
+    float t = 0.0f;
+    for (; t < 30.0f && ai.isTargetingItem(me); t += DT) {
+        at.x += t < 10.0f ? 0.5f * DT : 0.0f; // half a unit a second for 10 s, then held
+        ai.update(*em, DT);
+    }
+    EXPECT_GT(t, 10.0f) << "given up while still coming nearer";
+    EXPECT_LT(t, 10.0f + 6.0f) << "still after it " << t - 10.0f << " s after it stopped coming nearer";
+    const float givenUp = t;
+    for (; t < givenUp + 60.0f && !ai.isTargetingItem(me); t += DT) ai.update(*em, DT);
+    EXPECT_GT(t - givenUp, 25.0f) << "chosen again too soon";
+    EXPECT_LT(t - givenUp, 35.0f) << "never chosen again";
+}
+
+// The roll is lost and the knight, at the lowest level, asks for little throttle: one that does
+// not move still kicks itself sideways on a low draw.
+TEST(AISystemAtTheLowestLevel, AStuckKnightKicksSidewaysThoughItAsksForLittleThrottle) {
+    AIMatchFixture match{0.5f};
+    match.random.queue({99, 0, 1}); // engagement roll lost, kick, kick to the left
+    const auto me = match.addOpponent(0, 0);
+    match.addOpponent(100, 0); // far ahead
+    match.perceive(me);
+    KnightCMP& knight = match.get<KnightCMP>(me);
+    knight.speed = 0.5f;
+    AI_SYS::instance().update(*match.em, DT);
+    EXPECT_FALSE(knight.charging);
+    EXPECT_LT(knight.throttle, 2.0f) << "the test is about a knight that asks for little";
+    EXPECT_NEAR(knight.velocity.y, 8.0f, 1e-4f) << "kicked a quarter turn to the left";
+    EXPECT_EQ(knight.jumpsLeft, 1);
+}
+
+// A knight that has hardly moved for two seconds, far from its target, rides round what holds it:
+// to a point a quarter turn to the left of its way, 8 units off. Near its target it is only
+// turning about it.
+TEST_F(AISystem, AKnightThatHardlyMovesRidesRoundWhatHoldsIt) {
+    struct Case {
+        float targetDistance;
+        bool detours;
+    };
+    for (const Case c : {Case{30.0f, true}, Case{8.0f, false}}) {
+        SCOPED_TRACE(c.targetDistance);
+        em = std::make_unique<vexil::EntityManager>();
+        ai.resetDebugParams(); // a new match for the same entity ids
+        const auto me = addOpponent(0, 0);
+        addOpponent(c.targetDistance, 0, 0, 3.1415927f);
+        perceive(me);
+        float detourStart = -1.0f;
+        for (float t = 0.0f; t < 5.0f && detourStart < 0.0f; t += DT) {
+            ai.update(*em, DT);
+            if (get<AI_CMP>(me).targetPoint == vec2{0.0f, 8.0f}) detourStart = t;
+        }
+        if (!c.detours) {
+            EXPECT_LT(detourStart, 0.0f);
+            continue;
+        }
+        EXPECT_NEAR(detourStart, 2.0f, 0.1f);
+        EXPECT_EQ(get<AI_CMP>(me).behaviourState, 1) << "rides to it";
+        EXPECT_FALSE(get<KnightCMP>(me).charging);
+    }
 }
 
 // ---- One frame: from the tree's requests to the knight's inputs ----

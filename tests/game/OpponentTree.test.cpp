@@ -76,7 +76,9 @@ TEST_F(OpponentTree, EachSituationRunsTheFirstActionWhoseConditionsHold) {
     const std::vector<Choice> cases{
         {"beyond the edge returns to the centre", edgeSq + 1.0f, true, 4.0f, 0.0f, 0.0f, 1.0f, {}, 2, 65.0f, false, 0},
         {"exactly at the edge does not", edgeSq, false, 900.0f, 5.0f, 0.0f, 1.0f, {}, 3, 70.0f, true, 0},
-        {"a powerup is gone for", 0.0f, true, 4.0f, 0.0f, 0.0f, 1.0f, {}, 0, 60.000004f, false, 0},
+        {"a powerup is gone for", 0.0f, true, 4.0f, 5.0f, 0.0f, 1.0f, {}, 0, 60.000004f, false, 0},
+        {"stopped by a powerup it breaks free as by a knight", 0.0f, true, 4.0f, 0.0f, 0.0f, 1.0f, {}, 1, 40.0f, false,
+         0},
         {"stopped near the target breaks free, even inside the critical distance", 0.0f, false, 29.0f, 0.5f, 0.0f,
          1.0f, {}, 1, 40.0f, false, 0},
         {"moving near the target attacks when facing it", 0.0f, false, 29.0f, 5.0f, 0.7f, 1.0f, {}, 3, 65.0f, true, 0},
@@ -114,6 +116,64 @@ TEST_F(OpponentTree, EachSituationRunsTheFirstActionWhoseConditionsHold) {
         EXPECT_EQ(dice.drawCount, c.drawsMade);
         EXPECT_NE(bb.steer, -999.0f);
     }
+}
+
+// What the AI system notes between ticks steers the tree too: a wall ahead on the way to a
+// powerup, a waypoint of the knight's own (a run-up, a way round), and the come-back from a
+// run-up, which charges without a roll and turns to face the foe where it would evade.
+TEST_F(OpponentTree, ABlockedWayAWaypointOfItsOwnAndTheComeBackComeBeforeTheFight) {
+    struct Case {
+        std::string name;
+        bool goingForItem;
+        bool blocked;
+        bool ownWaypoint;
+        bool comingBack;
+        float distSq;
+        float angle;
+        // expected
+        std::int32_t state;
+        float throttle; // at level 1
+        bool charging;
+    };
+    const std::vector<Case> cases{
+        {"a wall ahead on the way to a powerup: breaks free", true, true, false, false, 900.0f, 0.0f, 1,
+         40.0f * LEVEL_1, false},
+        {"a waypoint of its own: rides to it, no lance, no roll", false, false, true, false, 20.0f, 0.1f, 1,
+         60.000004f * LEVEL_1, false},
+        {"a way round on the way to a powerup comes first", true, false, true, false, 900.0f, 0.0f, 1,
+         60.000004f * LEVEL_1, false},
+        {"a wall ahead comes before the waypoint", false, true, true, false, 900.0f, 0.0f, 1, 40.0f * LEVEL_1, false},
+        {"coming back facing the foe: attacks without a roll", false, false, false, true, 900.0f, 0.5f, 3,
+         65.0f * LEVEL_1, true},
+        {"coming back close, not facing it: turns to it rather than evading", false, false, false, true, 20.0f,
+         2.0f, 0, 40.0f * LEVEL_1, false},
+        {"not coming back, close and not facing: evades", false, false, false, false, 20.0f, 2.0f, 1,
+         45.0f * LEVEL_1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedRandom dice; // no draw may be made
+        vexil::ScopedService<IRandom> seam{dice};
+        AIEngagement engagement{c.comingBack ? AIEngagement::Roll::Won : AIEngagement::Roll::Unrolled, 7};
+        knight = KnightCMP{};
+        knight.speed = 5.0f;
+        system.attackSpeed = 1.3f * LEVEL_1;
+        bb.engagement = &engagement;
+        bb.skill = LEVEL_1;
+        bb.centreDistSq = 0.0f;
+        bb.goingForItem = c.goingForItem;
+        bb.wayAheadBlocked = c.blocked;
+        bb.ownWaypoint = c.ownWaypoint;
+        bb.comingBack = c.comingBack;
+        bb.distSq = c.distSq;
+        bb.angle = c.angle;
+        BT::rootTree->tick(bb);
+        EXPECT_EQ(ai.behaviourState, c.state);
+        EXPECT_FLOAT_EQ(bb.throttle, c.throttle);
+        EXPECT_EQ(knight.charging, c.charging);
+        EXPECT_EQ(dice.drawCount, 0);
+    }
+    bb.engagement = nullptr;
 }
 
 TEST_F(OpponentTree, BeyondTheEdgeAKnightGoesAfterATargetThatIsBeyondItToo) {

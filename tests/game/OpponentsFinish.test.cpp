@@ -3,6 +3,7 @@
 // adaptive difficulty reaches.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "HeadlessServices.hpp"
 #include "ServiceSeam.hpp"
 #include "support/KnightWorld.hpp"
+#include "support/MeshFixtures.hpp"
 #include "support/TemporaryWorkingDirectory.hpp"
 #include "system/SeededRandom.hpp"
 #include "systems/AIConfigFile.hpp"
@@ -83,20 +85,68 @@ TEST(OpponentsFinish, TwoKnightsFacingEachOtherAcrossTheGardenHedgeAtLevelThreeG
     }
 }
 
-// Whole matches of six computer knights, one seed per arena and level, at the levels that the
-// adaptive difficulty reaches from its first-start level: each ends with one knight left.
+// Two computer knights that meet side by side, riding opposite ways, track each other with their
+// lances couched and circle about each other, mirror images, without ever lining a lance up. One of
+// them must break off within a few seconds (ride out, come back at a charge) so that lances land:
+// no stretch at close range without a hit lasts long.
+TEST(OpponentsFinish, TwoKnightsCirclingEachOtherAtCloseRangeComeToBlowsWithinAFewSeconds) {
+    for (const float level : {1.0f, 2.0f}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        EnvironmentMeshCMP field; // room enough that a chase never leaves it
+        mesh_fixtures::addFloor(field, -150.0f, -150.0f, 150.0f, 150.0f, 0.0f, 30.0f);
+        KnightWorld world{std::move(field)};
+        HeldLevel held{level};
+        vexil::SeededRandom random{7011};
+        vexil::ScopedService<IRandom> seam{random};
+        const auto a = world.addKnight<AITag>(-2.0f, 0.0f, 0.0f, PI / 2.0f);
+        const auto b = world.addKnight<AITag>(2.0f, 0.0f, 0.0f, -PI / 2.0f);
+        for (const auto id : {a, b}) AI_SYS::instance().initEntity(world.component<AI_CMP>(id));
+
+        float quiet = 0.0f, longestQuiet = 0.0f;
+        int hits = 0;
+        for (int frame = 0; frame < 60 * 40; ++frame) {
+            AI_SYS::instance().update(world.store(), KnightWorld::FRAME);
+            world.step();
+            ASSERT_TRUE(world.has(a) && world.has(b));
+            KnightCMP& ka = world.knight(a);
+            KnightCMP& kb = world.knight(b);
+            const bool struck = ka.hitCooldown > 0.0f || kb.hitCooldown > 0.0f;
+            hits += (ka.hitCooldown == FightSYS::HIT_COOLDOWN ? 1 : 0) + (kb.hitCooldown == FightSYS::HIT_COOLDOWN ? 1 : 0);
+            const float apart = std::hypot(world.at(a).x - world.at(b).x, world.at(a).y - world.at(b).y);
+            quiet = struck || apart > 12.0f ? 0.0f : quiet + KnightWorld::FRAME;
+            longestQuiet = std::max(longestQuiet, quiet);
+            ka.health = kb.health = KnightCMP::MAX_HEALTH; // the fight goes on for the whole run
+        }
+        EXPECT_GE(hits, 4) << "lances landed in 40 s";
+        EXPECT_LT(longestQuiet, 8.0f) << "at close range without a hit for that long";
+    }
+}
+
+// Whole matches of six computer knights, several seeds per arena and level, at the levels that
+// the adaptive difficulty reaches from its first-start level: each ends with one knight left, and
+// in a time a player would sit through. The slowest knights, at the lowest level, are the ones that
+// get stuck on scenery and chase what they cannot reach; the seeds are enough that a match hangs on
+// that somewhere when the knights do not get free.
 TEST(OpponentsFinish, MatchesOfComputerKnightsEndOnEveryArenaAtLowMiddleAndTopLevels) {
     HeadlessServices services;
-    for (const float level : {0.5f, 1.0f, 3.0f}) {
+    struct Level {
+        float level;
+        float bound; // seconds
+    };
+    constexpr int SEEDS = 3;
+    for (const Level level : {Level{0.5f, 600.0f}, Level{1.0f, 300.0f}, Level{3.0f, 300.0f}}) {
         for (int arena = 0; arena < HeadlessMatch::ARENAS; ++arena) {
-            SCOPED_TRACE("level " + std::to_string(level) + ", arena " + std::to_string(arena));
-            const std::uint32_t seed = 3 + static_cast<std::uint32_t>(arena);
-            vexil::SeededRandom random{seed};
-            vexil::ScopedService<IRandom> seam{random};
-            HeadlessMatch match{arena, seed, level};
-            const HeadlessMatch::Result result = match.play(600.0f);
-            EXPECT_TRUE(result.ended) << "not over after " << result.seconds << " s";
-            EXPECT_FALSE(result.nonFinite);
+            for (int k = 0; k < SEEDS; ++k) {
+                const std::uint32_t seed = 3 + static_cast<std::uint32_t>(arena + HeadlessMatch::ARENAS * k);
+                SCOPED_TRACE("level " + std::to_string(level.level) + ", arena " + std::to_string(arena) + ", seed " +
+                             std::to_string(seed));
+                vexil::SeededRandom random{seed};
+                vexil::ScopedService<IRandom> seam{random};
+                HeadlessMatch match{arena, seed, level.level};
+                const HeadlessMatch::Result result = match.play(level.bound);
+                EXPECT_TRUE(result.ended) << "not over after " << result.seconds << " s";
+                EXPECT_FALSE(result.nonFinite);
+            }
         }
     }
     g_config = AIConfigData{};

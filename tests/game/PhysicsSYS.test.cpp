@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <vector>
 #include "AudioConfig.hpp"
 #include "support/KnightWorld.hpp"
 #include "support/MeshFixtures.hpp"
@@ -229,6 +230,46 @@ TEST(PhysicsSYS, FallingOutCostsHealthAndDropsBackOrKills) {
             EXPECT_EQ(world.announcedCount(AudioConfig::Events::PLAYER_COUNT), -1.0f);
         }
         (void)other;
+    }
+}
+
+// Knights that fall out in the same frame come back apart, and land apart, not stacked on the
+// respawn point bumping each other; one coming back alone comes back at the respawn point.
+TEST(PhysicsSYS, KnightsFallingOutTogetherComeBackApart) {
+    for (const int together : {1, 2, 3, 8}) {
+        SCOPED_TRACE(together);
+        KnightWorld world{flatGround()};
+        const auto standing = world.addKnight<AITag>(20, 0, 0); // keeps the match going
+        std::vector<std::uint64_t> fallers;
+        for (int i = 0; i < together; ++i) {
+            fallers.push_back(world.addKnight<AITag>(70.0f + 3.0f * static_cast<float>(i), 0, -19.99f));
+            world.knight(fallers.back()).velocityZ = -5.0f;
+        }
+        world.step();
+        for (std::size_t i = 0; i < fallers.size(); ++i) {
+            ASSERT_EQ(world.knight(fallers[i]).health, 70) << "fell out once";
+            EXPECT_GT(world.at(fallers[i]).z, 14.0f);
+            EXPECT_LT(std::hypot(world.at(fallers[i]).x, world.at(fallers[i]).y), 7.0f) << "over the open centre";
+            for (std::size_t j = 0; j < i; ++j)
+                EXPECT_GE(std::hypot(world.at(fallers[i]).x - world.at(fallers[j]).x,
+                                     world.at(fallers[i]).y - world.at(fallers[j]).y),
+                          PhysicsSYS::RESPAWN_SPACING)
+                    << i << " and " << j;
+        }
+        if (together == 1) {
+            EXPECT_EQ(world.at(fallers[0]).x, 0.0f);
+            EXPECT_EQ(world.at(fallers[0]).y, 0.0f);
+        }
+        for (int frame = 0; frame < 3 * 60; ++frame) world.step();
+        for (std::size_t i = 0; i < fallers.size(); ++i) {
+            EXPECT_TRUE(world.knight(fallers[i]).onGround);
+            for (std::size_t j = 0; j < i; ++j)
+                EXPECT_GE(std::hypot(world.at(fallers[i]).x - world.at(fallers[j]).x,
+                                     world.at(fallers[i]).y - world.at(fallers[j]).y),
+                          1.0f)
+                    << "landed apart: " << i << " and " << j;
+        }
+        (void)standing;
     }
 }
 

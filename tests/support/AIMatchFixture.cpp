@@ -42,7 +42,7 @@ std::uint64_t AIMatchFixture::addPowerup(ItemType type, float x, float y, float 
 
 void AIMatchFixture::perceive(std::uint64_t id) {
     AI_CMP& ai = get<AI_CMP>(id);
-    ai.perceptionTimer = ai.perceptionInterval + 1.0f;
+    ai.perceptionTimer = std::nextafter(ai.perceptionInterval, 1e9f); // perceived now, not again next frame
     AI_SYS::instance().updatePerception(*em, entity(id), get<TransformCMP>(id), get<KnightCMP>(id), ai,
                                         em->getSingletonComponent<PlayerSharedCMP>().playerEntity);
 }

@@ -35,11 +35,24 @@ SimRun runSim(const std::string& arguments, const std::filesystem::path& folder 
 bool says(const SimRun& run, const std::string& words) { return run.output.find(words) != std::string::npos; }
 
 TEST(SimTool, HelpPrintsTheUsageAndSucceeds) {
-    const SimRun run = runSim("--help");
-    EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_TRUE(says(run, "usage: torvane-sim")) << run.output;
-    EXPECT_TRUE(says(run, "--player")) << run.output;
-    EXPECT_TRUE(says(run, "0.5 to 3.0")) << run.output;
+    for (const char* arguments : {"--help", "-h", "--arena 9 --help", "--seed --help"}) {
+        SCOPED_TRACE(arguments);
+        const SimRun run = runSim(arguments);
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_TRUE(run.output.starts_with("usage: torvane-sim")) << run.output;
+        EXPECT_TRUE(says(run, "--player")) << run.output;
+        EXPECT_TRUE(says(run, "0.5 to 3.0")) << run.output;
+    }
+}
+
+// Started by its full path from a folder without the game's content, it plays from the content
+// beside it, as the game and the server do; the last seed is still a seed it plays.
+TEST(SimTool, StartedFromAnotherFolderItPlaysFromTheContentBesideIt) {
+    TemporaryWorkingDirectory elsewhere;
+    const SimRun run = runSim("--arena 1 --seed 4294967295 --max-seconds 2 --player idle", elsewhere.path());
+    EXPECT_EQ(run.status, 1) << run.output; // not ended within its bound
+    EXPECT_TRUE(says(run, "arena 1 seed 4294967295 winner none (not ended) seconds 2.00 frames 120 ")) << run.output;
+    EXPECT_FALSE(says(run, "torvane:")) << run.output;
 }
 
 // Nothing is played with an argument the simulator cannot honour: it says which argument and what
@@ -62,6 +75,18 @@ TEST(SimTool, RefusesAValueOutOfRangeOrNotANumberNamingTheArgumentAndItsRange) {
         {"--player human", "--player 'human': not ai or idle"},
         {"--level", "--level needs a value"},
         {"--speed 2", "unknown argument '--speed'"},
+        // A flag left without its value does not take the next flag as one.
+        {"--seed --matches 3", "--seed needs a value"},
+        {"--arena --level 1.0", "--arena needs a value"},
+        {"--max-seconds 5 --player", "--player needs a value"},
+        {"--matches --max-seconds 5", "--matches needs a value"},
+        // Match k plays seed N + k: no run goes past the last seed and starts again from 0.
+        {"--seed 4294967296", "--seed '4294967296': not a whole number from 0 to 4294967295"},
+        // (short idle matches, so that a run which wrongly plays them still ends soon)
+        {"--seed 4294967295 --matches 2 --max-seconds 1 --player idle",
+         "--seed 4294967295 with --matches 2: the last match's seed would pass 4294967295"},
+        {"--matches 7 --max-seconds 1 --player idle --seed 4294967290",
+         "--seed 4294967290 with --matches 7: the last match's seed would pass 4294967295"},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.arguments);
@@ -94,9 +119,10 @@ TEST(SimTool, AMissingCollisionMeshStopsTheRunNamingTheFile) {
         if (entry.path().filename() != "collisions")
             std::filesystem::create_directory_symlink(entry.path(), folder.path() / "assets" / entry.path().filename());
     std::filesystem::create_directory("assets/collisions");
+    std::filesystem::create_directory_symlink(std::filesystem::path{TORVANE_RUN_DIR} / "shaders", "shaders");
     const SimRun run = runSim("--arena 2 --max-seconds 5", folder.path());
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.output, "torvane: cannot load ./assets/collisions/garden_collisions.obj: file not found\n");
+    EXPECT_EQ(run.output, "torvane-sim: cannot load ./assets/collisions/garden_collisions.obj: file not found\n");
 }
 
 } // namespace

@@ -5,7 +5,9 @@
 //
 // Match k (from 0) uses seed N + k. Exit status 1 when a match did not end within T seconds of
 // match time, when a value became NaN or infinite, or on any error (a refused argument names
-// itself and its allowed values); the same arguments always print the same lines.
+// itself and its allowed values); the same arguments always print the same lines. The content is
+// found as the game finds it: the working directory when it holds it, else this executable's
+// folder.
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -16,6 +18,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "Check.hpp"
+#include "ContentFolder.hpp"
 #include "HeadlessMatch.hpp"
 #include "HeadlessServices.hpp"
 #include "ServiceSeam.hpp"
@@ -31,7 +35,6 @@ struct Options {
     float maxSeconds{600.0f};
     float level{1.0f};
     HeadlessMatch::Player player{HeadlessMatch::Player::AI};
-    bool help{false};
 };
 
 constexpr const char* USAGE =
@@ -45,6 +48,8 @@ constexpr const char* USAGE =
     "  --player       who rides the player's knight: ai (default) or idle (it stands still and the\n"
     "                 match ends when one knight is left, as in the game)\n"
     "  --help         this text\n"
+    "It reads the game's content (assets/) from the working directory when it holds the content,\n"
+    "else from the folder of this executable.\n"
     "Each match prints: arena, seed, winner, seconds, frames, lance hits landed, falls off the arena\n"
     "and item uses; then a summary 'matches K ended E ...' ending in OK or FAILED.\n";
 
@@ -71,6 +76,14 @@ struct Refusal {
     std::string message;
 };
 
+constexpr long long LAST_SEED = 0xffffffffLL;
+
+bool asksForHelp(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::string_view{argv[i]} == "--help" || std::string_view{argv[i]} == "-h") return true;
+    return false;
+}
+
 // The options, or why they were refused.
 std::optional<Options> parse(int argc, char** argv, Refusal& refusal) {
     Options options;
@@ -80,17 +93,15 @@ std::optional<Options> parse(int argc, char** argv, Refusal& refusal) {
     };
     for (int i = 1; i < argc; ++i) {
         const std::string_view flag = argv[i];
-        if (flag == "--help" || flag == "-h") {
-            options.help = true;
-            continue;
-        }
         const bool known = flag == "--arena" || flag == "--seed" || flag == "--matches" || flag == "--max-seconds" ||
                            flag == "--level" || flag == "--player";
         if (!known) {
             refusal.message = "unknown argument '" + std::string{flag} + "'";
             return std::nullopt;
         }
-        if (i + 1 >= argc) {
+        // A flag where the value should be means the value was left out: "--seed --matches 5" must
+        // not take "--matches" as the seed.
+        if (i + 1 >= argc || std::string_view{argv[i + 1]}.starts_with("--")) {
             refusal.message = std::string{flag} + " needs a value";
             return std::nullopt;
         }
@@ -100,7 +111,7 @@ std::optional<Options> parse(int argc, char** argv, Refusal& refusal) {
             if (!n) return refuse(flag, value, "a whole number from 0 to 4");
             options.arena = static_cast<int>(*n);
         } else if (flag == "--seed") {
-            const auto n = wholeNumber(value, 0, 0xffffffffLL);
+            const auto n = wholeNumber(value, 0, LAST_SEED);
             if (!n) return refuse(flag, value, "a whole number from 0 to 4294967295");
             options.seed = static_cast<std::uint32_t>(*n);
         } else if (flag == "--matches") {
@@ -123,22 +134,30 @@ std::optional<Options> parse(int argc, char** argv, Refusal& refusal) {
             return refuse(flag, value, "ai or idle");
         }
     }
+    // Seeds are not wrapped round: a run past the last seed would replay the first ones.
+    if (options.seed + static_cast<long long>(options.matches) - 1 > LAST_SEED) {
+        refusal.message = "--seed " + std::to_string(options.seed) + " with --matches " +
+                          std::to_string(options.matches) + ": the last match's seed would pass 4294967295";
+        return std::nullopt;
+    }
     return options;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    vexil::programName = "torvane-sim";
+    if (asksForHelp(argc, argv)) {
+        std::fputs(USAGE, stdout);
+        return 0;
+    }
     Refusal refusal;
     const std::optional<Options> options = parse(argc, argv, refusal);
     if (!options) {
         std::fprintf(stderr, "torvane-sim: %s\n%s", refusal.message.c_str(), USAGE);
         return 1;
     }
-    if (options->help) {
-        std::fputs(USAGE, stdout);
-        return 0;
-    }
+    ContentFolder::enter(ContentFolder::executableFolder());
     try {
         HeadlessServices services;
 

@@ -4,6 +4,7 @@
 #include "vec3D.hpp"
 
 class EnvironmentIndex;
+class ReachableFloor;
 
 // The arena's collision mesh, loaded once per match; world coordinates, z up.
 struct EnvironmentMeshCMP {
@@ -14,4 +15,7 @@ struct EnvironmentMeshCMP {
     // the triangle or flag count changes. Whoever edits triangles in place without changing their
     // number resets it. Shared read-only between copies of the component.
     std::shared_ptr<const EnvironmentIndex> index{};
+    // The floor knights can ride to, built by ItemSpawnSYS::floorOf on first use and rebuilt when
+    // the counts change, like the grids. Shared read-only between copies of the component.
+    std::shared_ptr<const ReachableFloor> reachableFloor{};
 };

@@ -15,6 +15,7 @@
 #include "systems/CollisionSYS.hpp"
 #include "systems/EnvironmentSYS.hpp"
 #include "systems/ItemSYS.hpp"
+#include "systems/ItemSpawnSYS.hpp"
 #include "systems/SoundSYS.hpp"
 #include "systems/SpawnSYS.hpp"
 
@@ -133,9 +134,11 @@ void GameScene::createWorld() {
     makeScenery(resources.getModel(arena.skyboxPath), 0.0f);
     // Without its floor every knight would fall and the match would end with nobody left: the
     // arena's mesh is content the match cannot go without, like its models.
-    const std::string problem = EnvironmentSYS::instance().loadEnvironmentOBJ(
-        arena.collisionPath, entityManager.addComponent<EnvironmentMeshCMP>(*entityManager.getEntityById(arenaId)));
+    EnvironmentMeshCMP& mesh = entityManager.addComponent<EnvironmentMeshCMP>(*entityManager.getEntityById(arenaId));
+    const std::string problem = EnvironmentSYS::instance().loadEnvironmentOBJ(arena.collisionPath, mesh);
     VEXIL_CONTENT_CHECK(problem.empty(), "cannot load " + std::string{arena.collisionPath} + ": " + problem);
+    // Worked out while the match loads rather than in the frame of its first barrel.
+    ItemSpawnSYS::floorOf(mesh);
 
     if (arena.ambienceEvent.empty()) return;
     SoundSYS& sound = *SoundSYS::instance();

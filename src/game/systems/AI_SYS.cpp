@@ -55,6 +55,7 @@ void AI_SYS::setLiveValues(float level) {
     matchLevel_ = level;
     matchLevelFixed_ = true;
     ai_engagement.clear();
+    ai_pursuit.clear();
     edgeDistance = 46.0f;
     criticalDistance = 6.0f;
     attackSpeed = 1.3f * (level / 3.0f);
@@ -102,11 +103,14 @@ bool AI_SYS::isWayAheadBlocked(const EnvironmentProbeCMP& probe, float heading) 
 }
 
 // An engagement is kept while the knight faces the same target knight; a knight heading for a
-// powerup, or for no knight at all, has none.
-AIEngagement& AI_SYS::followEngagement(std::uint64_t aiId, float angle) {
+// powerup, or for no knight at all, has none. A knight coming back from its run-up comes to charge:
+// it rolls no dice.
+AIEngagement& AI_SYS::followEngagement(std::uint64_t aiId, float angle, bool comingBack) {
     const std::uint64_t target = isTargetingItem(aiId) ? 0 : targetOf(aiId);
     AIEngagement& engagement = ai_engagement[aiId];
     if (BT::isEngagementOver(engagement, target, angle)) engagement = {AIEngagement::Roll::Unrolled, target};
+    if (comingBack && target != 0 && engagement.roll == AIEngagement::Roll::Unrolled)
+        engagement.roll = AIEngagement::Roll::Won;
     return engagement;
 }
 
@@ -188,6 +192,8 @@ void AI_SYS::updateOne(vexil::EntityManager& em, Entity& entity, TransformCMP& t
 
     ai.perceptionTimer += dt;
     updatePerception(em, entity, transform, knight, ai, shared.playerEntity);
+    AIPursuit& pursuit = ai_pursuit[entity.id];
+    if (followItem(pursuit, transform, dt)) perceive(em, entity, transform, knight, ai, shared.playerEntity);
 
     if (!ai.hasTarget) {
         float best = 999999.0f;
@@ -203,6 +209,8 @@ void AI_SYS::updateOne(vexil::EntityManager& em, Entity& entity, TransformCMP& t
         ai.targetPoint = point;
         ai.hasTarget = true;
     }
+    followDuel(em, entity.id, pursuit, transform, knight, ai, dt);
+    const bool detouring = followStall(pursuit, transform, ai, dt);
 
     BT::buildTree();
 
@@ -233,7 +241,9 @@ void AI_SYS::updateOne(vexil::EntityManager& em, Entity& entity, TransformCMP& t
     }
     bb.skill = matchLevel_ / 3.0f;
     bb.goingForItem = ai_targeting_item[entity.id];
-    bb.engagement = &followEngagement(entity.id, bb.angle);
+    bb.engagement = &followEngagement(entity.id, bb.angle, pursuit.duel == AIPursuit::Duel::ComingBack);
+    bb.ownWaypoint = detouring || pursuit.duel == AIPursuit::Duel::RunningOut;
+    bb.comingBack = pursuit.duel == AIPursuit::Duel::ComingBack;
     bb.ai = &ai;
     bb.knight = &knight;
     bb.transform = &transform;
@@ -266,8 +276,15 @@ void AI_SYS::updateOne(vexil::EntityManager& em, Entity& entity, TransformCMP& t
 void AI_SYS::updatePerception(vexil::EntityManager& em, Entity& entity, TransformCMP& transform, KnightCMP& knight,
                               AI_CMP& ai, std::uint64_t playerEntity) {
     if (!(ai.perceptionTimer > ai.perceptionInterval)) return;
-    ai.perceptionTimer = 0.0f;
+    // The interval is kept on average whatever the frame time; a long pause does not bring a
+    // burst of perceptions after it.
+    ai.perceptionTimer = std::clamp(ai.perceptionTimer - ai.perceptionInterval, 0.0f,
+                                    std::max(ai.perceptionInterval, 0.0f));
+    perceive(em, entity, transform, knight, ai, playerEntity);
+}
 
+void AI_SYS::perceive(vexil::EntityManager& em, Entity& entity, TransformCMP& transform, KnightCMP& knight,
+                      AI_CMP& ai, std::uint64_t playerEntity) {
     float knightDistance = std::numeric_limits<float>::max();
     bool knightFound = false;
     std::uint64_t knightId = 0;
@@ -284,7 +301,14 @@ void AI_SYS::updatePerception(vexil::EntityManager& em, Entity& entity, Transfor
         knightAim = {otherTransform.x, otherTransform.y};
         if (d > LEAD_BEYOND_DISTANCE_SQ) knightAim = knightAim + otherKnight.velocity * LEAD_TIME;
     });
-    if (knightFound) ai_target_entity[entity.id] = knightId;
+    // With no knight in sight the knight it last chose (perhaps out of the fight by now) is no
+    // longer its target: its engagement and the flags the tree reads go with it.
+    if (knightFound)
+        ai_target_entity[entity.id] = knightId;
+    else
+        ai_target_entity.erase(entity.id);
+    AIPursuit& pursuit = ai_pursuit[entity.id];
+    pursuit.item = 0;
 
     const auto goForKnight = [&] {
         ai_targeting_item[entity.id] = false;
@@ -299,9 +323,10 @@ void AI_SYS::updatePerception(vexil::EntityManager& em, Entity& entity, Transfor
     float itemDistance = ITEM_RANGE_SQ;
     bool itemFound = false;
     vexil::vec2D<float> itemPoint{};
+    std::uint64_t itemId = 0;
     em.foreach<vexil::TypeList<TransformCMP, ItemCMP>, vexil::TypeList<PowerupTag>>(
-        [&](Entity&, TransformCMP& itemTransform, ItemCMP& item) {
-            if (item.collected || item.falling) return;
+        [&](Entity& barrel, TransformCMP& itemTransform, ItemCMP& item) {
+            if (item.collected || item.falling || pursuit.hasGivenUp(barrel.id)) return;
             if (std::fabs(itemTransform.z - transform.z) > MAX_HEIGHT_GAP_TO_ITEM) return;
             float d = groundDistanceSq(transform, itemTransform.x, itemTransform.y);
             if (item.type == ItemType::HealthRegen && knight.health <= WOUNDED_HEALTH) d *= HEALING_DISTANCE_FACTOR;
@@ -309,6 +334,7 @@ void AI_SYS::updatePerception(vexil::EntityManager& em, Entity& entity, Transfor
             itemDistance = d;
             itemFound = true;
             itemPoint = {itemTransform.x, itemTransform.y};
+            itemId = barrel.id;
         });
 
     const bool itemWins =
@@ -319,6 +345,9 @@ void AI_SYS::updatePerception(vexil::EntityManager& em, Entity& entity, Transfor
         return;
     }
     ai_targeting_item[entity.id] = true;
+    pursuit.item = itemId;
+    pursuit.itemX = itemPoint.x;
+    pursuit.itemY = itemPoint.y;
     ai.targetPoint = itemPoint;
     ai.hasTarget = true;
 }

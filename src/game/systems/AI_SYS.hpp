@@ -5,6 +5,12 @@
 // held item and random jumps. Writes only the knights' inputs, flags and (stun, jumps, side
 // kicks) velocities; the physics moves them next frame.
 //
+// A knight that cannot come nearer to a powerup for a while gives it up and leaves it alone for a
+// time; one that has fought the knight it is after at close range for a while without a lance hit
+// either way rides out for a run-up and comes back at a charge (only one of the two: the other
+// goes on after it), so two knights never circle each other for long. One that has hardly moved
+// for a while, away from its target, rides round whatever holds it.
+//
 // Also the adaptive difficulty (AI_SYS_difficulty.cpp): the level moves after every offline
 // result and persists in "ai_config.dat".
 //
@@ -15,6 +21,7 @@
 
 #include "components/Components.hpp"
 #include "systems/AIEngagement.hpp"
+#include "systems/AIPursuit.hpp"
 
 class AI_SYS {
 public:
@@ -78,6 +85,8 @@ public:
     bool isTargetingItem(std::uint64_t aiId) const;
     // An AI's engagement as it stands (none: not rolled, no knight).
     AIEngagement engagementOf(std::uint64_t aiId) const;
+    // What an AI remembers of its pursuit (a default one for an AI not yet updated).
+    AIPursuit pursuitOf(std::uint64_t aiId) const;
 
 private:
     AI_SYS() = default;
@@ -86,8 +95,23 @@ private:
     void setLiveValues(float level);
     void holdStill(KnightCMP& knight);
     void endEngagement(std::uint64_t aiId);
-    AIEngagement& followEngagement(std::uint64_t aiId, float angle);
+    AIEngagement& followEngagement(std::uint64_t aiId, float angle, bool comingBack);
+    // The choice of updatePerception, made now.
+    void perceive(vexil::EntityManager& em, Entity& entity, TransformCMP& transform, KnightCMP& knight, AI_CMP& ai,
+                  std::uint64_t playerEntity);
     static void jump(KnightCMP& knight);
+    // Measures the way to the chosen powerup; gives it up when the knight has not come nearer for
+    // a while. Returns whether it gave one up.
+    // A knight that has hardly moved for a while rides round what holds it; returns whether it
+    // does so now (its target point is the way round meanwhile).
+    bool followStall(AIPursuit& pursuit, const TransformCMP& transform, AI_CMP& ai, float dt);
+    bool followItem(AIPursuit& pursuit, const TransformCMP& transform, float dt);
+    // The close fight with the target knight: how long it has gone without a hit, and the
+    // break-off that ends a fruitless one. Points the knight away while it rides out.
+    void followDuel(vexil::EntityManager& em, std::uint64_t aiId, AIPursuit& pursuit, const TransformCMP& transform,
+                    const KnightCMP& knight, AI_CMP& ai, float dt);
+    // Whether `aiId` is breaking off a close fight with `foe`.
+    bool isBreakingOffFrom(std::uint64_t aiId, std::uint64_t foe) const;
     // Whether a wall or floor crosses the knight's heading at probe height within the probes'
     // reach plus the way it covers while a jump lifts it.
     static bool isObstacleAhead(vexil::EntityManager& em, const TransformCMP& transform, const KnightCMP& knight);
@@ -95,8 +119,10 @@ private:
     float matchLevel_{1.0f};
     bool matchLevelFixed_{false}; // before the first match the level is read from the configuration
 
-    // Per AI entity id, for one offline match (init forgets the earlier matches' knights).
+    // Per AI entity id, for one offline match (init forgets the earlier matches' knights; a new
+    // level forgets the engagements and pursuits too).
     std::unordered_map<std::uint64_t, std::uint64_t> ai_target_entity; // AI -> knight it last chose
     std::unordered_map<std::uint64_t, bool> ai_targeting_item;          // AI -> heading for a powerup
     std::unordered_map<std::uint64_t, AIEngagement> ai_engagement;      // AI -> its engagement
+    std::unordered_map<std::uint64_t, AIPursuit> ai_pursuit;            // AI -> its pursuit
 };

@@ -17,6 +17,9 @@ struct Blackboard {
     bool targetSlow{false};             // the targeted knight's ground speed is below 1
     bool targetIsAI{false};             // the targeted knight is a computer opponent
     bool goingForItem{false};           // heading for a powerup rather than a knight
+    bool ownWaypoint{false};            // riding to a point of its own: a run-up out of a fruitless
+                                        // close fight, or a way round what held it
+    bool comingBack{false};             // back from that run-up to charge the same knight
     float distSq{0.0f};                 // squared ground distance to the target point
     float angle{0.0f};                  // bearing of the target point minus heading, radians in [-pi, pi]
     float centreDistSq{0.0f};           // squared ground distance from the arena centre

@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include "Check.hpp"
+#include "systems/PhysicsSYS.hpp"
 
 namespace {
 
@@ -11,6 +13,47 @@ namespace {
 // the left, from 0.8 to 1.2 up.
 constexpr CollisionBox STANDARD_BODY{CollisionLayer::Body, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, true};
 constexpr CollisionBox STANDARD_LANCE{CollisionLayer::Lance, 2.5f, 0.4f, 0.4f, 1.0f, 0.8f, 0.5f, true};
+
+constexpr float SAME_SPOT = 1e-3f;    // knights closer than this on the ground stand on one spot
+constexpr float CONTACT_REACH = 0.5f; // a contact point on the line between two knights lies this far from each (half a body)
+constexpr float AWAY_ENOUGH = 0.5f;   // cosine: a push within 60 degrees of straight away from the other knight
+
+// Whether the corner the boxes meet at pushes `self` away from `other` (the physics pushes a knight
+// from its contact point towards its own centre): within 60 degrees of straight away.
+bool cornerPushesAway(const CollisionSYS::EntityRef& self, const CollisionSYS::EntityRef& other,
+                      const vexil::vec3D<float>& corner) {
+    const float px = self.transform->x - corner.x, py = self.transform->y - corner.y;
+    const float ax = self.transform->x - other.transform->x, ay = self.transform->y - other.transform->y;
+    const float push = std::hypot(px, py), away = std::hypot(ax, ay);
+    return push >= PhysicsSYS::PUSH_DEAD_ZONE && away >= SAME_SPOT && px * ax + py * ay >= AWAY_ENOUGH * push * away;
+}
+
+// The contact points of a bump between knights a and b, in that order. The corner where the boxes
+// meet serves both while it pushes each away from the other. In a deep overlap, where a knight's
+// centre lies past that corner, and for two knights on one spot, it would push both the same way,
+// so that they stayed together, both staggered and so neither able to be hurt: then each gets a
+// point on the line between them, towards the other, and they are pushed straight apart. Knights
+// on one spot are told apart along the heading of the one with the lower id, which goes back
+// while the other goes forward.
+std::pair<vexil::vec3D<float>, vexil::vec3D<float>> contactPoints(const CollisionSYS::EntityRef& a,
+                                                                  const CollisionSYS::EntityRef& b,
+                                                                  const vexil::vec3D<float>& corner) {
+    if (cornerPushesAway(a, b, corner) && cornerPushesAway(b, a, corner)) return {corner, corner};
+    const float sx = b.transform->x - a.transform->x, sy = b.transform->y - a.transform->y;
+    const float apart = std::hypot(sx, sy);
+    float nx = 0.0f, ny = 0.0f; // from a towards b
+    if (apart >= SAME_SPOT) {
+        nx = sx / apart;
+        ny = sy / apart;
+    } else {
+        const bool aFirst = a.id < b.id;
+        const float heading = aFirst ? a.collision->rotation : b.collision->rotation;
+        nx = (aFirst ? 1.0f : -1.0f) * std::cos(heading);
+        ny = (aFirst ? 1.0f : -1.0f) * std::sin(heading);
+    }
+    return {{a.transform->x + nx * CONTACT_REACH, a.transform->y + ny * CONTACT_REACH, 0.0f},
+            {b.transform->x - nx * CONTACT_REACH, b.transform->y - ny * CONTACT_REACH, 0.0f}};
+}
 
 } // namespace
 
@@ -132,10 +175,10 @@ void CollisionSYS::checkCharacterCollisions(std::vector<EntityRef>& list) {
             if (bodyJ == nullptr || !checkHeightOverlap(list[i], list[j], bodyI, bodyJ)) continue;
             const OBBCollisionResult result = checkOBBCollision(calculateOBB(list[i], bodyI), calculateOBB(list[j], bodyJ));
             if (!result.hit) continue;
-            for (EntityRef* ref : {&list[i], &list[j]}) {
-                ref->collision->characterHit = true;
-                ref->collision->characterHitPoint = result.contactPoint;
-            }
+            list[i].collision->characterHit = list[j].collision->characterHit = true;
+            const auto [pointI, pointJ] = contactPoints(list[i], list[j], result.contactPoint);
+            list[i].collision->characterHitPoint = pointI;
+            list[j].collision->characterHitPoint = pointJ;
             recordOther(list[i], list[j]);
             recordOther(list[j], list[i]);
         }

@@ -6,7 +6,10 @@
 #include "Graphics/ResourceManager.hpp"
 #include "IRandom.hpp"
 #include "components/EntityFactory.hpp"
+#include "systems/EnvironmentSYS.hpp"
 #include "systems/ItemCatalogue.hpp"
+#include "systems/ReachableFloor.hpp"
+#include "systems/SpawnSYS.hpp"
 
 namespace {
 
@@ -14,7 +17,6 @@ constexpr float FIRST_INTERVAL_MIN = 5.0f;
 constexpr float FIRST_INTERVAL_MAX = 10.0f;
 constexpr float ANGLE_RANGE = 6.28318f;
 constexpr float FALL_SPEED = 3.0f;
-constexpr float GROUND_Z = 1.5f;
 constexpr float BARREL_SCALE = 2.0f;
 
 } // namespace
@@ -61,11 +63,41 @@ void ItemSpawnSYS::update(vexil::EntityManager& em, float dt) {
         });
 }
 
+const ReachableFloor& ItemSpawnSYS::floorOf(EnvironmentMeshCMP& mesh) {
+    if (!mesh.reachableFloor || !mesh.reachableFloor->describes(mesh)) {
+        // Knights start on the spawn points and come back over the centre after a fall.
+        std::vector<ReachableFloor::Point> starts{{0.0f, 0.0f}};
+        for (const TransformCMP& point : SpawnSYS::SPAWN_POINTS) starts.push_back({point.x, point.y});
+        mesh.reachableFloor = std::make_shared<const ReachableFloor>(mesh, starts);
+    }
+    return *mesh.reachableFloor;
+}
+
 void ItemSpawnSYS::spawnRandomItem(vexil::EntityManager& em) {
     std::mt19937& draw = engine();
     const auto index = std::uniform_int_distribution<std::size_t>{0, spawnableItems.size() - 1}(draw);
-    const float angle = std::uniform_real_distribution<float>{0.0f, ANGLE_RANGE}(draw);
-    const float radius = std::uniform_real_distribution<float>{0.0f, ARENA_RADIUS}(draw);
+    const auto drawPoint = [&draw](float& x, float& y) {
+        const float angle = std::uniform_real_distribution<float>{0.0f, ANGLE_RANGE}(draw);
+        const float radius = std::uniform_real_distribution<float>{0.0f, ARENA_RADIUS}(draw);
+        x = radius * std::cos(angle);
+        y = radius * std::sin(angle);
+    };
+    float x = 0.0f, y = 0.0f;
+    drawPoint(x, y);
+    float groundZ = GROUND_LIFT;
+    const EnvironmentSYS& environment = EnvironmentSYS::instance();
+    const std::vector<EnvironmentMeshCMP*> meshes = environment.meshes(em);
+    if (!meshes.empty() && floorOf(*meshes.front()).dropSpots() > 0) {
+        const ReachableFloor& drop = floorOf(*meshes.front());
+        for (int drawn = 1; drawn < MAX_DRAWS && !drop.dropSpot(x, y); ++drawn) drawPoint(x, y);
+        ReachableFloor::Point spot{x, y};
+        if (!drop.dropSpot(x, y) && drop.nearestDropSpot(x, y, spot)) {
+            x = spot.x;
+            y = spot.y;
+        }
+        const EnvironmentSYS::Ground ground = environment.groundAt(meshes, x, y, ReachableFloor::DROP_CEILING);
+        if (ground.found) groundZ = ground.height + GROUND_LIFT;
+    }
 
     ItemCMP item;
     item.type = spawnableItems[index];
@@ -74,13 +106,13 @@ void ItemSpawnSYS::spawnRandomItem(vexil::EntityManager& em) {
     item.pickupHeight = 1.0f;
     item.bobAmplitude = 2.0f;
     item.bobSpeed = 1.5f;
-    item.baseZ = GROUND_Z;
+    item.baseZ = groundZ;
     item.falling = true;
     item.fallSpeed = FALL_SPEED;
-    item.groundZ = GROUND_Z;
+    item.groundZ = groundZ;
     Model3D_CMP model;
     model.model = vexil::ResourceManager::instance().getModel(BARREL_MODEL);
     model.scale = BARREL_SCALE;
-    EntityFactory<PowerupTag>::create(em, TransformCMP{radius * std::cos(angle), radius * std::sin(angle), DROP_HEIGHT},
+    EntityFactory<PowerupTag>::create(em, TransformCMP{x, y, DROP_HEIGHT},
                                       std::move(item), std::move(model));
 }

@@ -80,6 +80,10 @@ bool isPastEdge(const Blackboard& bb) {
 
 bool isGoingForItem(const Blackboard& bb) { return bb.goingForItem; }
 
+bool hasOwnWaypoint(const Blackboard& bb) { return bb.ownWaypoint; }
+
+bool isComingBack(const Blackboard& bb) { return bb.comingBack; }
+
 // Also a knight that drives into a wall or hedge between it and its target: charging at it
 // would ram it for ever (a charge turns off the jumps and the stuck side kick), and breaking free
 // always turns the same way, so the knight works along the obstacle until it finds a way round.
@@ -124,6 +128,9 @@ Status goForItem(Blackboard& bb) { return answer(bb, 1.2f * 50.0f * bb.skill, co
 
 Status breakFree(Blackboard& bb) { return answer(bb, 40.0f * bb.skill, 10.0f, EVADE); }
 
+// At the pace of going for a powerup: a run-up or a way round should not take long.
+Status rideOut(Blackboard& bb) { return answer(bb, 1.2f * 50.0f * bb.skill, confrontSteer(bb), EVADE); }
+
 // A moving player is run at straight; an AI knight or a nearly stopped knight is tracked.
 Status attack(Blackboard& bb) {
     bb.knight->charging = true;
@@ -146,9 +153,11 @@ void buildTree() {
     if (rootTree) return;
     rootTree = selector(
         sequence(when(isPastEdge), act(returnToCentre)),
+        sequence(when(isStuckNearTarget), act(breakFree)),
+        sequence(when(hasOwnWaypoint), act(rideOut)),
         sequence(when(isGoingForItem), act(goForItem)),
+        sequence(when(isComingBack), selector(sequence(when(canAttack), act(attack)), sequence(act(approach)))),
         sequence(selector(
-            sequence(when(isStuckNearTarget), act(breakFree)),
             sequence(when(isInsideCriticalDistance),
                      selector(sequence(when(canAttack), act(attack)), sequence(act(evade)))),
             sequence(selector(sequence(when(canCharge), act(charge)), sequence(act(approach)))))));

@@ -3,17 +3,23 @@
 //
 //   Selector
 //     Sequence  isPastEdge -> returnToCentre
+//     Sequence  isStuckNearTarget -> breakFree
+//     Sequence  hasOwnWaypoint -> rideOut
 //     Sequence  isGoingForItem -> goForItem
+//     Sequence  isComingBack -> Selector( canAttack -> attack | approach )
 //     Sequence
 //       Selector
-//         Sequence  isStuckNearTarget -> breakFree
 //         Sequence  isInsideCriticalDistance -> Selector( canAttack -> attack | evade )
 //         Sequence
 //           Selector( canCharge -> charge | approach )
 //
 // Every action succeeds, so exactly one action runs per tick. Each action writes the blackboard's
 // throttle and steer requests and AI_CMP::behaviourState (0 approach, 1 evade, 2 return to centre,
-// 3 charge); attack and charge also couch the lance (KnightCMP::charging).
+// 3 charge); attack and charge also couch the lance (KnightCMP::charging). A knight stuck or
+// blocked on its way breaks free whether it is after a knight or a powerup. A knight with a
+// waypoint of its own (the AI system sets it as the target point: a run-up away from the foe of a
+// fruitless close fight, or a way round something that held it) rides to it; coming back from a
+// run-up it has won its engagement without a roll, and turns to face its foe rather than evading.
 //
 // An attack or a charge is decided once per engagement, not per tick: the first time a knight
 // faces its target closely enough (0.35 rad for a charge, 0.8 rad for an attack at close range)
@@ -56,6 +62,8 @@ bool isEngagementOver(const AIEngagement& engagement, std::uint64_t target, floa
 // Conditions.
 bool isPastEdge(const Blackboard& bb);
 bool isGoingForItem(const Blackboard& bb);
+bool hasOwnWaypoint(const Blackboard& bb);
+bool isComingBack(const Blackboard& bb);
 bool isStuckNearTarget(const Blackboard& bb);
 bool isInsideCriticalDistance(const Blackboard& bb);
 bool canAttack(const Blackboard& bb);
@@ -65,6 +73,7 @@ bool canCharge(const Blackboard& bb);
 Status returnToCentre(Blackboard& bb);
 Status goForItem(Blackboard& bb);
 Status breakFree(Blackboard& bb);
+Status rideOut(Blackboard& bb);
 Status attack(Blackboard& bb);
 Status evade(Blackboard& bb);
 Status charge(Blackboard& bb);

@@ -16,6 +16,12 @@ using vec3 = vexil::vec3D<float>;
 
 constexpr float HALF_TURN = 1.5707964f; // a strafe goes a quarter turn off the heading
 constexpr float RESPAWN_X = 0.0f, RESPAWN_Y = 0.0f, RESPAWN_Z = 15.0f;
+// Spots round the respawn point for knights coming back together: rings of 6 and 12 (the centre
+// of every arena is open floor out to 7).
+constexpr float RESPAWN_RING = 3.0f;
+constexpr int RESPAWN_RING_SPOTS = 6;
+constexpr int RESPAWN_RINGS = 2;
+constexpr float FULL_TURN = 6.2831853f;
 constexpr float STAGGER_MIN = 0.4f, STAGGER_MAX = 2.0f, STAGGER_PER_SPEED = 0.005f;
 constexpr float KNOCKBACK_MIN = 5.0f;
 constexpr float WALL_PUSH = 2.5f, CHARGING_WALL_PUSH = 3.0f;
@@ -296,12 +302,34 @@ void PhysicsSYS::updateGravity(vexil::EntityManager& store, const Entity& entity
     } else {
         knight.health = static_cast<std::uint8_t>(knight.health - FALL_OUT_DAMAGE);
     }
-    transform = {RESPAWN_X, RESPAWN_Y, RESPAWN_Z};
+    transform = respawnPoint(store, entity.id);
     knight.angularVelocity = knight.throttle = knight.steer = 0.0f;
     knight.velocity = {};
     knight.velocityZ = knight.speed = 0.0f;
     knight.charging = false;
     knight.staggered = false;
+}
+
+TransformCMP PhysicsSYS::respawnPoint(vexil::EntityManager& store, std::uint64_t knightId) const {
+    const auto taken = [&](float x, float y) {
+        bool near = false;
+        store.foreach<vexil::TypeList<KnightCMP, TransformCMP>>([&](const Entity& e, const KnightCMP& k, const TransformCMP& t) {
+            if (e.id == knightId || k.dead || k.health == 0 || k.onGround) return;
+            near = near || std::hypot(t.x - x, t.y - y) < RESPAWN_SPACING;
+        });
+        return near;
+    };
+    if (!taken(RESPAWN_X, RESPAWN_Y)) return {RESPAWN_X, RESPAWN_Y, RESPAWN_Z};
+    for (int ring = 1; ring <= RESPAWN_RINGS; ++ring) {
+        const int spots = RESPAWN_RING_SPOTS * ring;
+        for (int spot = 0; spot < spots; ++spot) {
+            const float angle = FULL_TURN * static_cast<float>(spot) / static_cast<float>(spots);
+            const float x = RESPAWN_X + RESPAWN_RING * static_cast<float>(ring) * std::cos(angle);
+            const float y = RESPAWN_Y + RESPAWN_RING * static_cast<float>(ring) * std::sin(angle);
+            if (!taken(x, y)) return {x, y, RESPAWN_Z};
+        }
+    }
+    return {RESPAWN_X, RESPAWN_Y, RESPAWN_Z};
 }
 
 void PhysicsSYS::applyDrag(KnightCMP& knight, float dt) const {

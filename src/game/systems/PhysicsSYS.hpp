@@ -32,6 +32,7 @@ public:
     static constexpr float HIT_STOP = 0.25f;          // seconds of freeze after a lance hit, both knights
     static constexpr float HIT_SHAKE = 0.25f;
     static constexpr float PUSH_DEAD_ZONE = 0.001f;   // a contact point this close pushes no way in particular
+    static constexpr float RESPAWN_SPACING = 2.0f;    // least ground distance between knights coming back together
 
     static const PhysicsSYS& instance();
 
@@ -63,6 +64,11 @@ public:
     void updateGravity(vexil::EntityManager& store, const vexil::EntityManager::EntityNew& entity, KnightCMP& knight,
                        TransformCMP& transform, const std::vector<EnvironmentMeshCMP*>& meshes, float dt,
                        bool& playerFell, std::vector<std::uint64_t>& toRemove) const;
+    // Where a knight that fell out comes back: the respawn point high over the arena's centre, or,
+    // when another knight still coming back (not yet on the ground) is within RESPAWN_SPACING of
+    // it, the first spot clear of every such knight on rings round it, so that knights falling out
+    // together come back apart. The knight `knightId` itself does not count.
+    TransformCMP respawnPoint(vexil::EntityManager& store, std::uint64_t knightId) const;
     void applyDrag(KnightCMP& knight, float dt) const;
     // Adds the force's x and y to the ground velocity and its z to the vertical velocity.
     void applyForce(KnightCMP& knight, const vexil::vec3D<float>& force) const;

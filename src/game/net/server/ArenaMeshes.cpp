@@ -5,6 +5,7 @@
 
 #include "HeadlessMatch.hpp"
 #include "systems/EnvironmentSYS.hpp"
+#include "systems/ItemSpawnSYS.hpp"
 
 std::array<std::string_view, ArenaMeshes::ARENAS> ArenaMeshes::files() {
     std::array<std::string_view, ARENAS> paths{};
@@ -27,6 +28,8 @@ bool ArenaMeshes::load(std::string& error) {
             error = std::string{"cannot load "} + path + ": it holds no collision triangles";
             return false;
         }
+        // Worked out once here, so that the rooms' copies share it.
+        ItemSpawnSYS::floorOf(mesh);
     }
     return true;
 }
