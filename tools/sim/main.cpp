@@ -22,6 +22,7 @@
 #include "ContentFolder.hpp"
 #include "HeadlessMatch.hpp"
 #include "HeadlessServices.hpp"
+#include "net/server/ArenaMeshes.hpp"
 #include "ServiceSeam.hpp"
 #include "system/SeededRandom.hpp"
 #include "systems/AIConfigData.hpp"
@@ -157,7 +158,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "torvane-sim: %s\n%s", refusal.message.c_str(), USAGE);
         return 1;
     }
-    ContentFolder::enter(ContentFolder::executableFolder());
+    // A match without a window reads only the arenas' collision meshes, as the server does.
+    ContentFolder::enter(ContentFolder::executableFolder(), ArenaMeshes::files());
     try {
         HeadlessServices services;
 
