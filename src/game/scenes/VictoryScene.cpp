@@ -7,6 +7,7 @@
 #include "AudioConfig.hpp"
 #include "Graphics/IRenderer.hpp"
 #include "ISaveStore.hpp"
+#include "SaveNotices.hpp"
 #include "hud/HudText.hpp"
 #include "input/IInputManager.hpp"
 #include "systems/AI_SYS.hpp"
@@ -36,13 +37,34 @@ VictoryScene::VictoryScene() : ChangeRequestingScene{SceneType::VICTORY} {}
 
 void VictoryScene::loadSaveData() { saveData = ISaveStore::instance().read(); }
 
-void VictoryScene::saveSaveData() { ISaveStore::instance().write(saveData); }
+void VictoryScene::saveSaveData() {
+    if (!ISaveStore::instance().write(saveData))
+        saveRefused_ = true;
+}
+
+void VictoryScene::pay(int reward) {
+    const std::int32_t before = saveData.coins;
+    saveData.addCoins(reward);
+    coinsPaid += saveData.coins - before; // a purse at the 32-bit top takes less, or nothing
+    rewardDue_ = true;
+    saveSaveData();
+}
+
+std::string VictoryScene::coinsLine() const {
+    if (!rewardDue_)
+        return {};
+    if (coinsPaid == 0)
+        return "+0 monedas: tu bolsa está llena";
+    return "+" + std::to_string(coinsPaid) + " monedas";
+}
 
 bool VictoryScene::noKnightLeft() const { return !playerWon && winnerName == NOBODY; }
 
 void VictoryScene::onEnter() {
     playerWon = winnerIsPlayer;
     coinsPaid = 0;
+    rewardDue_ = false;
+    saveRefused_ = false;
     winnerIsPlayer = false;
     IRenderer::instance().showCursor();
     SoundSYS::instance()->playMusic(MUSIC_NONE);
@@ -52,16 +74,10 @@ void VictoryScene::onEnter() {
     loadSaveData();
     if (isMultiplayerMatch)
         return;
-    if (playerWon) {
-        saveData.addCoins(WIN_REWARD);
-        coinsPaid += WIN_REWARD;
-        saveSaveData();
-    }
-    if (noKnightLeft()) {
-        saveData.addCoins(NO_WINNER_REWARD);
-        coinsPaid += NO_WINNER_REWARD;
-        saveSaveData();
-    }
+    if (playerWon)
+        pay(WIN_REWARD);
+    if (noKnightLeft())
+        pay(NO_WINNER_REWARD);
 }
 
 std::string VictoryScene::headline() const {
@@ -145,14 +161,18 @@ void VictoryScene::draw() const {
     centred(title, 180, titleSize, vexil::Yellow);
     if (playerWon)
         centred(hudText::displayable(winnerName), 290, 50, vexil::White);
-    if (coinsPaid > 0)
-        centred("+" + std::to_string(coinsPaid) + " monedas", 360, 30, {255, 215, 0, 255});
+    if (const std::string coins = coinsLine(); !coins.empty())
+        centred(coins, 360, 30, {255, 215, 0, 255});
     if (playerWon && !isMultiplayerMatch) {
         const float level = AI_SYS::instance().getCurrentDifficulty();
         char line[64];
         std::snprintf(line, sizeof line,
                       level >= 3.0f ? "Dificultad IA: %.1fx (Máximo alcanzado)" : "Dificultad IA: %.1fx (+0.1x)", level);
         renderer.drawText(line, (width - renderer.measureText(line, 30)) / 2, 410, 30, vexil::Green);
+    }
+    if (saveRefused_) {
+        centred(saveNotice::NOT_SAVED, height - 130, 22, {255, 120, 100, 255});
+        centred(saveNotice::KEPT_FOR_THE_RUN, height - 100, 22, vexil::White);
     }
     centred(BACK_HINT, height - 60, 20, vexil::LightGray);
 }

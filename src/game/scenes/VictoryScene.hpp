@@ -10,7 +10,8 @@
 
 // The overlay over a finished match: confetti, who won ("GANASTE" and the player's name for the
 // player's own win, "GANA" and the winner's name for another knight's, "Nadie gana" when none was
-// left), the winner's victory voice, the coins the match paid (written to the save record), and
+// left), the winner's victory voice, the coins the match paid (written to the save record; said
+// when the purse is full or the record could not be written), and
 // after the player's own win the computer's new difficulty. ESC, SPACE or a left click return to
 // the title.
 //
@@ -45,7 +46,11 @@ public:
 
     const std::array<Confetti, CONFETTI_COUNT>& getConfetti() const { return confetti; }
     const SaveData& getSaveData() const { return saveData; }
-    int getCoinsPaid() const { return coinsPaid; }
+    int getCoinsPaid() const { return coinsPaid; } // what the record really grew by: 0 on a full purse
+    bool rewardDue() const { return rewardDue_; }
+    bool saveRefused() const { return saveRefused_; }
+    // The coin line: "+N monedas", or the purse is full; empty when the match paid nothing.
+    std::string coinsLine() const;
     // "GANASTE", "GANA " and the winner's name, or "Nadie gana".
     std::string headline() const;
 
@@ -58,9 +63,12 @@ public:
 
 private:
     bool noKnightLeft() const;
+    void pay(int reward);
 
     bool playerWon{false}; // winnerIsPlayer as the screen found it on entry
     int coinsPaid{0};      // coins this visit added to the record
+    bool rewardDue_{false};   // the match paid something, even if the purse had no room for it
+    bool saveRefused_{false}; // a write of this visit was refused: the coins last for the run only
     std::array<Confetti, CONFETTI_COUNT> confetti{};
     SaveData saveData{};
     vexil::EntityManager entityManager{100};
