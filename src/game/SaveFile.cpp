@@ -70,13 +70,15 @@ std::vector<std::string> mendOutOfRange(SaveData& record) {
 
 } // namespace
 
-SaveData read() {
+SaveData read(SaveDamage& damage) {
     const std::string path{PATH};
     SaveData record{};
+    damage = SaveDamage::None;
     std::error_code error;
     const auto status = std::filesystem::status(path, error);
     if (status.type() == std::filesystem::file_type::not_found)
         return record;
+    damage = SaveDamage::Unreadable;
     if (error || status.type() != std::filesystem::file_type::regular) {
         warnOnce("is not a readable file; starting from the default record");
         return record;
@@ -107,11 +109,19 @@ SaveData read() {
                          std::to_string(sizeof(SaveData)) + " are used");
     if (const std::vector<std::string> mended = mendOutOfRange(record); !mended.empty())
         faults.push_back("values out of range mended: " + joined(mended));
-    if (faults.empty())
+    if (faults.empty()) {
         lastWarning.clear();
-    else
+        damage = SaveDamage::None;
+    } else {
         warnOnce(joined(faults));
+        damage = SaveDamage::Mended;
+    }
     return record;
+}
+
+SaveData read() {
+    SaveDamage ignored{};
+    return read(ignored);
 }
 
 void forgetWarnings() { lastWarning.clear(); }

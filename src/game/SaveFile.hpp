@@ -6,6 +6,7 @@
 // and writes after every change.
 #include <string_view>
 
+#include "SaveDamage.hpp"
 #include "SaveData.hpp"
 
 namespace SaveFile {
@@ -18,7 +19,9 @@ inline constexpr std::string_view PATH = "./save/player_data.bin";
 // a path that is no readable file gives the defaults. Values no play can produce are mended: coins
 // below 0 become 0, a record without the starter skin gets every free skin, and an equipped skin
 // that is not owned becomes the first owned one. What was wrong is said in one line on the error
-// stream, and not again while the following reads find the same fault.
+// stream, and not again while the following reads find the same fault. `damage` says how the
+// record was found.
+SaveData read(SaveDamage& damage);
 SaveData read();
 
 // Forgets the last warning, so the next fault found is said even when it is the same (a fresh run).

@@ -111,14 +111,45 @@ TEST_F(GameSelectTest, TheNameBoxTakesPrintableCharactersUpToTwelve) {
     tap(KEY_BACKSPACE);
     tap(KEY_BACKSPACE); // on an empty name: nothing
     EXPECT_EQ(g_PlayerName, "");
-    typeText(U"Ana~ñ de la Mancha!");
-    EXPECT_EQ(g_PlayerName, "Ana de la Ma") << "the tilde and the non-ASCII letter are refused, the 13th character is ignored";
+    typeText(U"Ana~ de la Mancha!");
+    EXPECT_EQ(g_PlayerName, "Ana de la Ma") << "the tilde is refused, the 13th character is ignored";
     tap(KEY_BACKSPACE);
     EXPECT_EQ(g_PlayerName, "Ana de la M");
     tap(KEY_ENTER);
     EXPECT_EQ(GameSelectScene::focus, GameSelectScene::Focus::None);
     EXPECT_EQ(g_PlayerName, "Ana de la M");
     EXPECT_EQ(navSounds() + okSounds(), 0) << "typing makes no sound";
+}
+
+// The font draws the Spanish letters, and the computer's knights carry them (Íñigo, Nuño): the
+// player's name takes them too, counted as characters, not bytes, and BACKSPACE takes a whole one.
+TEST_F(GameSelectTest, TheNameBoxTakesSpanishLettersByCharacter) {
+    struct Case {
+        std::u32string_view typed;
+        const char* name;       // after typing
+        int backspaces;
+        const char* afterErase; // after the backspaces
+    };
+    const Case cases[] = {
+        {U"Íñigo Peña", "Íñigo Peña", 3, "Íñigo P"},
+        {U"Tú", "Tú", 1, "T"}, // the default name, deleted, can be typed back
+        {U"¿Qué? ¡Sí!", "¿Qué? ¡Sí!", 2, "¿Qué? ¡S"},
+        {U"ÁÉÍÓÚÜÑáéíóúüñ", "ÁÉÍÓÚÜÑáéíóú", 12, ""}, // 12 letters of two bytes; the 13th and 14th ignored
+        {U"ñ12345678901ñ", "ñ12345678901", 1, "ñ1234567890"},
+        {U"çß€Øx→😀~y", "xy", 1, "x"}, // what the name box does not take: other letters, symbols, the tilde
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string{"typing "} + c.name);
+        clickNameBox();
+        while (!g_PlayerName.empty())
+            tap(KEY_BACKSPACE);
+        typeText(c.typed);
+        EXPECT_EQ(g_PlayerName, c.name);
+        for (int i = 0; i < c.backspaces; ++i)
+            tap(KEY_BACKSPACE);
+        EXPECT_EQ(g_PlayerName, c.afterErase);
+        tap(KEY_ENTER);
+    }
 }
 
 TEST_F(GameSelectTest, WideLettersFillTheNameBoxBeforeTwelveAndBackspaceTakesWholeLetters) {

@@ -2,9 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+#include <vector>
+
 #include "AudioConfig.hpp"
+#include "RunSaveStore.hpp"
+#include "SaveNotices.hpp"
+#include "ServiceSeam.hpp"
 #include "scenes/MenuBackdrop.hpp"
 #include "support/HeadlessFrontEnd.hpp"
+#include "support/ScratchSaveFolder.hpp"
 #include "types/Texture.hpp"
 
 namespace {
@@ -129,6 +136,52 @@ TEST(TitleScreen, ConstructionAsksForTheMenuMusic) {
     HeadlessFrontEnd services;
     MenuScene title;
     EXPECT_EQ(services.sound.music, MUSIC_MENU);
+}
+
+// A damaged save record found at start is mended (or, unreadable, replaced by the default one)
+// and the first title says so on screen, once; a sound record or none says nothing.
+TEST(TitleScreen, TheFirstTitleSaysOnceThatTheSaveRecordWasDamaged) {
+    struct Case {
+        const char* what;
+        std::vector<unsigned char> bytes; // the record's file; empty: none
+        bool folderInPlace;
+        std::string_view notice; // empty: none
+    };
+    const Case cases[] = {
+        {"no save yet", {}, false, {}},
+        {"a sound record", {0xE2, 0x04, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, false, {}},
+        {"negative coins and an unowned skin equipped", {0xF9, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0}, false,
+         saveNotice::MENDED},
+        {"a short record", {0xF4, 0x01}, false, saveNotice::MENDED},
+        {"a folder in the record's place", {}, true, saveNotice::UNREADABLE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HeadlessFrontEnd services;
+        ScratchSaveFolder folder;
+        if (!c.bytes.empty()) {
+            std::filesystem::create_directories(std::string{SaveFile::DIRECTORY});
+            std::ofstream{std::string{SaveFile::PATH}, std::ios::binary}.write(reinterpret_cast<const char*>(c.bytes.data()),
+                                                                             static_cast<std::streamsize>(c.bytes.size()));
+        }
+        if (c.folderInPlace)
+            folder.refuse(ScratchSaveFolder::Refusal::FolderInPlaceOfTheFile);
+        SaveFile::forgetWarnings();
+        RunSaveStore run;
+        vexil::ScopedService<ISaveStore> runSeam{run};
+        testing::internal::CaptureStderr();
+        for (int visit = 0; visit < 2; ++visit) {
+            MenuScene title;
+            title.onEnter();
+            services.frame(title);
+            const bool told = visit == 0 && !c.notice.empty();
+            EXPECT_EQ(title.getSaveNotice(), told ? c.notice : std::string_view{}) << "visit " << visit;
+            for (std::string_view notice : {saveNotice::MENDED, saveNotice::UNREADABLE})
+                EXPECT_EQ(services.renderer.drewText(std::string{notice}), told && notice == c.notice) << "visit " << visit;
+            title.onExit();
+        }
+        testing::internal::GetCapturedStderr();
+    }
 }
 
 } // namespace

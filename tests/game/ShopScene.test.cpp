@@ -4,12 +4,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <string>
 
 #include "AudioConfig.hpp"
 #include "Graphics/Animator.hpp"
 #include "Graphics/ResourceManager.hpp"
+#include "RunSaveStore.hpp"
+#include "SaveNotices.hpp"
+#include "ServiceSeam.hpp"
 #include "support/HeadlessFrontEnd.hpp"
+#include "support/ScratchSaveFolder.hpp"
 
 namespace {
 
@@ -321,6 +326,60 @@ TEST_F(ShopTest, AFailedWriteKeepsThePurchaseForTheRestOfTheVisit) {
     shop->onExit();
     EXPECT_EQ(stored().coins, 1100) << "the next write that works carries it";
     EXPECT_EQ(stored().unlockedKnights[1], 1);
+}
+
+// The game's own store over a file system that refuses the save: the purchase stands for the run
+// (the shop entered again shows it), the player is told under the cards, and once the file can be
+// written again the next change stores everything.
+TEST_F(ShopTest, ASaveTheFileSystemRefusesKeepsThePurchaseForTheRunAndSaysSo) {
+    using Refusal = ScratchSaveFolder::Refusal;
+    for (const Refusal refusal : {Refusal::PlainFileInPlaceOfTheFolder, Refusal::FolderInPlaceOfTheFile,
+                                  Refusal::ReadOnlyFolder}) {
+        SCOPED_TRACE(ScratchSaveFolder::name(refusal));
+        ScratchSaveFolder folder;
+        if (!folder.refuse(refusal)) {
+            std::cout << "skipped " << ScratchSaveFolder::name(refusal) << ": this user writes there anyway (root)\n";
+            continue;
+        }
+        RunSaveStore run;
+        vexil::ScopedService<ISaveStore> runSeam{run};
+        testing::internal::CaptureStderr();
+        shop.emplace();
+        shop->enter();
+        frame();
+        frame();
+        EXPECT_FALSE(services.renderer.drewText(std::string{saveNotice::NOT_SAVED})) << "nothing refused yet";
+        select(1);
+        tap(KEY_ENTER);
+        EXPECT_TRUE(shop->getItems()[1].owned);
+        EXPECT_EQ(shop->getPlayerCoins(), 1100);
+        EXPECT_TRUE(services.renderer.drewText(std::string{saveNotice::NOT_SAVED}));
+        EXPECT_TRUE(services.renderer.drewText(std::string{saveNotice::KEPT_FOR_THE_RUN}));
+        EXPECT_EQ(textCount("COMPRADO"), 2);
+
+        shop->onExit();
+        shop.emplace();
+        shop->enter();
+        frame();
+        EXPECT_TRUE(shop->getItems()[1].owned) << "the shop entered again still has the purchase";
+        EXPECT_EQ(shop->getPlayerCoins(), 1100);
+        EXPECT_TRUE(services.renderer.drewText(std::string{saveNotice::NOT_SAVED}));
+
+        folder.allow();
+        select(1);
+        tap(KEY_ENTER); // equips the bought skin: this write works
+        EXPECT_FALSE(services.renderer.drewText(std::string{saveNotice::NOT_SAVED}));
+        shop->onExit();
+        testing::internal::GetCapturedStderr();
+        SaveData expected{};
+        expected.coins = 1100;
+        expected.unlockedKnights[1] = 1;
+        expected.equippedKnight = 1;
+        const SaveData onDisk = SaveData::deserialize(std::string{SaveFile::PATH});
+        EXPECT_EQ(onDisk.coins, expected.coins);
+        EXPECT_EQ(onDisk.unlockedKnights, expected.unlockedKnights);
+        EXPECT_EQ(onDisk.equippedKnight, expected.equippedKnight);
+    }
 }
 
 TEST_F(ShopTest, AnEquippedIndexOutsideTheSkinsShowsNoBadge) {

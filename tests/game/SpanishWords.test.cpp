@@ -100,12 +100,13 @@ protected:
 
     // A screen driven the way a player looks around it: the arrows and W/A/S/D, the pointer
     // sweeping the screen, X and the right button; nothing that confirms or leaves it.
-    void tour(SceneType type, const std::function<void(Scene&)>& before = {}) {
+    // `saves` sets up the save record the screen finds (a damaged one, a refused write).
+    void tour(SceneType type, const std::function<void(MemorySaveStore&)>& saves = {}) {
         HeadlessFrontEnd services;
+        if (saves)
+            saves(services.saves);
         std::unique_ptr<Scene> scene = SceneRegistry::find(type)->build();
         scene->enter();
-        if (before)
-            before(*scene);
         static constexpr InputKey keys[] = {KEY_DOWN, KEY_RIGHT, KEY_S, KEY_D, KEY_X, KEY_UP, KEY_LEFT, KEY_W, KEY_A, MOUSE_RIGHT};
         for (int index = 0; index < 400; ++index) {
             if (index % 9 == 0)
@@ -132,6 +133,17 @@ TEST_F(SpanishWords, EveryWordOnEveryScreenAndTheHudIsSpanishOrANameOnPurpose) {
         VictoryScene::winnerIsPlayer = playerWon;
         tour(SceneType::VICTORY);
     }
+    // What the screens say about the save record: damaged at start, a write refused, a full purse.
+    tour(SceneType::MENU, [](MemorySaveStore& saves) { saves.damage = SaveDamage::Mended; });
+    tour(SceneType::MENU, [](MemorySaveStore& saves) { saves.damage = SaveDamage::Unreadable; });
+    tour(SceneType::SHOP, [](MemorySaveStore& saves) { saves.unsaved = SaveData{}; });
+    VictoryScene::winnerName = "Tú";
+    VictoryScene::winnerIsPlayer = true;
+    tour(SceneType::VICTORY, [](MemorySaveStore& saves) {
+        saves.stored = SaveData{};
+        saves.stored->coins = 2147483647;
+        saves.failWrites = true;
+    });
 
     // The heads-up display: every item kind, the roulette, the countdown, the lobby, spectating
     // and the tuning overlay.

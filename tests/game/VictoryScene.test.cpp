@@ -7,9 +7,12 @@
 
 #include "AudioConfig.hpp"
 #include "PlayerIdentity.hpp"
+#include "RunSaveStore.hpp"
+#include "SaveNotices.hpp"
 #include "ServiceSeam.hpp"
 #include "scenes/GameScene.hpp"
 #include "support/HeadlessFrontEnd.hpp"
+#include "support/ScratchSaveFolder.hpp"
 #include "support/ScriptedJoinClient.hpp"
 #include "systems/AIConfigFile.hpp"
 
@@ -100,17 +103,56 @@ TEST_F(VictoryTest, RewardTable) {
     }
 }
 
-TEST_F(VictoryTest, RewardAddsToTheStoredCoinsAndSaturates) {
-    SaveData rich{};
-    rich.coins = 2147483600;
-    rich.unlockedKnights[5] = 1;
-    rich.equippedKnight = 5;
-    services.saves.stored = rich;
+TEST_F(VictoryTest, RewardAddsToTheStoredCoinsAndSaysWhatReallyWasAdded) {
+    constexpr std::int32_t top = 2147483647;
+    struct Case {
+        const char* what;
+        std::int32_t before;
+        bool playerWon; // else nobody was left
+        std::int32_t after;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"room for the whole win", 1250, true, 1350, "+100 monedas"},
+        {"room for part of the win", top - 53, true, top, "+53 monedas"},
+        {"a full purse, the player wins", top, true, top, "+0 monedas: tu bolsa está llena"},
+        {"a full purse, nobody left", top, false, top, "+0 monedas: tu bolsa está llena"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SaveData rich{};
+        rich.coins = c.before;
+        rich.unlockedKnights[5] = 1;
+        rich.equippedKnight = 5;
+        services.saves.stored = rich;
+        endMatch(c.playerWon ? "Tu" : "Nadie", c.playerWon ? knightVoice : "", c.playerWon);
+        open();
+        EXPECT_EQ(coins(), c.after);
+        EXPECT_EQ(victory->getCoinsPaid(), c.after - c.before);
+        EXPECT_TRUE(services.renderer.drewText(c.line));
+        EXPECT_EQ(services.saves.stored->equippedKnight, 5) << "the rest of the record is kept";
+        EXPECT_EQ(services.saves.stored->unlockedKnights[5], 1);
+        EXPECT_FALSE(services.renderer.drewText(std::string{saveNotice::NOT_SAVED}));
+    }
+}
+
+TEST_F(VictoryTest, ACoinRewardTheFileSystemRefusesStaysForTheRunAndSaysSo) {
+    ScratchSaveFolder folder;
+    ASSERT_TRUE(folder.refuse(ScratchSaveFolder::Refusal::PlainFileInPlaceOfTheFolder));
+    RunSaveStore run;
+    vexil::ScopedService<ISaveStore> runSeam{run};
+    testing::internal::CaptureStderr();
     endMatch("Tu", knightVoice, true);
     open();
-    EXPECT_EQ(coins(), 2147483647);
-    EXPECT_EQ(services.saves.stored->equippedKnight, 5) << "the rest of the record is kept";
-    EXPECT_EQ(services.saves.stored->unlockedKnights[5], 1);
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(services.renderer.drewText("+100 monedas"));
+    EXPECT_TRUE(services.renderer.drewText(std::string{saveNotice::NOT_SAVED}));
+    EXPECT_TRUE(services.renderer.drewText(std::string{saveNotice::KEPT_FOR_THE_RUN}));
+    EXPECT_EQ(run.read().coins, 1350) << "the shop and the next match see the coins";
+
+    endMatch("Sir Pato", knightVoice, false);
+    open();
+    EXPECT_FALSE(services.renderer.drewText(std::string{saveNotice::NOT_SAVED})) << "a visit that wrote nothing has nothing to say";
 }
 
 TEST_F(VictoryTest, DifficultyLineSaysWhenTheTopIsReached) {

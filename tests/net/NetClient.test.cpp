@@ -17,6 +17,7 @@
 #include "net/JoinRefusal.hpp"
 #include "net/NetSYS.hpp"
 #include "net/enet/EnetTransport.hpp"
+#include "net/server/PlayerName.hpp"
 #include "scenes/GameScene.hpp"
 #include "support/HeadlessFrontEnd.hpp"
 #include "support/KnightWorld.hpp"
@@ -296,6 +297,40 @@ TEST(NetClientSecondTry, AConnectionThatDoesNotComeUpIsTriedAgainBesideTheFirst)
 }
 
 // ---- Inputs, acknowledgement and replay ----
+
+// The name box takes twelve characters, and a Spanish letter is two bytes: a name may be longer
+// than the 15 bytes of the wire. It travels cut between two letters, so the server (which drops a
+// broken letter) passes it on as sent, and the other players read whole letters.
+TEST_F(NetClientTest, TheNameTravelsCutBetweenLettersWithinItsFifteenBytes) {
+    struct Case {
+        const char* typed;
+        const char* sent;
+    };
+    const Case cases[] = {
+        {"Íñigo Peña", "Íñigo Peña"},                 // 13 bytes: whole
+        {"Doce letras!", "Doce letras!"},             // ASCII: whole
+        {"ÁÉÍÓÚÜÑáéíóú", "ÁÉÍÓÚÜÑ"},                  // twelve two-byte letters: seven fit
+        {"ñññññññññññ", "ñññññññ"},                   // 22 bytes: byte 15 would be half a ñ
+        {"abcdefghijklmñ", "abcdefghijklmñ"},         // exactly 15 bytes
+        {"abcdefghijklmnñ", "abcdefghijklmn"},        // the ñ would take bytes 15 and 16
+        {"¿Quién es él", "¿Quién es él"},             // marks and accents, 15 bytes: whole
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const std::string sent = NetSYS::sentName(c.typed);
+        EXPECT_EQ(sent, c.sent);
+        EXPECT_LE(sent.size(), NetSYS::NAME_BYTES);
+        EXPECT_EQ(PlayerName::clean(sent), sent) << "the server passes the sent name on whole";
+    }
+
+    ASSERT_EQ(join(), 1);
+    g_PlayerName = "ÁÉÍÓÚÜÑáéíóú";
+    client.updateSend(store());
+    ASSERT_TRUE(server.waitUntil([&] { return !server.inputs().empty(); }));
+    EXPECT_EQ(server.inputs().back().name, "ÁÉÍÓÚÜÑ") << "what goes on the wire";
+}
+
 
 TEST_F(NetClientTest, InputsCarryConsecutiveIdsAndStayPendingUntilAcknowledged) {
     ASSERT_EQ(join(), 1);

@@ -66,4 +66,28 @@ std::u32string decodeUtf8(std::string_view text) {
     return out;
 }
 
+std::string encodeUtf8(char32_t codePoint) {
+    if ((codePoint >= 0xD800u && codePoint <= 0xDFFFu) || codePoint > 0x10FFFFu)
+        codePoint = replacementCharacter;
+    const auto byte = [](char32_t bits) { return static_cast<char>(static_cast<unsigned char>(bits)); };
+    if (codePoint < 0x80u)
+        return {byte(codePoint)};
+    if (codePoint < 0x800u)
+        return {byte(0xC0u | (codePoint >> 6)), byte(0x80u | (codePoint & 0x3Fu))};
+    if (codePoint < 0x10000u)
+        return {byte(0xE0u | (codePoint >> 12)), byte(0x80u | ((codePoint >> 6) & 0x3Fu)), byte(0x80u | (codePoint & 0x3Fu))};
+    return {byte(0xF0u | (codePoint >> 18)), byte(0x80u | ((codePoint >> 12) & 0x3Fu)), byte(0x80u | ((codePoint >> 6) & 0x3Fu)),
+            byte(0x80u | (codePoint & 0x3Fu))};
+}
+
+std::size_t utf8PrefixLength(std::string_view text, std::size_t maxBytes) {
+    if (text.size() <= maxBytes)
+        return text.size();
+    std::size_t length = maxBytes;
+    // The byte just past the cut continues the character the cut would split: that character goes whole.
+    while (length > 0 && isContinuation(static_cast<unsigned char>(text[length])))
+        --length;
+    return length;
+}
+
 } // namespace vexil

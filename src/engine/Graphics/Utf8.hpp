@@ -14,4 +14,12 @@ inline constexpr char32_t replacementCharacter = U'\uFFFD';
 // first byte that was not consumed, as the Unicode "maximal subpart" practice recommends.
 std::u32string decodeUtf8(std::string_view text);
 
+// The UTF-8 bytes of one code point (what a typed character adds to a string). A surrogate or a
+// value above U+10FFFF, which no keyboard delivers, gives U+FFFD.
+std::string encodeUtf8(char32_t codePoint);
+
+// The length of the longest start of `text` of at most `maxBytes` bytes that ends between two
+// characters, so that a field of fixed size never carries the first half of a letter.
+std::size_t utf8PrefixLength(std::string_view text, std::size_t maxBytes);
+
 } // namespace vexil

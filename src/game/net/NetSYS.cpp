@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "Graphics/Utf8.hpp"
 #include "PlayerIdentity.hpp"
 #include "net/JoinRefusal.hpp"
 #include "net/NetUtils.hpp"
@@ -310,13 +311,17 @@ void NetSYS::receive(const std::vector<std::uint8_t>& bytes, vexil::EntityManage
     }
 }
 
+std::string NetSYS::sentName(std::string_view name) {
+    return std::string{name.substr(0, vexil::utf8PrefixLength(name, NAME_BYTES))};
+}
+
 void NetSYS::updateSend(vexil::EntityManager& store) {
     if (!connected()) return;
     NetSharedCMP& shared = store.getSingletonComponent<NetSharedCMP>();
     DataClientToServer input;
     input.inputs = shared.keys;
     input.yawDelta = std::isfinite(shared.yawDelta) ? shared.yawDelta : 0.0f;
-    input.name = g_PlayerName.substr(0, NAME_BYTES);
+    input.name = sentName(g_PlayerName);
     input.startRequested = startRequested_;
     input.levelIndex = static_cast<std::uint8_t>(GameScene::selectedLevelIndex & 0xFF);
     input.id = nextInputId_++;

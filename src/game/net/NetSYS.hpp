@@ -72,6 +72,10 @@ public:
     // so that no later input can arrive without the earlier ones that must not be lost.
     static constexpr std::size_t MOST_RESENDS_PER_FRAME = 6;
 
+    // The player's name as it travels: as many whole characters as NAME_BYTES hold (a name of
+    // twelve accented letters is 24 bytes; the server would drop half a letter cut at byte 15).
+    static std::string sentName(std::string_view name);
+
     struct Options {
         std::uint32_t connectTimeoutMs{4000};    // for the connection to come up (four or more tries at 20 % loss)
         std::uint32_t answerTimeoutMs{3000};     // then for the answer, with what the connection left over

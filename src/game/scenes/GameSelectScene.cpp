@@ -17,7 +17,14 @@
 
 namespace {
 
-bool printableWithoutTilde(int code) { return code >= 32 && code <= 125; }
+// Printable ASCII without the tilde, and the Spanish letters and marks the game's font draws
+// (the computer's knights are called Íñigo and Nuño; a player must be able to be one too).
+bool nameCharacter(int code) {
+    if (code >= 32 && code <= 125)
+        return true;
+    constexpr std::u32string_view spanish = U"áéíóúüñÁÉÍÓÚÜÑ¿¡";
+    return code > 0 && spanish.find(static_cast<char32_t>(code)) != std::u32string_view::npos;
+}
 bool digit(int code) { return code >= '0' && code <= '9'; }
 
 // The room box holds digits only, at most six of them, so the number always fits.
@@ -29,7 +36,7 @@ std::uint64_t roomNumber(const std::string& text) {
 
 } // namespace
 
-const TextBoxField GameSelectScene::nameBox{"Nombre:", 20, 90, 12, &printableWithoutTilde};
+const TextBoxField GameSelectScene::nameBox{"Nombre:", 20, 90, 12, &nameCharacter};
 const TextBoxField GameSelectScene::roomBox{"Sala ID:", 70, 85, 6, &digit};
 
 GameSelectScene::GameSelectScene()

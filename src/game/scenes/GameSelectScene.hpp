@@ -30,7 +30,7 @@ public:
         "./assets/imgs/option/option_close.png"};
     static constexpr std::array<int, OPTION_COUNT> optionY{10, 145, 280, 415, 550}; // top edges at H = 720
 
-    static const TextBoxField nameBox; // g_PlayerName: codes 32 to 125, at most 12
+    static const TextBoxField nameBox; // g_PlayerName: codes 32 to 125 and the Spanish letters, at most 12
     static const TextBoxField roomBox; // roomText: digits, at most 6
     static constexpr std::string_view defaultName = "Tú";
     static constexpr std::string_view defaultRoom = "1";

@@ -6,7 +6,9 @@
 #include "Graphics/IRenderer.hpp"
 #include "Graphics/ResourceManager.hpp"
 #include "IClock.hpp"
+#include "ISaveStore.hpp"
 #include "LayoutScale.hpp"
+#include "SaveNotices.hpp"
 #include "input/IInputManager.hpp"
 #include "scenes/HintFooter.hpp"
 #include "scenes/MenuBackdrop.hpp"
@@ -144,6 +146,11 @@ void MenuScene::spawnSound(const std::string& event) {
 void MenuScene::onEnter() {
     promptAlpha = 0.0f;
     promptRising = true;
+    switch (ISaveStore::instance().takeDamageNotice()) {
+    case SaveDamage::Mended: saveNotice_ = saveNotice::MENDED; break;
+    case SaveDamage::Unreadable: saveNotice_ = saveNotice::UNREADABLE; break;
+    case SaveDamage::None: saveNotice_ = {}; break;
+    }
     loadTextures();
     scatterMotesOnce();
     if (shared().hasPlayedAnimatedLogo)
@@ -204,6 +211,17 @@ void MenuScene::draw() const {
         const int x = (width - renderer.measureText(titleText, size)) / 2;
         const int y = (height - size) / 2 - static_cast<int>(30.0f * s);
         renderer.drawText(titleText, x, y, size, {255, 215, 0, 255});
+    }
+
+    if (!saveNotice_.empty()) {
+        // A band of its own above the prompt, so neither the backdrop nor the logo hides it.
+        int size = static_cast<int>(22.0f * s);
+        while (size > 8 && renderer.measureText(saveNotice_, size) > width - static_cast<int>(40.0f * s))
+            --size;
+        const int pad = static_cast<int>(8.0f * s);
+        const int y = height - static_cast<int>(95.0f * s);
+        renderer.drawRectangle(0, y - pad, width, size + 2 * pad, {0, 0, 0, 170}, 0.0f);
+        renderer.drawText(saveNotice_, (width - renderer.measureText(saveNotice_, size)) / 2, y, size, {255, 200, 120, 255});
     }
 
     // Hidden in the faint part of the pulse; a white text with a dark outline of at least a pixel.

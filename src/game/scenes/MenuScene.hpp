@@ -17,6 +17,7 @@ class texture;
 //
 // As the title it shows the time-of-day backdrop (three scrolling layers), the motes, the logo
 // animation (once per run) and a pulsing prompt; SPACE or a left click leads to the main menu.
+// The first visit also says when the save record read at start was damaged.
 // As a base it lends its backdrop, its motes, its entity store for one-shot sounds and the menu
 // music that every construction asks for.
 //
@@ -40,6 +41,9 @@ public:
     SceneType getSceneType() const override { return SceneType::MENU; }
 
     float getPromptAlpha() const { return promptAlpha; }
+    // Said above the prompt on the title that follows start-up when the save record was found
+    // damaged (the first visit takes the notice; later ones show none); empty otherwise.
+    std::string_view getSaveNotice() const { return saveNotice_; }
     const vexil::texture* getCurrentLogoFrame() const { return currentLogoFrame; }
 
 protected:
@@ -80,5 +84,6 @@ protected:
     float logoTimer{0.0f};
     float logoFrameTime{0.1f}; // seconds per logo frame
     bool logoFinished{false};
+    std::string_view saveNotice_;
     vexil::EntityManager entityManager{1000};
 };

@@ -13,6 +13,7 @@
 #include "Graphics/ResourceManager.hpp"
 #include "Graphics/Vertex.hpp"
 #include "ISaveStore.hpp"
+#include "SaveNotices.hpp"
 #include "input/IInputManager.hpp"
 #include "scenes/ShopCatalogue.hpp"
 #include "systems/SoundSYS.hpp"
@@ -317,8 +318,31 @@ void ShopScene::draw() const {
     drawParallax();
     renderer.drawRectangle(0, 0, renderer.getScreenWidth(), renderer.getScreenHeight(), COL_OVERLAY, 0.0f);
     drawShopGrid();
+    drawUnsavedNotice();
     drawItemPreview();
     drawHeader();
+}
+
+void ShopScene::drawUnsavedNotice() const {
+    if (!ISaveStore::instance().holdsUnsaved())
+        return;
+    const IRenderer& renderer = IRenderer::instance();
+    const Layout l = layout();
+    const int left = l.gridLeft;
+    const int top = l.gridTop + 2 * l.cardStep + l.scaled(5);
+    const int room = l.panelX - left - l.scaled(20);
+    const int pad = l.scaled(8);
+    // The longer line sets the size: both shrink together until it fits beside the preview.
+    int size = l.scaled(18);
+    const auto widest = [&] {
+        return std::max(renderer.measureText(saveNotice::NOT_SAVED, size), renderer.measureText(saveNotice::KEPT_FOR_THE_RUN, size));
+    };
+    while (size > 8 && widest() + 2 * pad > room)
+        --size;
+    const int line = size + size / 3;
+    renderer.drawRectangle(left, top, widest() + 2 * pad, 2 * line + 2 * pad, {60, 10, 10, 220}, 0.0f);
+    renderer.drawText(saveNotice::NOT_SAVED, left + pad, top + pad, size, {255, 120, 100, 255});
+    renderer.drawText(saveNotice::KEPT_FOR_THE_RUN, left + pad, top + pad + line, size, vexil::White);
 }
 
 void ShopScene::drawHeader() const {

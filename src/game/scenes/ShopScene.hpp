@@ -20,7 +20,8 @@ class ModelNew;
 // above its info box and one action button (buy or equip), a header with the way back, the title
 // and the coins. Keys or the pointer move over the cards (clamped, never wrapping); ENTER, SPACE
 // or a click buys an affordable skin or equips an owned one, P or a right click equips; ESC or
-// the back image returns to the main menu. Every change is written to the save file at once.
+// the back image returns to the main menu. Every change is written to the save file at once; when
+// the file refuses it, what was bought stays for the run and a notice under the cards says so.
 //
 // Buying and equipping follow the save record's rules: a skin is bought once, for its price, and
 // only an owned skin can be equipped; buying never equips.
@@ -85,6 +86,7 @@ private:
     void drawItemCard(const ShopItem& item, int index, int x, int y, bool highlighted) const;
     void drawItemPreview() const;
     void drawActionButton(const Layout& l, const ShopItem& item) const;
+    void drawUnsavedNotice() const; // under the cards, while the record could not be written
     void drawOption(const vexil::texture* image, int y, bool hovered) const;
     bool isBackButtonHovered(const vexil::vec2D<float>& pointer) const;
     bool selectionValid() const;

@@ -1,6 +1,7 @@
 #include "scenes/TextBoxField.hpp"
 
 #include "Graphics/IRenderer.hpp"
+#include "Graphics/Utf8.hpp"
 
 namespace {
 
@@ -21,7 +22,7 @@ bool TextBoxField::type(std::string& content, int code, const IRenderer& rendere
     const float s = static_cast<float>(renderer.getScreenHeight()) / 720.0f;
     const Rect box = rect(renderer.getScreenWidth(), s);
     const int room = box.width - 2 * static_cast<int>(static_cast<float>(TEXT_INSET) * s);
-    const std::string typed = content + static_cast<char>(code);
+    const std::string typed = content + vexil::encodeUtf8(static_cast<char32_t>(code));
     if (renderer.measureText(typed + "_", static_cast<int>(static_cast<float>(TEXT_SIZE) * s)) > room)
         return false;
     content = typed;

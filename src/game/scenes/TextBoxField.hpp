@@ -11,8 +11,8 @@ struct TextBoxField {
     std::string_view label;
     int top;              // top edge at H = 720
     int labelGap;         // the label starts this far left of the box, at H = 720
-    std::size_t maxLength; // characters
-    bool (*accepts)(int code);
+    std::size_t maxLength; // characters, whatever their UTF-8 length
+    bool (*accepts)(int code); // the code point of a typed character
 
     static constexpr int RIGHT_MARGIN = 240; // the box's left edge lies this far from the right edge, at H = 720
     static constexpr int WIDTH = 220;
@@ -21,7 +21,7 @@ struct TextBoxField {
     static constexpr int TEXT_SIZE = 20;   // label and content, at H = 720
     static constexpr int TEXT_INSET = 10;  // the content starts this far inside the box, at H = 720
 
-    // Appends `code` (the character typed this frame, 0 for none) when the box takes it, has room
+    // Appends `code` (the code point typed this frame, 0 for none; stored as UTF-8) when the box takes it, has room
     // for another character and the content with its caret still fits inside the box as the
     // renderer draws it (wide letters fill it before the count does); true when it did.
     bool type(std::string& content, int code, const IRenderer& renderer) const;

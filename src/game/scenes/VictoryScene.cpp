@@ -8,6 +8,7 @@
 #include "Graphics/IRenderer.hpp"
 #include "ISaveStore.hpp"
 #include "LayoutScale.hpp"
+#include "SaveNotices.hpp"
 #include "hud/HudText.hpp"
 #include "input/IInputManager.hpp"
 #include "net/INetClient.hpp"
@@ -40,13 +41,34 @@ VictoryScene::VictoryScene() : ChangeRequestingScene{SceneType::VICTORY} {}
 
 void VictoryScene::loadSaveData() { saveData = ISaveStore::instance().read(); }
 
-void VictoryScene::saveSaveData() { ISaveStore::instance().write(saveData); }
+void VictoryScene::saveSaveData() {
+    if (!ISaveStore::instance().write(saveData))
+        saveRefused_ = true;
+}
+
+void VictoryScene::pay(int reward) {
+    const std::int32_t before = saveData.coins;
+    saveData.addCoins(reward);
+    coinsPaid += saveData.coins - before; // a purse at the 32-bit top takes less, or nothing
+    rewardDue_ = true;
+    saveSaveData();
+}
+
+std::string VictoryScene::coinsLine() const {
+    if (!rewardDue_)
+        return {};
+    if (coinsPaid == 0)
+        return "+0 monedas: tu bolsa está llena";
+    return "+" + std::to_string(coinsPaid) + " monedas";
+}
 
 bool VictoryScene::noKnightLeft() const { return !playerWon && winnerName == NOBODY; }
 
 void VictoryScene::onEnter() {
     playerWon = winnerIsPlayer;
     coinsPaid = 0;
+    rewardDue_ = false;
+    saveRefused_ = false;
     winnerIsPlayer = false;
     IRenderer::instance().showCursor();
     SoundSYS::instance()->playMusic(MUSIC_NONE);
@@ -58,16 +80,10 @@ void VictoryScene::onEnter() {
     roomKeptAlive = isMultiplayerMatch && INetClient::instance().connected();
     if (isMultiplayerMatch)
         return;
-    if (playerWon) {
-        saveData.addCoins(WIN_REWARD);
-        coinsPaid += WIN_REWARD;
-        saveSaveData();
-    }
-    if (noKnightLeft()) {
-        saveData.addCoins(NO_WINNER_REWARD);
-        coinsPaid += NO_WINNER_REWARD;
-        saveSaveData();
-    }
+    if (playerWon)
+        pay(WIN_REWARD);
+    if (noKnightLeft())
+        pay(NO_WINNER_REWARD);
 }
 
 std::string VictoryScene::headline() const {
@@ -170,8 +186,8 @@ void VictoryScene::draw() const {
     centred(title, 180, titleSize, vexil::Yellow);
     if (playerWon)
         centred(hudText::displayable(winnerName), 290, px(50), vexil::White);
-    if (coinsPaid > 0)
-        centred("+" + std::to_string(coinsPaid) + " monedas", 360, px(30), {255, 215, 0, 255});
+    if (const std::string coins = coinsLine(); !coins.empty())
+        centred(coins, 360, px(30), {255, 215, 0, 255});
     if (playerWon && !isMultiplayerMatch) {
         const float level = AI_SYS::instance().getCurrentDifficulty();
         char line[64];
@@ -179,7 +195,12 @@ void VictoryScene::draw() const {
                       level >= 3.0f ? "Dificultad IA: %.1fx (Máximo alcanzado)" : "Dificultad IA: %.1fx (+0.1x)", level);
         centred(line, 410, px(30), vexil::Green);
     }
-    // An online result has no coins or difficulty lines, so the notice takes their place in the band.
+    // The notices take the band's last lines: a refused save only after an offline match, a lost
+    // server only after an online one, whose result has no coins or difficulty lines.
+    if (saveRefused_) {
+        centred(saveNotice::NOT_SAVED, 446, px(22), {255, 120, 100, 255});
+        centred(saveNotice::KEPT_FOR_THE_RUN, 472, px(22), vexil::White);
+    }
     if (!lostNotice.empty())
         centred(lostNotice, 460, px(24), {255, 120, 90, 255});
     HintFooter::draw(BACK_HINT);

@@ -10,7 +10,8 @@
 
 // The overlay over a finished match: confetti, who won ("GANASTE" and the player's name for the
 // player's own win, "GANA" and the winner's name for another knight's, "Nadie gana" when none was
-// left), the winner's victory voice, the coins the match paid (written to the save record), and
+// left), the winner's victory voice, the coins the match paid (written to the save record; said
+// when the purse is full or the record could not be written), and
 // after the player's own win the computer's new difficulty. ESC, SPACE or a left click return to
 // the title. After an online match the screen keeps the connection alive until it is left, and
 // says so when the server is lost meanwhile.
@@ -51,7 +52,11 @@ public:
 
     const std::array<Confetti, CONFETTI_COUNT>& getConfetti() const { return confetti; }
     const SaveData& getSaveData() const { return saveData; }
-    int getCoinsPaid() const { return coinsPaid; }
+    int getCoinsPaid() const { return coinsPaid; } // what the record really grew by: 0 on a full purse
+    bool rewardDue() const { return rewardDue_; }
+    bool saveRefused() const { return saveRefused_; }
+    // The coin line: "+N monedas", or the purse is full; empty when the match paid nothing.
+    std::string coinsLine() const;
     // "GANASTE", "GANA " and the winner's name, or "Nadie gana".
     std::string headline() const;
 
@@ -65,9 +70,12 @@ public:
 private:
     bool noKnightLeft() const;
     void keepRoomAlive();
+    void pay(int reward);
 
     bool playerWon{false}; // winnerIsPlayer as the screen found it on entry
     int coinsPaid{0};      // coins this visit added to the record
+    bool rewardDue_{false};   // the match paid something, even if the purse had no room for it
+    bool saveRefused_{false}; // a write of this visit was refused: the coins last for the run only
     bool roomKeptAlive{false};     // online, and the connection still up
     std::string_view lostNotice{}; // why the connection was lost on this screen; empty while it was not
     std::array<Confetti, CONFETTI_COUNT> confetti{};

@@ -28,3 +28,25 @@ TEST(Utf8, DecodesValidTextAndReplacesEachMalformedSequenceWithOneReplacementCha
     for (const Case& c : cases)
         EXPECT_EQ(decodeUtf8(c.bytes), c.codePoints) << c.name;
 }
+
+TEST(Utf8, EncodesOneCodePointAndDecodesBackToIt) {
+    for (const char32_t c : {U'a', U'~', U'ñ', U'¿', U'Ú', U'€', U'→', U'\U0001F600'}) {
+        const std::string bytes = vexil::encodeUtf8(c);
+        EXPECT_EQ(vexil::decodeUtf8(bytes), std::u32string(1, c)) << static_cast<std::uint32_t>(c);
+    }
+    EXPECT_EQ(vexil::encodeUtf8(U'ñ'), "ñ");
+    EXPECT_EQ(vexil::encodeUtf8(0xD800), "\uFFFD") << "a surrogate is no character";
+    EXPECT_EQ(vexil::encodeUtf8(0x110000), "\uFFFD") << "past the last code point";
+}
+
+TEST(Utf8, APrefixNeverEndsInsideACharacter) {
+    struct Case {
+        std::string_view text;
+        std::size_t most;
+        std::size_t length;
+    };
+    for (const Case& c : {Case{"", 15, 0}, Case{"abc", 15, 3}, Case{"abc", 2, 2}, Case{"añb", 2, 1}, Case{"añb", 3, 3},
+                          Case{"a€", 3, 1}, Case{"a€", 4, 4}, Case{"a\U0001F600", 4, 1}, Case{"ñ", 0, 0}}) {
+        EXPECT_EQ(vexil::utf8PrefixLength(c.text, c.most), c.length) << c.text << " in " << c.most;
+    }
+}

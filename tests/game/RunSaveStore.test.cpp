@@ -1,0 +1,138 @@
+// The run's save record over the real file system: a write the file system refuses keeps the
+// record for the run and says so; a later write that works stores it; a damaged record found at
+// start is told once.
+#include "RunSaveStore.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "SaveFile.hpp"
+#include "support/ScratchSaveFolder.hpp"
+
+namespace {
+
+using Refusal = ScratchSaveFolder::Refusal;
+using Bytes = std::vector<unsigned char>;
+
+Bytes fileBytes() {
+    std::ifstream file{std::string{SaveFile::PATH}, std::ios::binary};
+    return Bytes{std::istreambuf_iterator<char>{file}, std::istreambuf_iterator<char>{}};
+}
+
+Bytes bytesOf(const SaveData& record) {
+    Bytes bytes(sizeof record);
+    std::memcpy(bytes.data(), &record, sizeof record);
+    return bytes;
+}
+
+void writeBytes(const Bytes& bytes) {
+    std::filesystem::create_directories(std::string{SaveFile::DIRECTORY});
+    std::ofstream file{std::string{SaveFile::PATH}, std::ios::binary | std::ios::trunc};
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+SaveData bought(SaveData record) {
+    record.coins -= 150;
+    record.unlockedKnights[1] = 1;
+    return record;
+}
+
+// What the store does under one refusal, from a record already on disk.
+void keepsTheRecordForTheRunUnder(Refusal refusal, ScratchSaveFolder& folder) {
+    SaveData before{};
+    before.coins = 700;
+    const bool fileSurvives = refusal != Refusal::FolderInPlaceOfTheFile && refusal != Refusal::PlainFileInPlaceOfTheFolder;
+    if (fileSurvives)
+        writeBytes(bytesOf(before));
+    ASSERT_TRUE(folder.refuse(refusal));
+    SaveFile::forgetWarnings();
+
+    RunSaveStore store;
+    const SaveData start = store.read();
+    EXPECT_EQ(start.coins, fileSurvives ? 700 : 1250);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(store.write(bought(start)));
+    EXPECT_NE(testing::internal::GetCapturedStderr(), "") << "the details go to the error stream";
+    EXPECT_TRUE(store.holdsUnsaved());
+    EXPECT_EQ(store.read().coins, start.coins - 150) << "the purchase holds for the run";
+    EXPECT_TRUE(store.read().owns(1));
+    if (fileSurvives) {
+        EXPECT_EQ(fileBytes(), bytesOf(before)) << "what was on disk is not lost";
+    }
+
+    folder.allow();
+    SaveData equipped = store.read();
+    equipped.equippedKnight = 1;
+    EXPECT_TRUE(store.write(equipped));
+    EXPECT_FALSE(store.holdsUnsaved());
+    EXPECT_EQ(fileBytes(), bytesOf(equipped)) << "the next write that works stores the whole run";
+}
+
+} // namespace
+
+TEST(RunSaveStore, AWriteTheFileSystemRefusesKeepsTheRecordForTheRunUntilOneWorks) {
+    for (const Refusal refusal : {Refusal::FolderInPlaceOfTheFile, Refusal::PlainFileInPlaceOfTheFolder,
+                                  Refusal::TemporaryFileBlocked}) {
+        SCOPED_TRACE(ScratchSaveFolder::name(refusal));
+        ScratchSaveFolder folder;
+        keepsTheRecordForTheRunUnder(refusal, folder);
+    }
+}
+
+TEST(RunSaveStore, AReadOnlySaveFolderKeepsTheRecordForTheRun) {
+    ScratchSaveFolder folder;
+    if (!folder.refuse(Refusal::ReadOnlyFolder))
+        GTEST_SKIP() << "this user writes into a read-only folder anyway (root): the other refusals stand for it";
+    folder.allow();
+    keepsTheRecordForTheRunUnder(Refusal::ReadOnlyFolder, folder);
+}
+
+TEST(RunSaveStore, TheRecordIsReadOnceAndLaterChangesOnDiskDoNotUndoTheRun) {
+    ScratchSaveFolder folder;
+    RunSaveStore store;
+    SaveData record = store.read();
+    EXPECT_EQ(record.coins, 1250);
+    record.coins = 42;
+    ASSERT_TRUE(store.write(record));
+    writeBytes(bytesOf(SaveData{})); // something else rewrites the file meanwhile
+    EXPECT_EQ(store.read().coins, 42) << "the run's record is the one the player made";
+}
+
+TEST(RunSaveStore, ADamagedRecordIsToldOnceAndASoundOneNever) {
+    struct Case {
+        const char* what;
+        Bytes bytes;       // empty: no file
+        bool folderInPlace; // the record's path is a folder
+        SaveDamage told;
+    };
+    Bytes negativeCoins = bytesOf(SaveData{});
+    negativeCoins[3] = 0xFF; // coins below zero
+    const Case cases[] = {
+        {"no file yet", {}, false, SaveDamage::None},
+        {"a sound record", bytesOf(SaveData{}), false, SaveDamage::None},
+        {"negative coins", negativeCoins, false, SaveDamage::Mended},
+        {"a short record", Bytes{0xF4, 0x01}, false, SaveDamage::Mended},
+        {"a folder in the record's place", {}, true, SaveDamage::Unreadable},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchSaveFolder folder;
+        SaveFile::forgetWarnings();
+        if (!c.bytes.empty())
+            writeBytes(c.bytes);
+        if (c.folderInPlace)
+            folder.refuse(Refusal::FolderInPlaceOfTheFile);
+        RunSaveStore store;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(store.takeDamageNotice(), c.told) << "the first visit of the title";
+        EXPECT_EQ(store.takeDamageNotice(), SaveDamage::None) << "told once";
+        store.read();
+        EXPECT_EQ(store.takeDamageNotice(), SaveDamage::None);
+        testing::internal::GetCapturedStderr();
+    }
+}
