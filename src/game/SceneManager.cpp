@@ -97,6 +97,12 @@ void SceneManager::update() {
     if (!currentScene_)
         return;
 
+    // An online match goes on under the pause and the settings opened from it: the server and the
+    // other players do not wait, and a game that stops talking to the server is dropped.
+    const bool pausedOnline = (currentSceneType_ == SceneType::PAUSE || currentSceneType_ == SceneType::SETTINGS) &&
+                              pausedMatch_ != nullptr && pausedMatch_->isOnline();
+    if (pausedOnline)
+        pausedMatch_->updateGameplayOnly();
     if (currentSceneType_ == SceneType::DEAD && pausedMatch_ != nullptr) {
         pausedMatch_->updateGameplayOnly();
         if (pausedMatch_->shouldChangeScene() && pausedMatch_->getNextScene() == SceneType::VICTORY &&

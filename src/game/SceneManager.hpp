@@ -13,8 +13,9 @@ class IMatchScene;
 // and carries out the changes that scenes ask for.
 //
 // How one frame goes through here (the application frame calls update, then draw):
-//  - update: under the death screen the match underneath is simulated first, and if it ends
-//    there the victory overlay replaces the death screen at once; otherwise the current scene
+//  - update: under the death screen, and under the pause (or its settings) of an online match,
+//    the match underneath is simulated first; if it ends under the death screen the victory
+//    overlay replaces the death screen at once; otherwise the current scene
 //    updates, and a change it asks for is carried out immediately, so the frame's draw already
 //    shows the new scene before its first update.
 //  - a change tells the scene-change listener (the sound service picks its banks) before

@@ -405,6 +405,7 @@ public:
         hudEnd_ = renderer_.calls().size();
     }
     void updateGameplayOnly() override {}
+    bool isOnline() const override { return false; }
     void enterSpectatorMode() override {}
     void removePlayerModel() override {}
 

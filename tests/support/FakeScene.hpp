@@ -61,8 +61,10 @@ public:
     void updateGameplayOnly() override { record("updateGameplayOnly"); }
     void enterSpectatorMode() override { record("enterSpectatorMode"); }
     void removePlayerModel() override { record("removePlayerModel"); }
+    bool isOnline() const override { return online; }
 
     vexil::Camera camera{};
+    bool online{false};
 };
 
 class FakeDeathScreen : public RecordingScene<Scene>, public IDeathScreen {

@@ -98,7 +98,7 @@ public:
     float getCountdown() const { return countdown; }
     bool isSpectating() const { return spectating; }
     bool isPlayerDying() const { return playerDying; }
-    bool isOnline() const { return online; }
+    bool isOnline() const override { return online; }
     bool isConnected() const { return connected; }
     bool isWaitingInLobby() const { return waitingInLobby; }
     bool isShowingServerLost() const { return serverLost && serverLostNotice > 0.0f; }

@@ -13,8 +13,11 @@ public:
     // The heads-up display, drawn in 2D after the 3D view: `Full` while the match is the current
     // scene, what the overlay over it leaves room for otherwise.
     virtual void drawHUD(HudDetail detail) const = 0;
-    // One frame of simulation without the player's input (the player is dead).
+    // One frame of simulation without the player's input (the player is dead, or has paused an
+    // online match).
     virtual void updateGameplayOnly() = 0;
+    // Played against other players through a server, which does not wait for one of them.
+    virtual bool isOnline() const = 0;
     // The match resumes with the camera free to follow the surviving knights.
     virtual void enterSpectatorMode() = 0;
     // The death screen hides the player's own knight model while the match runs on.
