@@ -168,34 +168,16 @@ TEST_F(SceneManagerTest, EveryKindOfMatchIsRecordedAndSimulatedUnderTheDeathScre
     }
 }
 
-// Offline the pause stops the match; online the server plays on, so the match goes on beneath it
-// (and beneath the settings opened from the pause) and keeps talking to the server.
-TEST_F(SceneManagerTest, OnlyAnOnlineMatchGoesOnUnderThePauseAndItsSettings) {
-    for (const bool online : {false, true}) {
-        SCOPED_TRACE(online ? "online" : "offline");
-        log.clear();
-        SceneManager flow{fakeSceneFactories(log)};
-        flow.init();
-        dynamic_cast<FakeScene&>(*flow.getCurrentScene()).ask(SceneType::GAME);
-        flow.update();
-        auto& match = dynamic_cast<FakeMatchScene&>(*flow.getCurrentScene());
-        match.online = online;
-        match.ask(SceneType::PAUSE);
-        flow.update();
-        log.clear();
-        flow.update();
-        const SceneLog underPause = online ? SceneLog{"GAME#1 updateGameplayOnly", "PAUSE#1 update"} : SceneLog{"PAUSE#1 update"};
-        EXPECT_EQ(log, underPause);
-
-        dynamic_cast<FakeScene&>(*flow.getCurrentScene()).ask(SceneType::SETTINGS);
-        flow.update();
-        ASSERT_EQ(flow.getCurrentSceneType(), SceneType::SETTINGS);
-        log.clear();
-        flow.update();
-        const SceneLog underSettings =
-            online ? SceneLog{"GAME#1 updateGameplayOnly", "SETTINGS#1 update"} : SceneLog{"SETTINGS#1 update"};
-        EXPECT_EQ(log, underSettings);
-    }
+// Offline the pause stops the match (the pause's own frames log no match update); online the
+// server plays on, so the match goes on beneath the pause and the settings opened from it.
+TEST_F(SceneManagerTest, AnOnlineMatchGoesOnUnderThePauseAndItsSettings) {
+    startOn(SceneType::GAME);
+    current<FakeMatchScene>().online = true;
+    askAndUpdate(SceneType::PAUSE);
+    EXPECT_EQ(frame(), (SceneLog{"GAME#1 updateGameplayOnly", "PAUSE#1 update"}));
+    askAndUpdate(SceneType::SETTINGS);
+    ASSERT_EQ(manager.getCurrentSceneType(), SceneType::SETTINGS);
+    EXPECT_EQ(frame(), (SceneLog{"GAME#1 updateGameplayOnly", "SETTINGS#1 update"}));
 }
 
 TEST_F(SceneManagerTest, MatchEndingUnderTheDeathScreenPushesVictoryInTheSameFrame) {
