@@ -23,9 +23,9 @@ bool ContentFolder::holdsContent(const fs::path& folder, std::span<const std::st
     if (folder.empty()) return false;
     for (const std::string_view file : needed) {
         std::error_code error;
-        if (!fs::is_regular_file(folder / file, error)) return false;
+        if (fs::is_regular_file(folder / file, error)) return true;
     }
-    return true;
+    return false;
 }
 
 std::optional<fs::path> ContentFolder::find(const fs::path& workingDirectory, const fs::path& executableFolder,

@@ -19,8 +19,8 @@ void write(const fs::path& file) {
     std::ofstream{file} << "x";
 }
 
-// A folder holds the content when it holds every file needed: empty assets/ and shaders/
-// folders (another project's, a half-copied game) are not content.
+// A folder holds the content when it holds any file needed: empty assets/ and shaders/ folders
+// (another project's) are not content, while a damaged copy is, so its missing file gets named.
 TEST(ContentFolder, TheWorkingDirectoryFirstThenTheExecutablesFolderWhicheverHoldsTheFiles) {
     TemporaryWorkingDirectory scratch;
     const fs::path empty = scratch.path() / "empty";
@@ -44,10 +44,11 @@ TEST(ContentFolder, TheWorkingDirectoryFirstThenTheExecutablesFolderWhicheverHol
         {"content in the working directory", full, empty, full},
         {"content beside the executable", empty, full, full},
         {"empty folders in the working directory", folders, full, full},
-        {"a file missing in the working directory", half, full, full},
-        {"a folder where a file should be", scratch.path() / "dir", full, full},
+        {"a file missing in the working directory: named there", half, full, half},
+        {"a folder where a file should be, the other file there", scratch.path() / "dir", full, scratch.path() / "dir"},
         {"the content in both: the working directory", full, full, full},
-        {"nowhere", folders, half, std::nullopt},
+        {"a damaged copy beside the executable", folders, half, half},
+        {"nowhere", folders, empty, std::nullopt},
         {"the executable's folder unknown", empty, fs::path{}, std::nullopt},
     };
     for (const auto& c : cases) {

@@ -22,7 +22,6 @@
 #include "ContentFolder.hpp"
 #include "HeadlessMatch.hpp"
 #include "HeadlessServices.hpp"
-#include "net/server/ArenaMeshes.hpp"
 #include "ServiceSeam.hpp"
 #include "system/SeededRandom.hpp"
 #include "systems/AIConfigData.hpp"
@@ -158,8 +157,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "torvane-sim: %s\n%s", refusal.message.c_str(), USAGE);
         return 1;
     }
-    // A match without a window reads only the arenas' collision meshes, as the server does.
-    ContentFolder::enter(ContentFolder::executableFolder(), ArenaMeshes::files());
+    // The game's own content folder, told by the game's files: one with an arena's mesh missing
+    // is still the content, and the run stops naming the missing file.
+    ContentFolder::enter(ContentFolder::executableFolder(), ContentFolder::gameFiles());
     try {
         HeadlessServices services;
 
