@@ -96,26 +96,10 @@ void SceneManager::popScene() {
 void SceneManager::update() {
     if (!currentScene_)
         return;
-
-    // An online match goes on under the pause and the settings opened from it: the server and the
-    // other players do not wait, and a game that stops talking to the server is dropped.
-    const bool pausedOnline = (currentSceneType_ == SceneType::PAUSE || currentSceneType_ == SceneType::SETTINGS) &&
-                              pausedMatch_ != nullptr && pausedMatch_->isOnline();
-    if (pausedOnline)
-        pausedMatch_->updateGameplayOnly();
-    if (currentSceneType_ == SceneType::DEAD && pausedMatch_ != nullptr) {
-        pausedMatch_->updateGameplayOnly();
-        if (pausedMatch_->shouldChangeScene() && pausedMatch_->getNextScene() == SceneType::VICTORY &&
-            !refuseUnbuildable(SceneType::VICTORY)) {
-            // The match ended while the player watched from the death screen: the victory
-            // overlay takes the death screen's place over the match in this same frame.
-            endCurrentScene();
-            if (!scenePile_.empty())
-                currentScene_ = takeTopOfPile();
-            currentSceneType_ = SceneType::GAME;
-            changeScene(SceneType::VICTORY);
+    if (IMatchScene* match = matchGoingOnUnderOverlay()) {
+        match->updateGameplayOnly();
+        if (uncoverWhenMatchMustBeSeen(*match))
             return;
-        }
     }
 
     currentScene_->update();
@@ -128,6 +112,52 @@ void SceneManager::update() {
         cleanup();
     else if (requested != currentSceneType_)
         changeScene(requested);
+}
+
+// Under the death screen the others play on without the player; online the server does not wait
+// for a paused player either, so the match goes on under the pause and the settings opened from it.
+IMatchScene* SceneManager::matchGoingOnUnderOverlay() const {
+    if (pausedMatch_ == nullptr)
+        return nullptr;
+    if (currentSceneType_ == SceneType::DEAD)
+        return pausedMatch_;
+    const bool pauseOrItsSettings = currentSceneType_ == SceneType::PAUSE || currentSceneType_ == SceneType::SETTINGS;
+    return pauseOrItsSettings && pausedMatch_->isOnline() ? pausedMatch_ : nullptr;
+}
+
+// What the match under an overlay must show the player at once: its end, whose victory overlay
+// takes the covering overlays' place in this same frame, or the notice of a lost server, which
+// the match shows itself before it leaves for the menus. Nothing else it asks for is carried out
+// under an overlay.
+bool SceneManager::uncoverWhenMatchMustBeSeen(IMatchScene& match) {
+    const bool ended = match.shouldChangeScene() && match.getNextScene() == SceneType::VICTORY &&
+                       !refuseUnbuildable(SceneType::VICTORY);
+    if (ended) {
+        uncoverPausedMatch();
+        changeScene(SceneType::VICTORY);
+        return true;
+    }
+    if (match.isShowingServerLost()) {
+        notifySceneChange(SceneType::GAME);
+        uncoverPausedMatch();
+        pausedMatch_ = nullptr;
+        return true;
+    }
+    return false;
+}
+
+// Ends the current overlay and every overlay piled between it and the paused match (they left
+// the screen with their onExit when they were covered), and makes the match current without its
+// onEnter: it goes on from where it is.
+void SceneManager::uncoverPausedMatch() {
+    endCurrentScene();
+    while (!scenePile_.empty() && scenePile_.back().get() != pausedMatch_)
+        destroyScene(takeTopOfPile());
+    if (!scenePile_.empty())
+        currentScene_ = takeTopOfPile();
+    if (pausedMatch_ != nullptr)
+        pausedMatch_->forgetChangeRequest(); // the pause it asked for before
+    currentSceneType_ = SceneType::GAME;
 }
 
 void SceneManager::draw() const {

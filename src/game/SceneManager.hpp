@@ -14,10 +14,10 @@ class IMatchScene;
 //
 // How one frame goes through here (the application frame calls update, then draw):
 //  - update: under the death screen, and under the pause (or its settings) of an online match,
-//    the match underneath is simulated first; if it ends under the death screen the victory
-//    overlay replaces the death screen at once; otherwise the current scene
-//    updates, and a change it asks for is carried out immediately, so the frame's draw already
-//    shows the new scene before its first update.
+//    the match underneath is simulated first; if it ends there, the victory overlay replaces the
+//    overlays over it at once, and if it loses its server they give way to the match, which
+//    says so; otherwise the current scene updates, and a change it asks for is carried out
+//    immediately, so the frame's draw already shows the new scene before its first update.
 //  - a change tells the scene-change listener (the sound service picks its banks) before
 //    anything else, then takes the first path that applies: back from the death screen to
 //    its match, back to the scene on top of the pile, push an overlay, or replace. A replace
@@ -67,6 +67,9 @@ private:
     bool refuseUnbuildable(SceneType type);
     void notifySceneChange(SceneType type) const;
     void returnFromDeathScreen();
+    IMatchScene* matchGoingOnUnderOverlay() const;   // the paused match when it is simulated now
+    bool uncoverWhenMatchMustBeSeen(IMatchScene& match); // true when it did, ending this update
+    void uncoverPausedMatch();
     void replaceScene(SceneType type);
     void endCurrentScene();                        // onExit, teardown, destroy
     void destroyScene(std::unique_ptr<Scene> scene); // teardown, destroy

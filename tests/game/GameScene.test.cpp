@@ -171,9 +171,14 @@ TEST_F(MatchTest, EveryPathRunsItsSystemsInItsOwnOrder) {
     const std::vector<MatchStep> onlineSpectating{NetUpdate, AI, Physics, Environment, DamageNumbers, DeathPass,
                                                   Interpolation, Ragdolls, Items, Particles, Targeting, Projectiles,
                                                   Audio, MatchState, Spectator, NetSend, PreRender};
-    const std::vector<MatchStep> onlineUnderDeathScreen{NetUpdate, Physics, Environment, DamageNumbers, DeathPass,
-                                                        AI, Fight, Ragdolls, Items, Particles, Targeting,
-                                                        Projectiles, Audio, MatchState, NetSend, PreRender};
+    // Online under the pause, its settings or the death screen the game follows the server as in
+    // play: no local fight (hits are the server's), and the other knights glide once the match runs.
+    const std::vector<MatchStep> onlineLobbyUnderOverlay{NetUpdate, Lobby, Physics, Environment, DamageNumbers,
+                                                         DeathPass, Ragdolls, Items, Particles, Targeting,
+                                                         Projectiles, Audio, MatchState, NetSend, PreRender};
+    const std::vector<MatchStep> onlineUnderOverlay{NetUpdate, Physics, Environment, DamageNumbers, DeathPass,
+                                                    Interpolation, Ragdolls, Items, Particles, Targeting,
+                                                    Projectiles, Audio, MatchState, NetSend, PreRender};
 
     struct Case {
         const char* mode;
@@ -234,12 +239,22 @@ TEST_F(MatchTest, EveryPathRunsItsSystemsInItsOwnOrder) {
              return t.traceOneFrame(m, [&] { t.services.frame(m); });
          },
          onlineSpectating},
-        {"online, under the death screen", true,
+        {"online, in the lobby, under an overlay", true,
          [](MatchTest& t, GameScene& m) {
              t.frames(m, 6);
              return t.traceOneFrame(m, [&] { m.updateGameplayOnly(); });
          },
-         onlineUnderDeathScreen},
+         onlineLobbyUnderOverlay},
+        {"online, playing, under an overlay", true,
+         [](MatchTest& t, GameScene& m) {
+             t.frames(m, 6);
+             EntityFactory<OnlinePlayerTag>::create(m.store(), Model3D_CMP{}); // a remote player
+             dynamic_cast<ScriptedNetClient&>(INetClient::instance()).started = 1;
+             t.frames(m, 1); // leaves the lobby
+             t.startPlaying(m);
+             return t.traceOneFrame(m, [&] { m.updateGameplayOnly(); });
+         },
+         onlineUnderOverlay},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.mode);

@@ -193,6 +193,83 @@ TEST_F(SceneManagerTest, MatchEndingUnderTheDeathScreenPushesVictoryInTheSameFra
     EXPECT_EQ(manager.pileSize(), 1u);
 }
 
+// Online, the match goes on under the pause and the settings opened from it, and what the player
+// must see comes through them: its end brings the victory overlay in place of every overlay over
+// it, a lost server uncovers the match (without its onEnter) to tell the player.
+TEST_F(SceneManagerTest, AnOnlineMatchThatEndsOrLosesItsServerUnderThePauseOrItsSettingsIsUncovered) {
+    struct Case {
+        const char* what;
+        bool throughTheSettings;
+        bool ends; // else the server is lost
+        SceneLog expected;
+        SceneType after;
+        std::vector<SceneType> announced;
+    };
+    const Case cases[] = {
+        {"ends under the pause", false, true,
+         {"GAME#1 updateGameplayOnly", "PAUSE#1 exit", "PAUSE#1 teardown", "PAUSE#1 destroyed", "GAME#1 exit",
+          "VICTORY#1 built", "VICTORY#1 enter"},
+         SceneType::VICTORY, {SceneType::VICTORY}},
+        {"ends under the settings", true, true,
+         {"GAME#1 updateGameplayOnly", "SETTINGS#1 exit", "SETTINGS#1 teardown", "SETTINGS#1 destroyed",
+          "PAUSE#1 teardown", "PAUSE#1 destroyed", "GAME#1 exit", "VICTORY#1 built", "VICTORY#1 enter"},
+         SceneType::VICTORY, {SceneType::VICTORY}},
+        {"loses its server under the pause", false, false,
+         {"GAME#1 updateGameplayOnly", "PAUSE#1 exit", "PAUSE#1 teardown", "PAUSE#1 destroyed"},
+         SceneType::GAME, {SceneType::GAME}},
+        {"loses its server under the settings", true, false,
+         {"GAME#1 updateGameplayOnly", "SETTINGS#1 exit", "SETTINGS#1 teardown", "SETTINGS#1 destroyed",
+          "PAUSE#1 teardown", "PAUSE#1 destroyed"},
+         SceneType::GAME, {SceneType::GAME}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.clear();
+        announced.clear();
+        SceneManager flow{fakeSceneFactories(log)};
+        flow.setSceneChangeListener([this](SceneType type) { announced.push_back(type); });
+        flow.init();
+        dynamic_cast<FakeScene&>(*flow.getCurrentScene()).ask(SceneType::GAME);
+        flow.update();
+        auto& match = dynamic_cast<FakeMatchScene&>(*flow.getCurrentScene());
+        match.online = true;
+        match.ask(SceneType::PAUSE);
+        flow.update();
+        if (c.throughTheSettings) {
+            dynamic_cast<FakeScene&>(*flow.getCurrentScene()).ask(SceneType::SETTINGS);
+            flow.update();
+        }
+        if (c.ends)
+            match.ask(SceneType::VICTORY); // the last other knight leaves while the player is away
+        else
+            match.serverLost = true;
+        log.clear();
+        announced.clear();
+        flow.update();
+        EXPECT_EQ(log, c.expected) << "the overlay gets no update, the match no onEnter";
+        EXPECT_EQ(announced, c.announced);
+        EXPECT_EQ(flow.getCurrentSceneType(), c.after);
+        EXPECT_EQ(flow.pileSize(), c.ends ? 1u : 0u);
+        EXPECT_EQ(c.ends ? flow.getPausedMatch() : flow.getCurrentScene(), &match);
+        if (!c.ends) {
+            log.clear();
+            flow.update();
+            EXPECT_EQ(log, (SceneLog{"GAME#1 update"})) << "the pause the match asked for before is forgotten";
+        }
+    }
+}
+
+// Offline the pause freezes the match: nothing it asks for is looked at.
+TEST_F(SceneManagerTest, AnOfflineMatchUnderThePauseIsNeitherUpdatedNorUncovered) {
+    startOn(SceneType::GAME);
+    auto& match = current<FakeMatchScene>();
+    askAndUpdate(SceneType::PAUSE);
+    match.ask(SceneType::VICTORY);
+    match.serverLost = true;
+    EXPECT_EQ(frame(), (SceneLog{"PAUSE#1 update"}));
+    EXPECT_EQ(manager.getCurrentSceneType(), SceneType::PAUSE);
+}
+
 TEST_F(SceneManagerTest, OtherRequestsOfTheMatchUnderTheDeathScreenAreIgnored) {
     startOn(SceneType::GAME);
     auto& match = current<FakeMatchScene>();

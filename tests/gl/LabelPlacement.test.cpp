@@ -406,6 +406,7 @@ public:
     }
     void updateGameplayOnly() override {}
     bool isOnline() const override { return false; }
+    bool isShowingServerLost() const override { return false; }
     void enterSpectatorMode() override {}
     void removePlayerModel() override {}
 

@@ -140,6 +140,12 @@ TEST_F(OnlineMenus, ARoomLostWhileItsCreatorChoosesIsToldOnTheGameSelectAndNoOff
         EXPECT_TRUE(services.renderer.drewText(c.says));
         EXPECT_FALSE(builtAnOfflineMatch());
         EXPECT_FALSE(client.connected());
+        // Two ENTERs pick an arena and start: from here they must try the room again, on the same
+        // server, never start a match against the computer.
+        const auto* select = dynamic_cast<const GameSelectScene*>(manager.getCurrentScene());
+        ASSERT_NE(select, nullptr);
+        EXPECT_EQ(select->getSelectedIndex(), GameSelectScene::ONLINE) << "the online option stays selected";
+        EXPECT_FALSE(GameSelectScene::useLocalServer) << "and on the remote server it used";
     }
 }
 

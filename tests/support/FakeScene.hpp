@@ -40,6 +40,7 @@ public:
 
 protected:
     void record(const std::string& what) const { log_.push_back(name_ + " " + what); }
+    void clearChangeRequest() override { asking_ = false; }
 
 private:
     SceneLog& log_;
@@ -62,9 +63,11 @@ public:
     void enterSpectatorMode() override { record("enterSpectatorMode"); }
     void removePlayerModel() override { record("removePlayerModel"); }
     bool isOnline() const override { return online; }
+    bool isShowingServerLost() const override { return serverLost; }
 
     vexil::Camera camera{};
     bool online{false};
+    bool serverLost{false};
 };
 
 class FakeDeathScreen : public RecordingScene<Scene>, public IDeathScreen {

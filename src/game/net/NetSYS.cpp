@@ -18,9 +18,14 @@ namespace {
 
 std::unique_ptr<INetTransport> makeEnetTransport() { return std::make_unique<EnetTransport>(); }
 
-std::uint32_t millisecondsUntil(std::chrono::steady_clock::time_point deadline) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+std::uint32_t millisecondsBetween(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(to - from);
     return left.count() <= 0 ? 0u : static_cast<std::uint32_t>(left.count());
+}
+
+// A wait on the transport is a real one, whatever clock the rules of play keep.
+std::uint32_t millisecondsUntil(std::chrono::steady_clock::time_point deadline) {
+    return millisecondsBetween(std::chrono::steady_clock::now(), deadline);
 }
 
 } // namespace
@@ -38,12 +43,14 @@ NetSYS::NetSYS(Options options) : options_{std::move(options)} {
 
 NetSYS::~NetSYS() = default; // the transport goes with its socket; no goodbye is waited for
 
+NetSYS::Clock::time_point NetSYS::now() const { return options_.clock ? options_.clock() : Clock::now(); }
+
 bool NetSYS::waitFor(NetEvent& event, Clock::time_point deadline) {
     // One deadline for the whole wait: events that are not the awaited one do not extend it.
     for (;;) {
         const std::uint32_t left = millisecondsUntil(deadline);
         if (transport_->poll(event, std::min(left, JOIN_SLICE_MS))) return true;
-        if (left == 0 || Clock::now() >= deadline) return false;
+        if (left == 0 || std::chrono::steady_clock::now() >= deadline) return false;
     }
 }
 
@@ -76,7 +83,7 @@ void NetSYS::startJoin(std::string_view host, std::uint16_t port) {
     lastStartRequested_ = 0;
     joinFailure_ = JoinFailure::None;
     joinStage_ = JoinStage::Connecting;
-    joinStarted_ = Clock::now();
+    joinStarted_ = now();
     joinDeadline_ = joinStarted_ + std::chrono::milliseconds(options_.connectTimeoutMs);
     joinHost_ = host;
     joinPort_ = port;
@@ -97,14 +104,15 @@ int NetSYS::advanceJoin(std::uint32_t waitMs) {
         const int result = serviceSecondTry();
         if (result != JOIN_PENDING) return result;
     }
-    const Clock::time_point sliceEnd = std::min(joinDeadline_, Clock::now() + std::chrono::milliseconds(waitMs));
+    const std::uint32_t wait = std::min(waitMs, millisecondsBetween(now(), joinDeadline_));
+    const auto sliceEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait);
     // A flood of packets gets a bounded share of one call; the deadline still holds.
     for (std::size_t handled = 0; handled < options_.maxEventsPerUpdate; ++handled) {
         if (!transport_->poll(event_, millisecondsUntil(sliceEnd))) break;
         const int result = joinEvent(event_);
         if (result != JOIN_PENDING) return result;
     }
-    if (Clock::now() >= joinDeadline_)
+    if (now() >= joinDeadline_)
         return failJoin(joinStage_ == JoinStage::Connecting ? JoinFailure::NoServer : JoinFailure::NoAnswer);
     return JOIN_PENDING;
 }
@@ -132,7 +140,7 @@ int NetSYS::joinEvent(const NetEvent& event) {
         // The answer has its own time after the connection, and whatever the connection left of
         // its own: a connection that came quickly leaves more time for an answer resent.
         joinDeadline_ = std::max(joinStarted_ + std::chrono::milliseconds(options_.connectTimeoutMs),
-                                 Clock::now()) + std::chrono::milliseconds(options_.answerTimeoutMs);
+                                 now()) + std::chrono::milliseconds(options_.answerTimeoutMs);
         return JOIN_PENDING;
     }
     if (event.type != NetEventType::Receive) return JOIN_PENDING;
@@ -150,7 +158,7 @@ int NetSYS::joinEvent(const NetEvent& event) {
     hostFlag_ = answer->hostFlag;
     if (hostFlag_ == 0) takeRoomArena(answer->levelIndex);
     joined_ = true;
-    lastSnapshot_ = lastKeepAlive_ = Clock::now();
+    lastSnapshot_ = lastKeepAlive_ = now();
     joinStage_ = JoinStage::Idle;
     joinResult_ = 2 - hostFlag_;
     return joinResult_;
@@ -195,7 +203,7 @@ void NetSYS::letGoOfSecondTry() {
 
 int NetSYS::serviceSecondTry() {
     if (!secondTryStarted_ && options_.secondTryAfterMs > 0 &&
-        Clock::now() - joinStarted_ >= std::chrono::milliseconds(options_.secondTryAfterMs)) {
+        now() - joinStarted_ >= std::chrono::milliseconds(options_.secondTryAfterMs)) {
         secondTryStarted_ = true;
         secondTry_ = options_.transport();
         if (secondTry_ != nullptr) secondTryPeer_ = secondTry_->connect(joinHost_, joinPort_, CHANNELS, 0);
@@ -256,12 +264,12 @@ void NetSYS::keepAlive() {
         if (const auto* answer = std::get_if<ConnectionResponse>(&message_)) takeRoomAnswer(*answer);
         // The lobby's snapshots hold nothing the arena choice needs; the match's first update
         // takes the next one whole.
-        if (std::holds_alternative<DataServerToClient>(message_)) lastSnapshot_ = Clock::now();
+        if (std::holds_alternative<DataServerToClient>(message_)) lastSnapshot_ = now();
     });
     if (!connected()) return;
-    const Clock::time_point now = Clock::now();
-    if (now - lastKeepAlive_ < std::chrono::milliseconds(options_.keepAliveIntervalMs)) return;
-    lastKeepAlive_ = now;
+    const Clock::time_point moment = now();
+    if (moment - lastKeepAlive_ < std::chrono::milliseconds(options_.keepAliveIntervalMs)) return;
+    lastKeepAlive_ = moment;
     if (!NetUtils::sendPacket(*transport_, peer_, NetMessage{RoomNumber{room_}}, JOIN_CHANNEL, NetDelivery::Reliable,
                               sendBuffer_))
         ++unsent_;
@@ -283,7 +291,7 @@ void NetSYS::serviceServer(const std::function<void(const std::vector<std::uint8
 }
 
 void NetSYS::loseServerWhenSilent() {
-    const auto withoutSnapshot = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastSnapshot_);
+    const auto withoutSnapshot = std::chrono::duration_cast<std::chrono::milliseconds>(now() - lastSnapshot_);
     if (transport_->millisecondsSinceHeard(peer_) >= options_.serverSilenceMs)
         loseServer("no answer at all", JoinFailure::ServerLost);
     else if (withoutSnapshot.count() >= static_cast<std::int64_t>(options_.snapshotSilenceMs))
@@ -302,7 +310,7 @@ void NetSYS::receive(const std::vector<std::uint8_t>& bytes, vexil::EntityManage
     if (!std::holds_alternative<DataServerToClient>(message_)) return;
     try {
         processPacket(message_, store, dt);
-        lastSnapshot_ = Clock::now();
+        lastSnapshot_ = now();
         ++applied_;
     } catch (const std::exception& failure) {
         // The store had no room for what the snapshot built; the rest of it is dropped.
@@ -372,7 +380,7 @@ void NetSYS::disconnect() {
     if (transport_ == nullptr) return;
     if (peer_ != NO_PEER) {
         transport_->disconnect(peer_, 0);
-        const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(options_.disconnectTimeoutMs);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(options_.disconnectTimeoutMs);
         NetEvent event;
         while (waitFor(event, deadline)) {
             if (event.peer == peer_ && event.type == NetEventType::Disconnect) {

@@ -100,6 +100,11 @@ public:
         std::size_t maxPendingInputs{180};
         std::size_t maxEventsPerUpdate{256};
         TransportFactory transport{};            // empty: ENet
+        // The clock of the join's deadlines, the silence rules and the signs of life; the steady
+        // clock when empty. Tests move time on by hand with it. Waits on the transport (inside
+        // init() and disconnect()) stay real ones, so a client on a clock moved by hand joins
+        // through startJoin()/continueJoin(): init() would wait for that clock to reach its deadline.
+        std::function<std::chrono::steady_clock::time_point()> clock{};
     };
 
     // The game's client, built on first use with the default options.
@@ -155,6 +160,7 @@ private:
     using Clock = std::chrono::steady_clock;
     enum class JoinStage : std::uint8_t { Idle, Connecting, Answering };
 
+    Clock::time_point now() const;
     // Moves the join on: handles what has arrived, waiting up to `waitMs` for more.
     int advanceJoin(std::uint32_t waitMs);
     // JOIN_PENDING, or the join's result once `event` ends it.

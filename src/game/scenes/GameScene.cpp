@@ -19,6 +19,7 @@
 #include "systems/CollisionSYS.hpp"
 #include "systems/EnvironmentSYS.hpp"
 #include "systems/FightSYS.hpp"
+#include "systems/InterpolationSYS.hpp"
 #include "systems/ItemSYS.hpp"
 #include "systems/ItemSpawnSYS.hpp"
 #include "systems/ParticleSYS.hpp"
@@ -278,7 +279,7 @@ void GameScene::updateGameplay() {
         trace(MatchStep::NetUpdate);
         INetClient::instance().update(entityManager, dt);
         if (leaveWhenServerLost()) return;
-        if (waitingInLobby) updateLobby();
+        if (waitingInLobby) updateLobby(true);
         trace(MatchStep::NetSend);
         INetClient::instance().updateSend(entityManager);
     }
@@ -343,15 +344,16 @@ bool GameScene::updateServerLostNotice() {
     return true;
 }
 
-void GameScene::updateLobby() {
+void GameScene::updateLobby(bool playerPresent) {
     trace(MatchStep::Lobby);
     entityManager.foreach<vexil::TypeList<KnightCMP>>([](Entity&, KnightCMP& knight) {
         knight.health = KnightCMP::MAX_HEALTH;
     });
     INetClient& net = INetClient::instance();
     moveToRoomArena();
-    // Only the room's creator starts the match; the others wait for it.
-    if (net.hostFlag() != 0 && IInputManager::instance().isKeyPressed(KEY_ENTER)) net.requestStart();
+    // Only the room's creator starts the match; the others wait for it. Under the pause ENTER
+    // belongs to the pause's options.
+    if (playerPresent && net.hostFlag() != 0 && IInputManager::instance().isKeyPressed(KEY_ENTER)) net.requestStart();
     if (net.matchStarted() != 0) {
         waitingInLobby = false;
         countdown = COUNTDOWN_SECONDS;
@@ -377,14 +379,22 @@ void GameScene::updatePlayerControl(float dt) {
     }
     // With the AI editor open the keys belong to the editor: the knight must not keep running
     // on the throttle and steering of the frame before it opened.
-    if (playing && aiEditorOpen) {
-        if (Entity* player = playerEntity(); player != nullptr && player->hasComponent<KnightCMP>()) {
-            KnightCMP& knight = entityManager.getComponent<KnightCMP>(*player);
-            knight.throttle = 0.0f;
-            knight.steer = 0.0f;
-            knight.strafeDir = 0;
-        }
+    if (playing && aiEditorOpen) releasePlayerControls();
+}
+
+// The knight holds still where the player's keys left it. Online the server is told the same: no
+// keys, and no turn toward a camera the player no longer steers (the server would keep turning
+// the knight by the last one it heard).
+void GameScene::releasePlayerControls() {
+    if (Entity* player = playerEntity(); player != nullptr && player->hasComponent<KnightCMP>()) {
+        KnightCMP& knight = entityManager.getComponent<KnightCMP>(*player);
+        knight.throttle = 0.0f;
+        knight.steer = 0.0f;
+        knight.strafeDir = 0;
     }
+    NetSharedCMP& net = entityManager.getSingletonComponent<NetSharedCMP>();
+    net.keys.clear();
+    net.yawDelta = 0.0f;
 }
 
 void GameScene::updateDamageNumbers(float dt) {
@@ -540,19 +550,38 @@ void GameScene::updateAftermath(float dt) {
 
 void GameScene::updateGameplayOnly() {
     const float dt = frameTime();
-    if (online && connected) {
-        trace(MatchStep::NetUpdate);
-        INetClient::instance().update(entityManager, dt);
-        if (leaveWhenServerLost()) return;
+    if (online) {
+        updateOnlineWithoutPlayer(dt);
+        return;
     }
     updateWorld(dt);
     trace(MatchStep::AI);
     AI_SYS::instance().update(entityManager, dt);
     updateFightWithoutPlayer(dt);
     updateAftermath(dt);
-    if (online && connected) {
-        trace(MatchStep::NetSend);
-        INetClient::instance().updateSend(entityManager);
+    updatePreRender();
+}
+
+// An online match under the pause, its settings or the death screen: the server plays on, and the
+// game follows it as in play, only without the player's keys: its lobby, the start and the
+// countdown, the other knights' glide, the end. Hits and the end are the server's: no local fight,
+// and nothing ends while the room waits in its lobby. A lost server stops it here; the scene
+// manager then uncovers the match, which tells the player.
+void GameScene::updateOnlineWithoutPlayer(float dt) {
+    if (!connected) return;
+    trace(MatchStep::NetUpdate);
+    INetClient::instance().update(entityManager, dt);
+    if (leaveWhenServerLost()) return;
+    releasePlayerControls();
+    updateCountdown(dt);
+    if (waitingInLobby) updateLobby(false);
+    updateWorld(dt);
+    if (!waitingInLobby) {
+        trace(MatchStep::Interpolation);
+        InterpolationSYS::instance().update(entityManager, dt);
     }
+    updateAftermath(dt);
+    trace(MatchStep::NetSend);
+    INetClient::instance().updateSend(entityManager);
     updatePreRender();
 }

@@ -12,8 +12,13 @@
 //   spectating       online: net receive; countdown; AI; physics, wall probes; damage numbers;
 //                    death pass; fight (online: interpolation); ragdolls; the local systems;
 //                    audio; end-of-match state; spectator camera; online: net send; pre-render.
-//   under the death  net receive; physics, wall probes; damage numbers; death pass; AI, fight,
-//   screen           ragdolls; the local systems; audio; end-of-match state; net send; pre-render.
+//   under the death  physics, wall probes; damage numbers; death pass; AI, fight, ragdolls; the
+//   screen           local systems; audio; end-of-match state; pre-render.
+//   online, under    net receive; countdown; lobby (no ENTER); physics, wall probes; damage
+//   an overlay       numbers; death pass; interpolation (not in the lobby); ragdolls; the local
+//   (pause, its      systems; audio; end-of-match state (not in the lobby); net send;
+//   settings, the    pre-render. The player's knight is given no keys and no turn.
+//   death screen)
 //
 // Every path runs the death pass and the pre-render step, so a knight at 0 health is out
 // whatever the player is doing, and every path ages the damage numbers.
@@ -101,7 +106,7 @@ public:
     bool isOnline() const override { return online; }
     bool isConnected() const { return connected; }
     bool isWaitingInLobby() const { return waitingInLobby; }
-    bool isShowingServerLost() const { return serverLost && serverLostNotice > 0.0f; }
+    bool isShowingServerLost() const override { return serverLost && serverLostNotice > 0.0f; }
     bool isLoading() const { return loadingWarmup < WARMUP_FRAMES; }
     bool isAIEditorOpen() const { return aiEditorOpen; }
     int getEquippedKnightIndex() const { return equippedKnightIndex; }
@@ -130,8 +135,11 @@ private:
     void handleInput();
     void updateGameplay();
     void updateCountdown(float dt);
-    void updateLobby();
+    // `playerPresent`: the player's ENTER may start the match (not under the pause).
+    void updateLobby(bool playerPresent);
     void updatePlayerControl(float dt);
+    void releasePlayerControls();
+    void updateOnlineWithoutPlayer(float dt);
     void updateDamageNumbers(float dt);
     void runDeathPass();
     void updateWorld(float dt);

@@ -170,6 +170,8 @@ void GameScene::keepPlayerRagdollFalling(float dt) {
 }
 
 void GameScene::updateMatchState(float dt) {
+    // A room still in its lobby has no match to end: a creator alone in it is nobody's winner.
+    if (waitingInLobby) return;
     if (startDelay > 0.0f) {
         startDelay -= dt;
         return;

@@ -41,16 +41,23 @@ const TextBoxField GameSelectScene::roomBox{"Sala ID:", 70, 85, 6, &digit};
 
 GameSelectScene::GameSelectScene()
     : OptionMenuScene{SceneType::GAME_SELECT, {.optionCount = OPTION_COUNT}, optionY, {0.1f, 0.5f, 1.0f}} {
-    useLocalServer = true;
+    // Back from a lost connection the player tries the same server again.
+    if (lossToTell == JoinFailure::None)
+        useLocalServer = true;
 }
 
 void GameSelectScene::onEnter() {
     // The backdrop starts from its origin on every entry.
     MenuScenery& scenery = shared();
     scenery.scrollingBack = scenery.scrollingMid = scenery.scrollingFore = 0.0f;
-    if (const JoinFailure lost = std::exchange(lossToTell, JoinFailure::None); lost != JoinFailure::None)
-        joinMessage_ = joinFailureText(lost);
+    const JoinFailure lost = std::exchange(lossToTell, JoinFailure::None);
     OptionMenuScene::onEnter();
+    if (lost != JoinFailure::None) {
+        joinMessage_ = joinFailureText(lost);
+        // The highlight stays on online play: the ENTERs that would have picked the room's arena
+        // and started it must not lead into a match against the computer.
+        input.select(ONLINE);
+    }
 }
 
 std::vector<vexil::texture*> GameSelectScene::loadOptionTextures() {

@@ -51,7 +51,7 @@ public:
     static inline Focus focus{Focus::None};
     static inline std::string roomText{defaultRoom};
     // Join through the loopback address; false: through the remote server. True again on every
-    // construction.
+    // construction, except back from a lost connection (the player tries the same server again).
     static inline bool useLocalServer{true};
 
     GameSelectScene();
