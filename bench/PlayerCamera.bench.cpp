@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include "Check.hpp"
 #include "ServiceSeam.hpp"
 #include "components/Components.hpp"
 #include "components/EntityFactory.hpp"
@@ -16,6 +18,13 @@
 
 namespace {
 
+// The record of an entity the benchmark made and keeps; one gone stops the run with its id.
+vexil::EntityManager::EntityNew& existing(vexil::EntityManager& store, std::uint64_t id) {
+    vexil::EntityManager::EntityNew* found = store.getEntityById(id);
+    VEXIL_CHECK(found != nullptr, "entity " + std::to_string(id) + " of the benchmark is gone");
+    return *found;
+}
+
 void PlayerControlAndCameraFrame(benchmark::State& state) {
     auto store = std::make_unique<vexil::EntityManager>(64);
     auto& arena = store->createEntity();
@@ -25,7 +34,7 @@ void PlayerControlAndCameraFrame(benchmark::State& state) {
 
     const std::uint64_t knightId = EntityFactory<PlayerTag>::create(*store).id;
     store->getSingletonComponent<PlayerSharedCMP>().playerEntity = knightId;
-    store->getComponent<KnightCMP>(*store->getEntityById(knightId)).speed = 5.0f; // moving, below the gallop-step speed
+    store->getComponent<KnightCMP>(existing(*store, knightId)).speed = 5.0f; // moving, below the gallop-step speed
     auto& camera = store->createEntity();
     store->addComponent<CameraCMP>(camera);
     const std::uint64_t cameraId = camera.id;
@@ -36,7 +45,7 @@ void PlayerControlAndCameraFrame(benchmark::State& state) {
     input.press(KEY_D);
     PlayerControlSYS control;
     CameraSYS follow;
-    follow.init(*store, *store->getEntityById(cameraId));
+    follow.init(*store, existing(*store, cameraId));
 
     constexpr float dt = 1.0f / 60.0f;
     float t = 0.0f;
@@ -44,12 +53,12 @@ void PlayerControlAndCameraFrame(benchmark::State& state) {
     std::int64_t missed = 0;
     for (auto _ : state) {
         t += dt;
-        auto& knight = *store->getEntityById(knightId);
+        auto& knight = existing(*store, knightId);
         store->getComponent<TransformCMP>(knight) = {57.0f, 50.0f * std::sin(0.2f * t), 0.0f};
         // The orbit turns 1.5° a frame, much faster than the knight moves: every view direction comes by.
         const float turned = 5.0f * static_cast<float>(pulledIn + missed);
         input.setMousePosition(400.0f + turned, 300.0f + 40.0f * std::sin(1.3f * t));
-        auto& view = *store->getEntityById(cameraId);
+        auto& view = existing(*store, cameraId);
         control.update(*store, view, dt);
         follow.update(*store, view, dt);
         input.update();

@@ -10,9 +10,8 @@ struct LayoutScale {
 
     float s; // screen height / 720
 
-    static LayoutScale of(const IRenderer& renderer) {
-        return {static_cast<float>(renderer.getScreenHeight()) / AUTHORED_HEIGHT};
-    }
+    static LayoutScale ofHeight(int screenHeight) { return {static_cast<float>(screenHeight) / AUTHORED_HEIGHT}; }
+    static LayoutScale of(const IRenderer& renderer) { return ofHeight(renderer.getScreenHeight()); }
     static LayoutScale current() { return of(IRenderer::instance()); }
 
     // int(authored x s): a length authored at 720 lines, in pixels of this screen (truncated

@@ -5,6 +5,7 @@
 #include <functional>
 #include <list>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -466,6 +467,19 @@ TEST_F(GameServerTest, ARoomThatFailsIsClosedAloneAndTheOthersGoOn) {
     const std::size_t heard = lucky.snapshots.size();
     EXPECT_TRUE(until([&] { return lucky.snapshots.size() >= heard + 3; }));
     EXPECT_FALSE(lucky.disconnected);
+}
+
+// The rooms' stores are built on a thread of their own; a build that fails there (the memory ran
+// out) must reach the server's thread, which stops with what failed, not end the process unheard.
+TEST_F(GameServerTest, AStoreThatCannotBeBuiltStopsTheServerWithWhatFailed) {
+    options.beforeStoreBuild = [] { throw std::bad_alloc{}; };
+    startServer();
+    TestNetClient& creator = connect();
+    creator.join(ROOM);
+    EXPECT_THROW(until([] { return false; }), std::bad_alloc);
+    EXPECT_FALSE(creator.answer.has_value());
+    EXPECT_EQ(server->roomCount(), 0u);
+    server.reset(); // and it winds down cleanly
 }
 
 } // namespace

@@ -331,6 +331,30 @@ TEST_F(NetClientTest, TheNameTravelsCutBetweenLettersWithinItsFifteenBytes) {
     EXPECT_EQ(server.inputs().back().name, "ÁÉÍÓÚÜÑ") << "what goes on the wire";
 }
 
+// The default name means "you": sent as it stands, a player this one beat would read "GANA Tú".
+// It goes as no name, for which the server gives the room's "Jugador N", and this game's own
+// knight keeps it while the snapshots bring the server's name for it.
+TEST_F(NetClientTest, TheDefaultNameGoesAsNoNameAndStaysOnThePlayersOwnKnight) {
+    EXPECT_EQ(NetSYS::sentName(DEFAULT_PLAYER_NAME), "");
+    EXPECT_EQ(NetSYS::sentName("Túa"), "Túa") << "only the default itself";
+
+    ASSERT_EQ(join(), 1);
+    g_PlayerName = std::string{DEFAULT_PLAYER_NAME};
+    world.knight(own).name = g_PlayerName; // as the match names the player's knight
+    client.updateSend(store());
+    ASSERT_TRUE(server.waitUntil([&] { return !server.inputs().empty(); }));
+    EXPECT_EQ(server.inputs().back().name, "") << "what goes on the wire";
+
+    DataServerToClient snapshot;
+    snapshot.players.push_back(player(1, 0.0f, 0.0f, 0.0f, "Jugador 2"));
+    snapshot.players.push_back(player(3, 5.0f, 5.0f, 0.0f, "Guiomar"));
+    ASSERT_TRUE(apply(snapshot));
+    EXPECT_EQ(world.knight(own).name, "Tú");
+    ASSERT_EQ(tagged<OnlinePlayerTag>().size(), 1u);
+    EXPECT_EQ(store().getComponent<KnightCMP>(*tagged<OnlinePlayerTag>().front()).name, "Guiomar")
+        << "the others' knights take the server's names";
+}
+
 
 TEST_F(NetClientTest, InputsCarryConsecutiveIdsAndStayPendingUntilAcknowledged) {
     ASSERT_EQ(join(), 1);
@@ -595,6 +619,7 @@ TEST_F(NetClientTest, AbsurdValuesFromTheServerAreBoundedAndItsEntityIdsNeverFol
     ASSERT_EQ(join(), 1);
     KnightCMP& mine = world.knight(own);
     const std::string_view ownHit = mine.hitEvent;
+    mine.name = g_PlayerName;
     world.component<TargetingCMP>(own) = TargetingCMP{std::uint64_t{77}, true, 0.0f, 0.0f};
 
     PlayerData record = player(1, 1e30f, -1e30f, 1e30f, std::string(15, 'N'));
@@ -637,7 +662,7 @@ TEST_F(NetClientTest, AbsurdValuesFromTheServerAreBoundedAndItsEntityIdsNeverFol
     EXPECT_TRUE(std::isfinite(mine.speed));
     EXPECT_FALSE(mine.swapPending);
     EXPECT_EQ(mine.swapTargetId, 0u);
-    EXPECT_EQ(mine.name, std::string(15, 'N'));
+    EXPECT_EQ(mine.name, g_PlayerName) << "the player's own knight keeps the name this game gave it";
     EXPECT_LE(mine.currentItemName.size(), NetSYS::ITEM_NAME_BYTES);
     EXPECT_EQ(mine.hitEvent, ownHit) << "the knight keeps its own sound events";
     EXPECT_EQ(world.component<TargetingCMP>(own).target, std::optional<std::uint64_t>{77});
@@ -646,6 +671,7 @@ TEST_F(NetClientTest, AbsurdValuesFromTheServerAreBoundedAndItsEntityIdsNeverFol
     ASSERT_EQ(tagged<OnlinePlayerTag>().size(), 1u);
     const TransformCMP& far = store().getComponent<TransformCMP>(*tagged<OnlinePlayerTag>().front());
     EXPECT_FLOAT_EQ(far.x, NetSYS::WORLD_LIMIT);
+    EXPECT_EQ(store().getComponent<KnightCMP>(*tagged<OnlinePlayerTag>().front()).name, std::string(15, 'N'));
     EXPECT_TRUE(std::isfinite(store().getComponent<KnightCMP>(*tagged<OnlinePlayerTag>().front()).heading));
 }
 

@@ -320,6 +320,8 @@ void NetSYS::receive(const std::vector<std::uint8_t>& bytes, vexil::EntityManage
 }
 
 std::string NetSYS::sentName(std::string_view name) {
+    // Shown to the others, "Tú" would name the wrong player ("GANA Tú" to the one it beat).
+    if (name == DEFAULT_PLAYER_NAME) return {};
     return std::string{name.substr(0, vexil::utf8PrefixLength(name, NAME_BYTES))};
 }
 

@@ -73,7 +73,8 @@ public:
     static constexpr std::size_t MOST_RESENDS_PER_FRAME = 6;
 
     // The player's name as it travels: as many whole characters as NAME_BYTES hold (a name of
-    // twelve accented letters is 24 bytes; the server would drop half a letter cut at byte 15).
+    // twelve accented letters is 24 bytes; the server would drop half a letter cut at byte 15);
+    // none for DEFAULT_PLAYER_NAME, so that the server names the player "Jugador N".
     static std::string sentName(std::string_view name);
 
     struct Options {

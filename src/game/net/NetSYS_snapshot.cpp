@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Graphics/ResourceManager.hpp"
@@ -200,7 +201,12 @@ void NetSYS::correctOwnKnight(const PlayerData& record, std::uint64_t lastInputI
     while (!pending_.empty() && pending_.front().id <= lastInputId) pending_.pop_front();
 
     store.getComponent<TransformCMP>(*own) = placed(record.transform);
-    takeKnightImage(store.getComponent<KnightCMP>(*own), record.knight, record.name);
+    // The player's own knight keeps the name this game gave it: the server knows a player who
+    // kept the default name as "Jugador N".
+    KnightCMP& mine = store.getComponent<KnightCMP>(*own);
+    std::string ownName = std::move(mine.name);
+    takeKnightImage(mine, record.knight, record.name);
+    mine.name = std::move(ownName);
     takeCollisionImage(store.getComponent<CollisionCMP>(*own), record.collision);
     if (own->hasComponent<TargetingCMP>()) {
         // The locked target stays this client's own choice: the image's target is an entity of

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "PlayerIdentity.hpp"
 #include "net/JoinFailure.hpp"
 #include "scenes/OptionMenuScene.hpp"
 #include "scenes/TextBoxField.hpp"
@@ -32,7 +33,7 @@ public:
 
     static const TextBoxField nameBox; // g_PlayerName: codes 32 to 125 and the Spanish letters, at most 12
     static const TextBoxField roomBox; // roomText: digits, at most 6
-    static constexpr std::string_view defaultName = "Tú";
+    static constexpr std::string_view defaultName = DEFAULT_PLAYER_NAME;
     static constexpr std::string_view defaultRoom = "1";
     static constexpr std::string_view localServerWord = "Local";
     static constexpr std::string_view remoteServerWord = "Remoto";

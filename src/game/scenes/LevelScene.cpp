@@ -6,6 +6,7 @@
 
 #include "Graphics/IRenderer.hpp"
 #include "Graphics/ResourceManager.hpp"
+#include "LayoutScale.hpp"
 #include "PlayerIdentity.hpp"
 #include "net/INetClient.hpp"
 #include "scenes/GameScene.hpp"
@@ -21,12 +22,12 @@ struct CardRow {
 // The row of square card slots along the bottom of the screen.
 CardRow cardRow(int count) {
     const IRenderer& renderer = IRenderer::instance();
-    const float s = static_cast<float>(renderer.getScreenHeight()) / 720.0f;
+    const LayoutScale px = LayoutScale::of(renderer);
     CardRow row{};
-    row.slot = static_cast<int>(120.0f * s);
-    row.gap = static_cast<int>(20.0f * s);
+    row.slot = px(120.0f);
+    row.gap = px(20.0f);
     row.step = row.slot + row.gap;
-    row.top = renderer.getScreenHeight() - static_cast<int>(55.0f * s) - row.slot;
+    row.top = renderer.getScreenHeight() - px(55.0f) - row.slot;
     row.firstX = (renderer.getScreenWidth() + row.gap - count * row.step) / 2;
     return row;
 }

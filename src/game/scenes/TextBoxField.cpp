@@ -2,6 +2,7 @@
 
 #include "Graphics/IRenderer.hpp"
 #include "Graphics/Utf8.hpp"
+#include "LayoutScale.hpp"
 
 namespace {
 
@@ -19,7 +20,7 @@ std::size_t characterCount(const std::string& text) {
 bool TextBoxField::type(std::string& content, int code, const IRenderer& renderer) const {
     if (code == 0 || !accepts(code) || characterCount(content) >= maxLength)
         return false;
-    const float s = static_cast<float>(renderer.getScreenHeight()) / 720.0f;
+    const float s = LayoutScale::of(renderer).s;
     const Rect box = rect(renderer.getScreenWidth(), s);
     const int room = box.width - 2 * static_cast<int>(static_cast<float>(TEXT_INSET) * s);
     const std::string typed = content + vexil::encodeUtf8(static_cast<char32_t>(code));

@@ -61,7 +61,7 @@ bool GameServer::start(std::string& error) {
     }
     if (options_.simulation == RoomSimulation::Full) {
         if (!arenas_.load(error)) return false;
-        stores_ = std::make_unique<RoomStores>(READY_STORES, ServerRoom::STORE_RECORDS);
+        stores_ = std::make_unique<RoomStores>(READY_STORES, ServerRoom::STORE_RECORDS, options_.beforeStoreBuild);
     }
     const std::size_t peers = std::min(options_.maxRooms * ServerRoom::MAX_PLAYERS + HANDSHAKE_SEATS, MOST_PEERS);
     if (!transport_.host(options_.address, options_.port, peers, CHANNELS)) {

@@ -73,7 +73,8 @@ public:
     // listening. False with the reason in `error`.
     bool start(std::string& error);
     // Handles network events for up to `waitMs` milliseconds, then steps every room by the time
-    // that has passed and sends the snapshots that are due.
+    // that has passed and sends the snapshots that are due. Throws what failed when a room's
+    // entity store could not be built (std::bad_alloc): the server cannot go on.
     void pump(std::uint32_t waitMs);
     // pump() until `stop` is set; then disconnects everyone.
     void run(const std::atomic<bool>& stop);

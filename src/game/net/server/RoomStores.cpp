@@ -2,8 +2,8 @@
 
 #include <utility>
 
-RoomStores::RoomStores(std::size_t ready, std::size_t records)
-    : wanted_{ready}, records_{records}, worker_{[this] { work(); }} {}
+RoomStores::RoomStores(std::size_t ready, std::size_t records, std::function<void()> beforeBuild)
+    : wanted_{ready}, records_{records}, beforeBuild_{std::move(beforeBuild)}, worker_{[this] { work(); }} {}
 
 RoomStores::~RoomStores() {
     {
@@ -18,6 +18,7 @@ std::unique_ptr<vexil::EntityManager> RoomStores::take() {
     std::unique_ptr<vexil::EntityManager> store;
     {
         const std::lock_guard lock{mutex_};
+        if (failure_) std::rethrow_exception(failure_);
         if (ready_.empty()) return nullptr;
         store = std::move(ready_.back());
         ready_.pop_back();
@@ -35,6 +36,11 @@ void RoomStores::giveBack(std::unique_ptr<vexil::EntityManager> store) {
     wake_.notify_all();
 }
 
+std::unique_ptr<vexil::EntityManager> RoomStores::buildStore() const {
+    if (beforeBuild_) beforeBuild_();
+    return std::make_unique<vexil::EntityManager>(records_);
+}
+
 void RoomStores::work() {
     std::unique_lock lock{mutex_};
     while (true) {
@@ -46,7 +52,15 @@ void RoomStores::work() {
         const bool build = ready_.size() < wanted_;
         lock.unlock();
         retired.clear();
-        std::unique_ptr<vexil::EntityManager> store = build ? std::make_unique<vexil::EntityManager>(records_) : nullptr;
+        std::unique_ptr<vexil::EntityManager> store;
+        try {
+            if (build) store = buildStore();
+        } catch (...) {
+            // Left to escape, it would end the process without a word.
+            lock.lock();
+            failure_ = std::current_exception();
+            return;
+        }
         lock.lock();
         if (store) ready_.push_back(std::move(store));
     }

@@ -73,6 +73,9 @@ struct ServerOptions {
     // Called with each input as a room applies it (room number, player id, input), on the server's
     // thread: what the players' inputs did, for tests and diagnostics.
     std::function<void(std::uint64_t, std::uint32_t, const DataClientToServer&)> inputApplied{};
+    // Runs on the thread that builds the rooms' entity stores as each build begins (RoomStores); an
+    // exception from it fails that build as running out of memory would, and stops the server.
+    std::function<void()> beforeStoreBuild{};
     // Receives each log line (joins, room starts, leaves, refusals), on the server's thread.
     // Default: standard output.
     std::function<void(std::string_view)> log{};
