@@ -135,11 +135,8 @@ private:
     void handleInput();
     void updateGameplay();
     void updateCountdown(float dt);
-    // `playerPresent`: the player's ENTER may start the match (not under the pause).
-    void updateLobby(bool playerPresent);
     void updatePlayerControl(float dt);
     void releasePlayerControls();
-    void updateOnlineWithoutPlayer(float dt);
     void updateDamageNumbers(float dt);
     void runDeathPass();
     void updateWorld(float dt);
@@ -153,16 +150,21 @@ private:
     void updateAudio();
     void updatePreRender();
     void stopAllSounds();
-    bool leaveWhenServerLost();
-    // The notice of a lost server, shown over the stopped match; true while it is up.
-    bool updateServerLostNotice();
-    void drawServerLostNotice() const;
     MatchHudState hudState() const;
-    void disconnect();
     void trace(MatchStep step) const;
     Entity& cameraEntity(std::uint64_t id);
     const CameraCMP& cameraOf(std::uint64_t id) const;
     Entity* playerEntity();
+
+    // online play (GameSceneOnline.cpp)
+    // `playerPresent`: the player's ENTER may start the match (not under the pause).
+    void updateLobby(bool playerPresent);
+    void updateOnlineWithoutPlayer(float dt);
+    bool leaveWhenServerLost();
+    // The notice of a lost server, shown over the stopped match; true while it is up.
+    bool updateServerLostNotice();
+    void drawServerLostNotice() const;
+    void disconnect();
 
     // set-up (GameSceneSetup.cpp)
     void loadEquippedKnightIndex();

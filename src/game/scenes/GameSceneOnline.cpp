@@ -1,0 +1,105 @@
+// The match's side of online play: the lobby until the room's creator starts, the match followed
+// without the player under an overlay, and a lost server told before the match leaves for the menus.
+#include <cstdio>
+
+#include "Graphics/IRenderer.hpp"
+#include "LayoutScale.hpp"
+#include "input/IInputManager.hpp"
+#include "net/INetClient.hpp"
+#include "scenes/GameScene.hpp"
+#include "scenes/GameSelectScene.hpp"
+#include "systems/CameraSYS.hpp"
+#include "systems/InterpolationSYS.hpp"
+
+void GameScene::disconnect() {
+    if (online && connected) {
+        INetClient::instance().disconnect();
+        connected = false;
+    }
+}
+
+void GameScene::drawServerLostNotice() const {
+    if (!isShowingServerLost()) return;
+    const IRenderer& renderer = IRenderer::instance();
+    const int width = renderer.getScreenWidth(), height = renderer.getScreenHeight();
+    const LayoutScale px = LayoutScale::of(renderer);
+    const int size = px(30);
+    const int band = px(90);
+    renderer.drawRectangle(0, (height - band) / 2, width, band, vexil::color{0, 0, 0, 190}, 0.0f);
+    const std::string_view text = GameSelectScene::joinFailureText(serverLostReason);
+    renderer.drawText(text, (width - renderer.measureText(text, size)) / 2, (height - size) / 2, size, vexil::White);
+}
+
+// The server dropped the match or went silent: nothing more will come, so the match stops, tells
+// the player, and then leaves for the title, or from the lobby for the game select, where the
+// player may join again (its teardown there has no connection left to close).
+bool GameScene::leaveWhenServerLost() {
+    const INetClient& client = INetClient::instance();
+    if (client.connected()) return false;
+    connected = false;
+    serverLost = true;
+    serverLostReason = client.lostBecause() == JoinFailure::None ? JoinFailure::ServerLost : client.lostBecause();
+    serverLostInLobby = waitingInLobby;
+    serverLostNotice = SERVER_LOST_NOTICE_SECONDS;
+    return true;
+}
+
+bool GameScene::updateServerLostNotice() {
+    if (!serverLost) return false;
+    if (serverLostNotice <= 0.0f) return true; // on its way to the title
+    const IInputManager& input = IInputManager::instance();
+    serverLostNotice -= frameTime();
+    if (serverLostNotice <= 0.0f || input.isKeyPressed(KEY_ENTER) || input.isKeyPressed(KEY_ESCAPE)) {
+        serverLostNotice = 0.0f;
+        if (serverLostInLobby) GameSelectScene::reportLostConnection(serverLostReason);
+        requestScene(serverLostInLobby ? SceneType::GAME_SELECT : SceneType::MENU);
+    }
+    return true;
+}
+
+void GameScene::updateLobby(bool playerPresent) {
+    trace(MatchStep::Lobby);
+    entityManager.foreach<vexil::TypeList<KnightCMP>>([](Entity&, KnightCMP& knight) {
+        knight.health = KnightCMP::MAX_HEALTH;
+    });
+    INetClient& net = INetClient::instance();
+    moveToRoomArena();
+    // Only the room's creator starts the match; the others wait for it. Under the pause ENTER
+    // belongs to the pause's options.
+    if (playerPresent && net.hostFlag() != 0 && IInputManager::instance().isKeyPressed(KEY_ENTER)) net.requestStart();
+    if (net.matchStarted() != 0) {
+        waitingInLobby = false;
+        countdown = COUNTDOWN_SECONDS;
+        lastCountdownBeat = -1;
+        // For whoever watches the game from outside (the end-to-end test): which arena it plays.
+        std::printf("torvane: online match starts on arena %d\n", builtArena);
+        std::fflush(stdout);
+        // The server has placed the knight on its spawn, facing the arena; start behind it.
+        if (Entity* player = playerEntity(); player != nullptr && player->hasComponent<KnightCMP>())
+            CameraSYS::instance().lookAlong(entityManager.getComponent<KnightCMP>(*player).heading);
+    }
+}
+
+// An online match under the pause, its settings or the death screen: the server plays on, and the
+// game follows it as in play, only without the player's keys: its lobby, the start and the
+// countdown, the other knights' glide, the end. Hits and the end are the server's: no local fight,
+// and nothing ends while the room waits in its lobby. A lost server stops it here; the scene
+// manager then uncovers the match, which tells the player.
+void GameScene::updateOnlineWithoutPlayer(float dt) {
+    if (!connected) return;
+    trace(MatchStep::NetUpdate);
+    INetClient::instance().update(entityManager, dt);
+    if (leaveWhenServerLost()) return;
+    releasePlayerControls();
+    updateCountdown(dt);
+    if (waitingInLobby) updateLobby(false);
+    updateWorld(dt);
+    if (!waitingInLobby) {
+        trace(MatchStep::Interpolation);
+        InterpolationSYS::instance().update(entityManager, dt);
+    }
+    updateAftermath(dt);
+    trace(MatchStep::NetSend);
+    INetClient::instance().updateSend(entityManager);
+    updatePreRender();
+}
