@@ -48,7 +48,7 @@ bool GameScene::updateServerLostNotice() {
     if (!serverLost) return false;
     if (serverLostNotice <= 0.0f) return true; // on its way to the title
     const IInputManager& input = IInputManager::instance();
-    serverLostNotice -= frameTime();
+    serverLostNotice -= IRenderer::instance().getFrameTime();
     if (serverLostNotice <= 0.0f || input.isKeyPressed(KEY_ENTER) || input.isKeyPressed(KEY_ESCAPE)) {
         serverLostNotice = 0.0f;
         if (serverLostInLobby) GameSelectScene::reportLostConnection(serverLostReason);
