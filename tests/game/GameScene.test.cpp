@@ -75,6 +75,14 @@ struct MatchTest : ::testing::Test {
     void startPlaying(GameScene& match) {
         while (match.isLoading() || match.getCountdown() > 0.0f) services.frame(match);
     }
+    // Online: a remote player is there, the server starts the match, the countdown runs out.
+    void startPlayingOnline(GameScene& match) {
+        frames(match, 6);
+        EntityFactory<OnlinePlayerTag>::create(match.store(), Model3D_CMP{});
+        dynamic_cast<ScriptedNetClient&>(INetClient::instance()).started = 1;
+        frames(match, 1); // leaves the lobby
+        startPlaying(match);
+    }
     Entity& player(GameScene& match) {
         auto& store = match.store();
         return *store.getEntityById(store.getSingletonComponent<PlayerSharedCMP>().playerEntity);
@@ -220,21 +228,13 @@ TEST_F(MatchTest, EveryPathRunsItsSystemsInItsOwnOrder) {
          onlineLobby},
         {"online, playing", true,
          [](MatchTest& t, GameScene& m) {
-             t.frames(m, 6);
-             EntityFactory<OnlinePlayerTag>::create(m.store(), Model3D_CMP{}); // a remote player
-             dynamic_cast<ScriptedNetClient&>(INetClient::instance()).started = 1;
-             t.frames(m, 1); // leaves the lobby
-             t.startPlaying(m);
+             t.startPlayingOnline(m);
              return t.traceOneFrame(m, [&] { t.services.frame(m); });
          },
          onlinePlaying},
         {"online, spectating", true,
          [](MatchTest& t, GameScene& m) {
-             t.frames(m, 6);
-             EntityFactory<OnlinePlayerTag>::create(m.store(), Model3D_CMP{}); // a remote player plays on
-             dynamic_cast<ScriptedNetClient&>(INetClient::instance()).started = 1;
-             t.frames(m, 1); // leaves the lobby
-             t.startPlaying(m);
+             t.startPlayingOnline(m);
              m.enterSpectatorMode();
              return t.traceOneFrame(m, [&] { t.services.frame(m); });
          },
@@ -247,11 +247,7 @@ TEST_F(MatchTest, EveryPathRunsItsSystemsInItsOwnOrder) {
          onlineLobbyUnderOverlay},
         {"online, playing, under an overlay", true,
          [](MatchTest& t, GameScene& m) {
-             t.frames(m, 6);
-             EntityFactory<OnlinePlayerTag>::create(m.store(), Model3D_CMP{}); // a remote player
-             dynamic_cast<ScriptedNetClient&>(INetClient::instance()).started = 1;
-             t.frames(m, 1); // leaves the lobby
-             t.startPlaying(m);
+             t.startPlayingOnline(m);
              return t.traceOneFrame(m, [&] { m.updateGameplayOnly(); });
          },
          onlineUnderOverlay},
