@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "AudioConfig.hpp"
-#include "RunSaveStore.hpp"
-#include "SaveNotices.hpp"
 #include "ServiceSeam.hpp"
+#include "save/RunSaveStore.hpp"
+#include "save/SaveNotices.hpp"
 #include "scenes/MenuBackdrop.hpp"
 #include "support/HeadlessFrontEnd.hpp"
 #include "support/ScratchSaveFolder.hpp"

@@ -1,7 +1,7 @@
 // The run's save record over the real file system: a write the file system refuses keeps the
 // record for the run and says so; a later write that works stores it; a damaged record found at
 // start is told once.
-#include "RunSaveStore.hpp"
+#include "save/RunSaveStore.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <iterator>
 #include <vector>
 
-#include "SaveFile.hpp"
+#include "save/SaveFile.hpp"
 #include "support/ScratchSaveFolder.hpp"
 
 namespace {

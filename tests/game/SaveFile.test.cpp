@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "SaveFile.hpp"
+#include "save/SaveFile.hpp"
 #include "support/TemporaryWorkingDirectory.hpp"
 
 namespace {

@@ -10,9 +10,9 @@
 #include "AudioConfig.hpp"
 #include "Graphics/Animator.hpp"
 #include "Graphics/ResourceManager.hpp"
-#include "RunSaveStore.hpp"
-#include "SaveNotices.hpp"
 #include "ServiceSeam.hpp"
+#include "save/RunSaveStore.hpp"
+#include "save/SaveNotices.hpp"
 #include "support/HeadlessFrontEnd.hpp"
 #include "support/ScratchSaveFolder.hpp"
 

@@ -7,9 +7,9 @@
 
 #include "AudioConfig.hpp"
 #include "PlayerIdentity.hpp"
-#include "RunSaveStore.hpp"
-#include "SaveNotices.hpp"
 #include "ServiceSeam.hpp"
+#include "save/RunSaveStore.hpp"
+#include "save/SaveNotices.hpp"
 #include "scenes/GameScene.hpp"
 #include "support/HeadlessFrontEnd.hpp"
 #include "support/ScratchSaveFolder.hpp"

@@ -7,7 +7,7 @@
 //   vexil::ScopedService<ISaveStore> seam{saves};
 #include <optional>
 
-#include "ISaveStore.hpp"
+#include "save/ISaveStore.hpp"
 
 class MemorySaveStore final : public ISaveStore {
 public:

@@ -2,8 +2,8 @@
 // Where the player's save record lives between runs. The game's store is the run's record over
 // the save file (RunSaveStore.hpp, SaveFile.hpp); tests install one that keeps the record in memory with
 // vexil::ScopedService<ISaveStore>, so no test reads or writes the run directory's save.
-#include "SaveData.hpp"
-#include "SaveDamage.hpp"
+#include "save/SaveDamage.hpp"
+#include "save/SaveData.hpp"
 
 class ISaveStore {
 public:

@@ -6,8 +6,8 @@
 // and writes after every change.
 #include <string_view>
 
-#include "SaveDamage.hpp"
-#include "SaveData.hpp"
+#include "save/SaveDamage.hpp"
+#include "save/SaveData.hpp"
 
 namespace SaveFile {
 

@@ -1,6 +1,6 @@
-#include "RunSaveStore.hpp"
+#include "save/RunSaveStore.hpp"
 
-#include "SaveFile.hpp"
+#include "save/SaveFile.hpp"
 
 SaveData RunSaveStore::read() {
     if (!record_)

@@ -7,7 +7,7 @@
 // go through a temporary file and a rename.
 #include <optional>
 
-#include "ISaveStore.hpp"
+#include "save/ISaveStore.hpp"
 
 class RunSaveStore final : public ISaveStore {
 public:

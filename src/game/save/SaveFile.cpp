@@ -1,4 +1,4 @@
-#include "SaveFile.hpp"
+#include "save/SaveFile.hpp"
 
 #include <cstdio>
 #include <cstring>
