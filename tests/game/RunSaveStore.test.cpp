@@ -1,14 +1,16 @@
 // The run's save record over the real file system: a write the file system refuses keeps the
-// record for the run and says so; a later write that works stores it; a damaged record found at
+// record for the run and says so once; a later write that works stores it; a damaged record found at
 // start is told once.
 #include "save/RunSaveStore.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "save/SaveFile.hpp"
@@ -57,7 +59,9 @@ void keepsTheRecordForTheRunUnder(Refusal refusal, ScratchSaveFolder& folder) {
     EXPECT_EQ(start.coins, fileSurvives ? 700 : 1250);
     testing::internal::CaptureStderr();
     EXPECT_FALSE(store.write(bought(start)));
-    EXPECT_NE(testing::internal::GetCapturedStderr(), "") << "the details go to the error stream";
+    EXPECT_FALSE(store.write(bought(start))); // leaving the shop writes it again
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << "the details go to the error stream, once a run: " << said;
     EXPECT_TRUE(store.holdsUnsaved());
     EXPECT_EQ(store.read().coins, start.coins - 150) << "the purchase holds for the run";
     EXPECT_TRUE(store.read().owns(1));

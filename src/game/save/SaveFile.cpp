@@ -25,6 +25,8 @@ namespace {
 // Every scene reads the record on entry, so one damaged file would be reported again and again:
 // a warning is said when it differs from the one said last, and a sound read forgets it.
 std::string lastWarning;
+// The shop writes on every change and on leaving: a refused write is said once a run.
+bool writeFailureSaid = false;
 
 void complain(const std::string& what) { std::cerr << "torvane: " << PATH << ": " << what << "\n"; }
 
@@ -32,6 +34,13 @@ void warnOnce(const std::string& what) {
     if (what == lastWarning)
         return;
     lastWarning = what;
+    complain(what);
+}
+
+void writeFailed(const std::string& what) {
+    if (writeFailureSaid)
+        return;
+    writeFailureSaid = true;
     complain(what);
 }
 
@@ -124,17 +133,20 @@ SaveData read() {
     return read(ignored);
 }
 
-void forgetWarnings() { lastWarning.clear(); }
+void forgetWarnings() {
+    lastWarning.clear();
+    writeFailureSaid = false;
+}
 
 bool write(const SaveData& record) {
     std::error_code error;
     std::filesystem::create_directories(std::string{DIRECTORY}, error);
     if (error) {
-        complain("cannot be saved: " + std::string{DIRECTORY} + " cannot be made a directory (" + error.message() + ")");
+        writeFailed("cannot be saved: " + std::string{DIRECTORY} + " cannot be made a directory (" + error.message() + ")");
         return false;
     }
     if (!record.serialize(std::string{PATH})) {
-        complain("cannot be saved; the previous record is kept");
+        writeFailed("cannot be saved; the previous record is kept");
         return false;
     }
     return true;

@@ -24,12 +24,14 @@ inline constexpr std::string_view PATH = "./save/player_data.bin";
 SaveData read(SaveDamage& damage);
 SaveData read();
 
-// Forgets the last warning, so the next fault found is said even when it is the same (a fresh run).
+// Forgets the warnings said, so the next fault found is said even when it is the same, and the
+// next failed write is said again (a fresh run).
 void forgetWarnings();
 
 // Writes the record in place of the old one (creating "./save" when needed) through a flushed
 // temporary file renamed over it, so a failed or interrupted write leaves the previous good file
-// whole. Returns whether the record is on disk; a failure is said once on the error stream.
+// whole. Returns whether the record is on disk. The first failure of a run is said on the error
+// stream; the shop writes on every change and on leaving, so the later ones would only repeat it.
 bool write(const SaveData& record);
 
 } // namespace SaveFile
