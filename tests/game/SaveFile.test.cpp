@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -11,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "ServiceSeam.hpp"
 #include "save/SaveFile.hpp"
+#include "support/FailingSaveFileReader.hpp"
 #include "support/TemporaryWorkingDirectory.hpp"
 
 namespace {
@@ -237,6 +240,34 @@ TEST(SaveFile, HostileFileSystemNeverEndsTheProgramNorDestroysTheGoodFile) {
         changed.coins = 1;
         EXPECT_FALSE(SaveFile::write(changed));
         EXPECT_EQ(lines(testing::internal::GetCapturedStderr()), 1);
+        EXPECT_EQ(readFile(savePath), someRecord);
+    }
+}
+
+// A record the game cannot read may hold all the player had (a file made unreadable, a failing
+// disk): no byte of it is trusted, it is said once, and the file stays as it was.
+TEST(SaveFile, AFileThatCannotBeOpenedOrReadGivesTheDefaultsAndIsSaidOnce) {
+    using Failure = FailingSaveFileReader::Failure;
+    for (const Failure failure : FailingSaveFileReader::BOTH) {
+        SCOPED_TRACE(FailingSaveFileReader::name(failure));
+        TemporaryWorkingDirectory directory;
+        SaveFile::forgetWarnings();
+        writeFile(savePath, someRecord);
+        FailingSaveFileReader unreadable{failure};
+        vexil::ScopedService<ISaveFileReader> seam{unreadable};
+        std::string said;
+        for (int visit = 0; visit < 3; ++visit) {
+            testing::internal::CaptureStderr();
+            SaveDamage damage{};
+            const SaveData record = SaveFile::read(damage);
+            said += testing::internal::GetCapturedStderr();
+            EXPECT_EQ(damage, SaveDamage::Unreadable);
+            EXPECT_TRUE(isDefault(record)) << "no byte of a failed read is taken";
+        }
+        EXPECT_EQ(lines(said), 1) << said;
+        EXPECT_NE(said.find(savePath), std::string::npos) << said;
+        EXPECT_NE(said.find(std::strerror(failure == Failure::Open ? EACCES : EIO)), std::string::npos) << said;
+        EXPECT_NE(said.find("left as it is"), std::string::npos) << said;
         EXPECT_EQ(readFile(savePath), someRecord);
     }
 }

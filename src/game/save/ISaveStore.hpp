@@ -20,6 +20,10 @@ public:
     // What the screens tell the player. Whether the run's record is not stored (its last write was
     // refused): what was bought or won lasts until the game is closed, unless a later write works.
     virtual bool holdsUnsaved() const { return false; }
+    // Whether the stored record could not be read (known once the run has read it): the run then
+    // keeps its record in memory only and never writes over the file, whose record the player may
+    // get back once it can be read again.
+    virtual bool keepsInMemoryOnly() const { return false; }
     // How the record was found when the run first read it, said once: later calls give None.
     // Reads the record first when nothing has yet.
     virtual SaveDamage takeDamageNotice() { return SaveDamage::None; }

@@ -16,11 +16,13 @@ inline constexpr std::string_view PATH = "./save/player_data.bin";
 
 // The record on disk read over the default record: a missing file gives the defaults silently;
 // a short file replaces only the leading bytes it holds, a long one gives its first 16 bytes, and
-// a path that is no readable file gives the defaults. Values no play can produce are mended: coins
-// below 0 become 0, a record without the starter skin gets every free skin, and an equipped skin
-// that is not owned becomes the first owned one. What was wrong is said in one line on the error
-// stream, and not again while the following reads find the same fault. `damage` says how the
-// record was found.
+// a path that holds no file, or a file that cannot be opened or read (through ISaveFileReader),
+// gives the defaults. Values no play can produce are mended: coins below 0 become 0, a record
+// without the starter skin gets every free skin, and an equipped skin that is not owned becomes
+// the first owned one. What was wrong is said in one line on the error stream, and not again while
+// the following reads find the same fault. `damage` says how the record was found; after
+// SaveDamage::Unreadable the file holds a record this run does not know, which no write may
+// replace.
 SaveData read(SaveDamage& damage);
 SaveData read();
 

@@ -198,7 +198,7 @@ void VictoryScene::draw() const {
     // The notices take the band's last lines: a refused save only after an offline match, a lost
     // server only after an online one, whose result has no coins or difficulty lines.
     if (saveRefused_) {
-        centred(saveNotice::NOT_SAVED, 446, px(22), {255, 120, 100, 255});
+        centred(saveNotice::whyNotSaved(ISaveStore::instance()), 446, px(22), {255, 120, 100, 255});
         centred(saveNotice::KEPT_FOR_THE_RUN, 472, px(22), vexil::White);
     }
     if (!lostNotice.empty())
