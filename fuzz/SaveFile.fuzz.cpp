@@ -14,8 +14,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "SaveData.hpp"
-#include "SaveFile.hpp"
+#include "save/SaveData.hpp"
+#include "save/SaveFile.hpp"
 #include "scenes/ShopCatalogue.hpp"
 
 namespace {

@@ -7,13 +7,13 @@
 // content names too, as the game does at start-up: a program with no Game (torvane-sim, the
 // benchmarks) loads models that name their texture folder through them.
 #include "Audio/SilentSoundEngine.hpp"
-#include "FirstStartSaveStore.hpp"
 #include "GameContent.hpp"
 #include "Graphics/NullGpuUploader.hpp"
 #include "Graphics/NullRenderer.hpp"
 #include "Graphics/ResourceManager.hpp"
 #include "ServiceSeam.hpp"
 #include "net/server/NoKeyboard.hpp"
+#include "save/FirstStartSaveStore.hpp"
 
 struct HeadlessServices {
     HeadlessServices() { vexil::EngineContent::install(GameContent::forEngine()); }

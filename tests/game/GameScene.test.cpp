@@ -12,11 +12,11 @@
 
 #include "AudioConfig.hpp"
 #include "PlayerIdentity.hpp"
-#include "SaveData.hpp"
 #include "SceneManager.hpp"
 #include "ServiceSeam.hpp"
 #include "components/EntityFactory.hpp"
 #include "net/INetClient.hpp"
+#include "save/SaveData.hpp"
 #include "scenes/DeadScene.hpp"
 #include "scenes/GameScene.hpp"
 #include "scenes/GameSelectScene.hpp"

@@ -2,14 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "AudioConfig.hpp"
-#include "RunSaveStore.hpp"
-#include "SaveNotices.hpp"
 #include "ServiceSeam.hpp"
+#include "save/RunSaveStore.hpp"
+#include "save/SaveNotices.hpp"
 #include "scenes/MenuBackdrop.hpp"
+#include "support/FailingSaveFileReader.hpp"
 #include "support/HeadlessFrontEnd.hpp"
 #include "support/ScratchSaveFolder.hpp"
 #include "types/Texture.hpp"
@@ -138,22 +140,26 @@ TEST(TitleScreen, ConstructionAsksForTheMenuMusic) {
     EXPECT_EQ(services.sound.music, MUSIC_MENU);
 }
 
-// A damaged save record found at start is mended (or, unreadable, replaced by the default one)
-// and the first title says so on screen, once; a sound record or none says nothing.
+// A damaged save record found at start is mended (or, with a folder in its place, replaced by the
+// default one; unreadable, left alone while the run keeps its own in memory) and the first title
+// says so on screen, once; a sound record or none says nothing.
 TEST(TitleScreen, TheFirstTitleSaysOnceThatTheSaveRecordWasDamaged) {
     struct Case {
         const char* what;
         std::vector<unsigned char> bytes; // the record's file; empty: none
         bool folderInPlace;
+        bool unreadable; // the record's file cannot be opened
         std::string_view notice; // empty: none
     };
+    const std::vector<unsigned char> sound{0xE2, 0x04, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     const Case cases[] = {
-        {"no save yet", {}, false, {}},
-        {"a sound record", {0xE2, 0x04, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, false, {}},
+        {"no save yet", {}, false, false, {}},
+        {"a sound record", sound, false, false, {}},
         {"negative coins and an unowned skin equipped", {0xF9, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0}, false,
-         saveNotice::MENDED},
-        {"a short record", {0xF4, 0x01}, false, saveNotice::MENDED},
-        {"a folder in the record's place", {}, true, saveNotice::UNREADABLE},
+         false, saveNotice::MENDED},
+        {"a short record", {0xF4, 0x01}, false, false, saveNotice::MENDED},
+        {"a folder in the record's place", {}, true, false, saveNotice::NOT_A_FILE},
+        {"a record that cannot be opened", sound, false, true, saveNotice::UNREADABLE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -167,6 +173,10 @@ TEST(TitleScreen, TheFirstTitleSaysOnceThatTheSaveRecordWasDamaged) {
         if (c.folderInPlace)
             folder.refuse(ScratchSaveFolder::Refusal::FolderInPlaceOfTheFile);
         SaveFile::forgetWarnings();
+        FailingSaveFileReader refused{FailingSaveFileReader::Failure::Open};
+        std::optional<vexil::ScopedService<ISaveFileReader>> readerSeam;
+        if (c.unreadable)
+            readerSeam.emplace(refused);
         RunSaveStore run;
         vexil::ScopedService<ISaveStore> runSeam{run};
         testing::internal::CaptureStderr();
@@ -176,7 +186,7 @@ TEST(TitleScreen, TheFirstTitleSaysOnceThatTheSaveRecordWasDamaged) {
             services.frame(title);
             const bool told = visit == 0 && !c.notice.empty();
             EXPECT_EQ(title.getSaveNotice(), told ? c.notice : std::string_view{}) << "visit " << visit;
-            for (std::string_view notice : {saveNotice::MENDED, saveNotice::UNREADABLE})
+            for (std::string_view notice : {saveNotice::MENDED, saveNotice::NOT_A_FILE, saveNotice::UNREADABLE})
                 EXPECT_EQ(services.renderer.drewText(std::string{notice}), told && notice == c.notice) << "visit " << visit;
             title.onExit();
         }

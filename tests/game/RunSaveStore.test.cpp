@@ -1,18 +1,24 @@
 // The run's save record over the real file system: a write the file system refuses keeps the
-// record for the run and says so; a later write that works stores it; a damaged record found at
-// start is told once.
-#include "RunSaveStore.hpp"
+// record for the run and says so once; a later write that works stores it; a record that cannot be
+// read is never written over; a damaged record found at start is told once.
+#include "save/RunSaveStore.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <string>
 #include <vector>
 
-#include "SaveFile.hpp"
+#include "ServiceSeam.hpp"
+#include "save/SaveFile.hpp"
+#include "support/FailingSaveFileReader.hpp"
 #include "support/ScratchSaveFolder.hpp"
+#include "support/UnreadableSave.hpp"
 
 namespace {
 
@@ -57,7 +63,9 @@ void keepsTheRecordForTheRunUnder(Refusal refusal, ScratchSaveFolder& folder) {
     EXPECT_EQ(start.coins, fileSurvives ? 700 : 1250);
     testing::internal::CaptureStderr();
     EXPECT_FALSE(store.write(bought(start)));
-    EXPECT_NE(testing::internal::GetCapturedStderr(), "") << "the details go to the error stream";
+    EXPECT_FALSE(store.write(bought(start))); // leaving the shop writes it again
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << "the details go to the error stream, once a run: " << said;
     EXPECT_TRUE(store.holdsUnsaved());
     EXPECT_EQ(store.read().coins, start.coins - 150) << "the purchase holds for the run";
     EXPECT_TRUE(store.read().owns(1));
@@ -108,16 +116,18 @@ TEST(RunSaveStore, ADamagedRecordIsToldOnceAndASoundOneNever) {
         const char* what;
         Bytes bytes;       // empty: no file
         bool folderInPlace; // the record's path is a folder
+        bool unreadable;    // the record's file cannot be opened
         SaveDamage told;
     };
     Bytes negativeCoins = bytesOf(SaveData{});
     negativeCoins[3] = 0xFF; // coins below zero
     const Case cases[] = {
-        {"no file yet", {}, false, SaveDamage::None},
-        {"a sound record", bytesOf(SaveData{}), false, SaveDamage::None},
-        {"negative coins", negativeCoins, false, SaveDamage::Mended},
-        {"a short record", Bytes{0xF4, 0x01}, false, SaveDamage::Mended},
-        {"a folder in the record's place", {}, true, SaveDamage::Unreadable},
+        {"no file yet", {}, false, false, SaveDamage::None},
+        {"a sound record", bytesOf(SaveData{}), false, false, SaveDamage::None},
+        {"negative coins", negativeCoins, false, false, SaveDamage::Mended},
+        {"a short record", Bytes{0xF4, 0x01}, false, false, SaveDamage::Mended},
+        {"a folder in the record's place", {}, true, false, SaveDamage::NotAFile},
+        {"a record that cannot be opened", bytesOf(SaveData{}), false, true, SaveDamage::Unreadable},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -127,6 +137,10 @@ TEST(RunSaveStore, ADamagedRecordIsToldOnceAndASoundOneNever) {
             writeBytes(c.bytes);
         if (c.folderInPlace)
             folder.refuse(Refusal::FolderInPlaceOfTheFile);
+        FailingSaveFileReader refused{FailingSaveFileReader::Failure::Open};
+        std::optional<vexil::ScopedService<ISaveFileReader>> seam;
+        if (c.unreadable)
+            seam.emplace(refused);
         RunSaveStore store;
         testing::internal::CaptureStderr();
         EXPECT_EQ(store.takeDamageNotice(), c.told) << "the first visit of the title";
@@ -134,5 +148,39 @@ TEST(RunSaveStore, ADamagedRecordIsToldOnceAndASoundOneNever) {
         store.read();
         EXPECT_EQ(store.takeDamageNotice(), SaveDamage::None);
         testing::internal::GetCapturedStderr();
+    }
+}
+
+// A save with 700 coins and two skins that the game cannot read (made unreadable, a failing disk):
+// the run starts from the default record and the purchase and the win hold for it, but the file
+// is never replaced, moved or deleted, so the next run that can read it finds everything.
+TEST(RunSaveStore, ARecordThatCannotBeReadIsNeverWrittenOverAndTheRunKeepsItsOwnInMemory) {
+    for (const FailingSaveFileReader::Failure failure : FailingSaveFileReader::BOTH) {
+        for (const bool readFirst : {true, false}) {
+            SCOPED_TRACE(std::string{FailingSaveFileReader::name(failure)} + (readFirst ? "" : ", written before any read"));
+            ScratchSaveFolder folder;
+            {
+                UnreadableSave save{failure};
+                RunSaveStore store;
+                testing::internal::CaptureStderr();
+                const SaveData start = readFirst ? store.read() : SaveData{};
+                EXPECT_EQ(start.coins, 1250);
+                EXPECT_FALSE(store.write(bought(start))) << "a purchase";
+                SaveData won = store.read();
+                won.addCoins(100);
+                EXPECT_FALSE(store.write(won)) << "a win";
+                testing::internal::GetCapturedStderr();
+                EXPECT_TRUE(store.keepsInMemoryOnly());
+                EXPECT_TRUE(store.holdsUnsaved());
+                EXPECT_EQ(store.read().coins, 1200) << "the purchase and the win hold for the run";
+                EXPECT_TRUE(store.read().owns(1));
+                EXPECT_TRUE(save.intact()) << "the unreadable record is not replaced, moved or deleted";
+            }
+            RunSaveStore nextRun; // the file can be read again
+            EXPECT_EQ(nextRun.read().coins, 700);
+            EXPECT_TRUE(nextRun.read().owns(3));
+            EXPECT_EQ(nextRun.takeDamageNotice(), SaveDamage::None);
+            EXPECT_FALSE(nextRun.keepsInMemoryOnly());
+        }
     }
 }

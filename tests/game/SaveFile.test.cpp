@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -11,7 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "SaveFile.hpp"
+#include "ServiceSeam.hpp"
+#include "save/SaveFile.hpp"
+#include "support/FailingSaveFileReader.hpp"
 #include "support/TemporaryWorkingDirectory.hpp"
 
 namespace {
@@ -215,6 +218,7 @@ TEST(SaveFile, HostileFileSystemNeverEndsTheProgramNorDestroysTheGoodFile) {
     {
         SCOPED_TRACE("the record is a folder");
         TemporaryWorkingDirectory directory;
+        SaveFile::forgetWarnings(); // a run of its own
         std::filesystem::create_directories(savePath);
         writeFile(savePath + "/inside", {1});
         testing::internal::CaptureStderr();
@@ -228,6 +232,7 @@ TEST(SaveFile, HostileFileSystemNeverEndsTheProgramNorDestroysTheGoodFile) {
     {
         SCOPED_TRACE("a write that cannot finish keeps the previous good file");
         TemporaryWorkingDirectory directory;
+        SaveFile::forgetWarnings();
         writeFile(savePath, someRecord);
         std::filesystem::create_directories(savePath + ".tmp"); // the temporary cannot be made
         testing::internal::CaptureStderr();
@@ -236,6 +241,64 @@ TEST(SaveFile, HostileFileSystemNeverEndsTheProgramNorDestroysTheGoodFile) {
         EXPECT_FALSE(SaveFile::write(changed));
         EXPECT_EQ(lines(testing::internal::GetCapturedStderr()), 1);
         EXPECT_EQ(readFile(savePath), someRecord);
+    }
+}
+
+// A record the game cannot read may hold all the player had (a file made unreadable, a failing
+// disk): no byte of it is trusted, it is said once, and the file stays as it was.
+TEST(SaveFile, AFileThatCannotBeOpenedOrReadGivesTheDefaultsAndIsSaidOnce) {
+    using Failure = FailingSaveFileReader::Failure;
+    for (const Failure failure : FailingSaveFileReader::BOTH) {
+        SCOPED_TRACE(FailingSaveFileReader::name(failure));
+        TemporaryWorkingDirectory directory;
+        SaveFile::forgetWarnings();
+        writeFile(savePath, someRecord);
+        FailingSaveFileReader unreadable{failure};
+        vexil::ScopedService<ISaveFileReader> seam{unreadable};
+        std::string said;
+        for (int visit = 0; visit < 3; ++visit) {
+            testing::internal::CaptureStderr();
+            SaveDamage damage{};
+            const SaveData record = SaveFile::read(damage);
+            said += testing::internal::GetCapturedStderr();
+            EXPECT_EQ(damage, SaveDamage::Unreadable);
+            EXPECT_TRUE(isDefault(record)) << "no byte of a failed read is taken";
+        }
+        EXPECT_EQ(lines(said), 1) << said;
+        EXPECT_NE(said.find(savePath), std::string::npos) << said;
+        EXPECT_NE(said.find(std::strerror(failure == Failure::Open ? EACCES : EIO)), std::string::npos) << said;
+        EXPECT_NE(said.find("left as it is"), std::string::npos) << said;
+        EXPECT_EQ(readFile(savePath), someRecord);
+    }
+}
+
+// The shop writes after every purchase, every equip and on leaving: a disk that refuses them all
+// is said once a run, not once a write.
+TEST(SaveFile, ARefusedWriteIsSaidOnceARun) {
+    struct Case {
+        const char* what;
+        void (*refuse)();
+    };
+    const Case cases[] = {
+        {"./save is a plain file", [] { writeFile("save", {'k'}); }},
+        {"the temporary file cannot be made", [] { std::filesystem::create_directories(savePath + ".tmp"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TemporaryWorkingDirectory directory;
+        SaveFile::forgetWarnings();
+        c.refuse();
+        testing::internal::CaptureStderr();
+        for (int write = 0; write < 4; ++write)
+            EXPECT_FALSE(SaveFile::write(SaveData{}));
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(lines(said), 1) << said;
+        EXPECT_NE(said.find("cannot be saved"), std::string::npos) << said;
+
+        SaveFile::forgetWarnings(); // the next run
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(SaveFile::write(SaveData{}));
+        EXPECT_EQ(lines(testing::internal::GetCapturedStderr()), 1) << "a fresh run says it again";
     }
 }
 

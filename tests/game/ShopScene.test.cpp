@@ -10,11 +10,12 @@
 #include "AudioConfig.hpp"
 #include "Graphics/Animator.hpp"
 #include "Graphics/ResourceManager.hpp"
-#include "RunSaveStore.hpp"
-#include "SaveNotices.hpp"
 #include "ServiceSeam.hpp"
+#include "save/RunSaveStore.hpp"
+#include "save/SaveNotices.hpp"
 #include "support/HeadlessFrontEnd.hpp"
 #include "support/ScratchSaveFolder.hpp"
+#include "support/UnreadableSave.hpp"
 
 namespace {
 
@@ -26,6 +27,10 @@ protected:
     // Enters a shop over `record` (none: no save yet) and ends the entry's wait.
     void open(std::optional<SaveData> record = std::nullopt) {
         services.saves.stored = record;
+        enter();
+    }
+    // Enters a shop over the installed save store and ends the entry's wait.
+    void enter() {
         shop.emplace();
         shop->enter();
         services.input.setMousePosition(1000, 700); // over nothing
@@ -344,10 +349,7 @@ TEST_F(ShopTest, ASaveTheFileSystemRefusesKeepsThePurchaseForTheRunAndSaysSo) {
         RunSaveStore run;
         vexil::ScopedService<ISaveStore> runSeam{run};
         testing::internal::CaptureStderr();
-        shop.emplace();
-        shop->enter();
-        frame();
-        frame();
+        enter();
         EXPECT_FALSE(services.renderer.drewText(std::string{saveNotice::NOT_SAVED})) << "nothing refused yet";
         select(1);
         tap(KEY_ENTER);
@@ -379,6 +381,35 @@ TEST_F(ShopTest, ASaveTheFileSystemRefusesKeepsThePurchaseForTheRunAndSaysSo) {
         EXPECT_EQ(onDisk.coins, expected.coins);
         EXPECT_EQ(onDisk.unlockedKnights, expected.unlockedKnights);
         EXPECT_EQ(onDisk.equippedKnight, expected.equippedKnight);
+    }
+}
+
+// A save of 700 coins and two skins that the game cannot read (made unreadable, a failing disk)
+// must not become 1,100 coins and one skin at the first purchase: the shop says from the start
+// that the save is left intact and that this run's purchases last until the game is closed, the
+// purchase holds for the run, and the file is never written over.
+TEST_F(ShopTest, AnUnreadableSaveIsLeftIntactWhileThePurchaseHoldsForTheRun) {
+    for (const FailingSaveFileReader::Failure failure : FailingSaveFileReader::BOTH) {
+        SCOPED_TRACE(FailingSaveFileReader::name(failure));
+        ScratchSaveFolder folder;
+        UnreadableSave save{failure};
+        RunSaveStore run;
+        vexil::ScopedService<ISaveStore> runSeam{run};
+        testing::internal::CaptureStderr();
+        enter();
+        EXPECT_EQ(shop->getPlayerCoins(), 1250) << "the run starts from the default record";
+        EXPECT_TRUE(services.renderer.drewText(std::string{saveNotice::LEFT_INTACT})) << "said before anything is bought";
+        EXPECT_TRUE(services.renderer.drewText(std::string{saveNotice::KEPT_FOR_THE_RUN}));
+        EXPECT_FALSE(services.renderer.drewText(std::string{saveNotice::NOT_SAVED}));
+        select(1);
+        tap(KEY_ENTER);
+        EXPECT_TRUE(shop->getItems()[1].owned);
+        EXPECT_EQ(shop->getPlayerCoins(), 1100);
+        EXPECT_TRUE(services.renderer.drewText(std::string{saveNotice::LEFT_INTACT}));
+        shop->onExit();
+        testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(run.read().owns(1)) << "the purchase holds for the run";
+        EXPECT_TRUE(save.intact()) << "the unreadable save is not written over";
     }
 }
 

@@ -135,13 +135,22 @@ TEST_F(SpanishWords, EveryWordOnEveryScreenAndTheHudIsSpanishOrANameOnPurpose) {
     }
     // What the screens say about the save record: damaged at start, a write refused, a full purse.
     tour(SceneType::MENU, [](MemorySaveStore& saves) { saves.damage = SaveDamage::Mended; });
+    tour(SceneType::MENU, [](MemorySaveStore& saves) { saves.damage = SaveDamage::NotAFile; });
     tour(SceneType::MENU, [](MemorySaveStore& saves) { saves.damage = SaveDamage::Unreadable; });
     tour(SceneType::SHOP, [](MemorySaveStore& saves) { saves.unsaved = SaveData{}; });
+    tour(SceneType::SHOP, [](MemorySaveStore& saves) {
+        saves.memoryOnly = true;
+        saves.failWrites = true;
+    });
     VictoryScene::winnerName = "Tú";
     VictoryScene::winnerIsPlayer = true;
     tour(SceneType::VICTORY, [](MemorySaveStore& saves) {
         saves.stored = SaveData{};
         saves.stored->coins = 2147483647;
+        saves.failWrites = true;
+    });
+    tour(SceneType::VICTORY, [](MemorySaveStore& saves) {
+        saves.memoryOnly = true;
         saves.failWrites = true;
     });
 

@@ -3,17 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "AudioConfig.hpp"
 #include "PlayerIdentity.hpp"
-#include "RunSaveStore.hpp"
-#include "SaveNotices.hpp"
 #include "ServiceSeam.hpp"
+#include "save/RunSaveStore.hpp"
+#include "save/SaveNotices.hpp"
 #include "scenes/GameScene.hpp"
 #include "support/HeadlessFrontEnd.hpp"
 #include "support/ScratchSaveFolder.hpp"
 #include "support/ScriptedJoinClient.hpp"
+#include "support/UnreadableSave.hpp"
 #include "systems/AIConfigFile.hpp"
 
 namespace {
@@ -136,23 +139,46 @@ TEST_F(VictoryTest, RewardAddsToTheStoredCoinsAndSaysWhatReallyWasAdded) {
     }
 }
 
-TEST_F(VictoryTest, ACoinRewardTheFileSystemRefusesStaysForTheRunAndSaysSo) {
-    ScratchSaveFolder folder;
-    ASSERT_TRUE(folder.refuse(ScratchSaveFolder::Refusal::PlainFileInPlaceOfTheFolder));
-    RunSaveStore run;
-    vexil::ScopedService<ISaveStore> runSeam{run};
-    testing::internal::CaptureStderr();
-    endMatch("Tu", knightVoice, true);
-    open();
-    testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(services.renderer.drewText("+100 monedas"));
-    EXPECT_TRUE(services.renderer.drewText(std::string{saveNotice::NOT_SAVED}));
-    EXPECT_TRUE(services.renderer.drewText(std::string{saveNotice::KEPT_FOR_THE_RUN}));
-    EXPECT_EQ(run.read().coins, 1350) << "the shop and the next match see the coins";
+// A coin reward the game's own store cannot put on disk stays for the run, and the screen says
+// why: the file system refused the write, or the save could not be read and is left intact.
+TEST_F(VictoryTest, ACoinRewardThatCannotBeStoredStaysForTheRunAndSaysWhy) {
+    struct Case {
+        const char* what;
+        bool unreadable; // else the file system refuses the write
+        std::string_view why;
+        std::string_view notSaid;
+    };
+    const Case cases[] = {
+        {"the file system refuses the write", false, saveNotice::NOT_SAVED, saveNotice::LEFT_INTACT},
+        {"the save cannot be read", true, saveNotice::LEFT_INTACT, saveNotice::NOT_SAVED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchSaveFolder folder;
+        std::optional<UnreadableSave> save;
+        if (c.unreadable)
+            save.emplace(FailingSaveFileReader::Failure::Read);
+        else
+            ASSERT_TRUE(folder.refuse(ScratchSaveFolder::Refusal::PlainFileInPlaceOfTheFolder));
+        RunSaveStore run;
+        vexil::ScopedService<ISaveStore> runSeam{run};
+        testing::internal::CaptureStderr();
+        endMatch("Tu", knightVoice, true);
+        open();
+        testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(services.renderer.drewText("+100 monedas"));
+        EXPECT_TRUE(services.renderer.drewText(std::string{c.why}));
+        EXPECT_TRUE(services.renderer.drewText(std::string{saveNotice::KEPT_FOR_THE_RUN}));
+        EXPECT_FALSE(services.renderer.drewText(std::string{c.notSaid}));
+        EXPECT_EQ(run.read().coins, 1350) << "the shop and the next match see the coins";
+        if (save) {
+            EXPECT_TRUE(save->intact());
+        }
 
-    endMatch("Sir Pato", knightVoice, false);
-    open();
-    EXPECT_FALSE(services.renderer.drewText(std::string{saveNotice::NOT_SAVED})) << "a visit that wrote nothing has nothing to say";
+        endMatch("Sir Pato", knightVoice, false);
+        open();
+        EXPECT_FALSE(services.renderer.drewText(std::string{c.why})) << "a visit that wrote nothing has nothing to say";
+    }
 }
 
 TEST_F(VictoryTest, DifficultyLineSaysWhenTheTopIsReached) {

@@ -7,7 +7,7 @@
 //   vexil::ScopedService<ISaveStore> seam{saves};
 #include <optional>
 
-#include "ISaveStore.hpp"
+#include "save/ISaveStore.hpp"
 
 class MemorySaveStore final : public ISaveStore {
 public:
@@ -15,6 +15,7 @@ public:
     std::optional<SaveData> unsaved; // the run's record after a failed write, until one works
     int writes{0};                   // every write asked for, failed ones included
     bool failWrites{false};
+    bool memoryOnly{false};              // the stored record could not be read (set failWrites too)
     SaveDamage damage{SaveDamage::None}; // how the stored record was found, told once
 
     SaveData read() override { return unsaved ? *unsaved : stored.value_or(SaveData{}); }
@@ -29,6 +30,7 @@ public:
         return true;
     }
     bool holdsUnsaved() const override { return unsaved.has_value(); }
+    bool keepsInMemoryOnly() const override { return memoryOnly; }
     SaveDamage takeDamageNotice() override {
         const SaveDamage found = damage;
         damage = SaveDamage::None;

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "SaveFile.hpp"
+#include "save/SaveFile.hpp"
 #include "support/TemporaryWorkingDirectory.hpp"
 
 class ScratchSaveFolder {

@@ -6,10 +6,10 @@
 #include "Graphics/IRenderer.hpp"
 #include "Graphics/ResourceManager.hpp"
 #include "IClock.hpp"
-#include "ISaveStore.hpp"
 #include "LayoutScale.hpp"
-#include "SaveNotices.hpp"
 #include "input/IInputManager.hpp"
+#include "save/ISaveStore.hpp"
+#include "save/SaveNotices.hpp"
 #include "scenes/HintFooter.hpp"
 #include "scenes/MenuBackdrop.hpp"
 #include "systems/SoundSYS.hpp"
@@ -148,6 +148,7 @@ void MenuScene::onEnter() {
     promptRising = true;
     switch (ISaveStore::instance().takeDamageNotice()) {
     case SaveDamage::Mended: saveNotice_ = saveNotice::MENDED; break;
+    case SaveDamage::NotAFile: saveNotice_ = saveNotice::NOT_A_FILE; break;
     case SaveDamage::Unreadable: saveNotice_ = saveNotice::UNREADABLE; break;
     case SaveDamage::None: saveNotice_ = {}; break;
     }

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "SaveData.hpp"
+#include "save/SaveData.hpp"
 
 struct ShopCatalogueRow {
     std::string_view id;

@@ -12,9 +12,9 @@
 #include "Graphics/MeshResource.hpp"
 #include "Graphics/ResourceManager.hpp"
 #include "Graphics/Vertex.hpp"
-#include "ISaveStore.hpp"
-#include "SaveNotices.hpp"
 #include "input/IInputManager.hpp"
+#include "save/ISaveStore.hpp"
+#include "save/SaveNotices.hpp"
 #include "scenes/ShopCatalogue.hpp"
 #include "systems/SoundSYS.hpp"
 #include "types/Model.hpp"
@@ -324,8 +324,11 @@ void ShopScene::draw() const {
 }
 
 void ShopScene::drawUnsavedNotice() const {
-    if (!ISaveStore::instance().holdsUnsaved())
+    // An unreadable record is said from the start: the player learns before buying that it will not last.
+    const ISaveStore& saves = ISaveStore::instance();
+    if (!saves.holdsUnsaved() && !saves.keepsInMemoryOnly())
         return;
+    const std::string_view why = saveNotice::whyNotSaved(saves);
     const IRenderer& renderer = IRenderer::instance();
     const Layout l = layout();
     const int left = l.gridLeft;
@@ -335,13 +338,13 @@ void ShopScene::drawUnsavedNotice() const {
     // The longer line sets the size: both shrink together until it fits beside the preview.
     int size = l.scaled(18);
     const auto widest = [&] {
-        return std::max(renderer.measureText(saveNotice::NOT_SAVED, size), renderer.measureText(saveNotice::KEPT_FOR_THE_RUN, size));
+        return std::max(renderer.measureText(why, size), renderer.measureText(saveNotice::KEPT_FOR_THE_RUN, size));
     };
     while (size > 8 && widest() + 2 * pad > room)
         --size;
     const int line = size + size / 3;
     renderer.drawRectangle(left, top, widest() + 2 * pad, 2 * line + 2 * pad, {60, 10, 10, 220}, 0.0f);
-    renderer.drawText(saveNotice::NOT_SAVED, left + pad, top + pad, size, {255, 120, 100, 255});
+    renderer.drawText(why, left + pad, top + pad, size, {255, 120, 100, 255});
     renderer.drawText(saveNotice::KEPT_FOR_THE_RUN, left + pad, top + pad + line, size, vexil::White);
 }
 

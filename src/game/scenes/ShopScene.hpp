@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Camera.hpp"
-#include "SaveData.hpp"
+#include "save/SaveData.hpp"
 #include "scenes/MenuScene.hpp"
 #include "scenes/OptionMenuInput.hpp"
 #include "scenes/ShopItem.hpp"

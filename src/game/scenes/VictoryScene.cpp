@@ -6,12 +6,12 @@
 
 #include "AudioConfig.hpp"
 #include "Graphics/IRenderer.hpp"
-#include "ISaveStore.hpp"
 #include "LayoutScale.hpp"
-#include "SaveNotices.hpp"
 #include "hud/HudText.hpp"
 #include "input/IInputManager.hpp"
 #include "net/INetClient.hpp"
+#include "save/ISaveStore.hpp"
+#include "save/SaveNotices.hpp"
 #include "scenes/GameSelectScene.hpp"
 #include "scenes/HintFooter.hpp"
 #include "systems/AI_SYS.hpp"
@@ -198,7 +198,7 @@ void VictoryScene::draw() const {
     // The notices take the band's last lines: a refused save only after an offline match, a lost
     // server only after an online one, whose result has no coins or difficulty lines.
     if (saveRefused_) {
-        centred(saveNotice::NOT_SAVED, 446, px(22), {255, 120, 100, 255});
+        centred(saveNotice::whyNotSaved(ISaveStore::instance()), 446, px(22), {255, 120, 100, 255});
         centred(saveNotice::KEPT_FOR_THE_RUN, 472, px(22), vexil::White);
     }
     if (!lostNotice.empty())

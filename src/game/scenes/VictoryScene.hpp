@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "SaveData.hpp"
 #include "components/Components.hpp"
+#include "save/SaveData.hpp"
 #include "scenes/ChangeRequestingScene.hpp"
 #include "scenes/Confetti.hpp"
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Serializable.hpp"
+#include "save/Serializable.hpp"
 
 struct AIConfigData : Serializable<AIConfigData> {
     float steerParam0{0.5f};            // AI_CMP::steerParam of kind 0

@@ -1,7 +1,7 @@
 #pragma once
 // The save record of a first start, for runs that must not depend on the player's own save (the
 // headless match runner): reads give the default record, and nothing is ever stored.
-#include "ISaveStore.hpp"
+#include "save/ISaveStore.hpp"
 
 class FirstStartSaveStore final : public ISaveStore {
 public:

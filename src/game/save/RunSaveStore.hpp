@@ -4,10 +4,11 @@
 // and then tries the file, so a write the file system refuses (a full or read-only disk, a folder
 // where the file should be) takes nothing away from the player while the game runs, and the next
 // write that works stores everything since. What is on disk is never lost: the file's own writes
-// go through a temporary file and a rename.
+// go through a temporary file and a rename, and a file that is there but could not be read (no
+// permission, a failing disk) is never written over: that run's record lives in memory only.
 #include <optional>
 
-#include "ISaveStore.hpp"
+#include "save/ISaveStore.hpp"
 
 class RunSaveStore final : public ISaveStore {
 public:
@@ -15,9 +16,11 @@ public:
     bool write(const SaveData& record) override;
     bool holdsUnsaved() const override { return unsaved_; }
     SaveDamage takeDamageNotice() override;
+    bool keepsInMemoryOnly() const override { return memoryOnly_; }
 
 private:
-    std::optional<SaveData> record_; // none until the first read or write
+    std::optional<SaveData> record_; // none until the first read
     bool unsaved_{false};
+    bool memoryOnly_{false}; // the file could not be read: it is left as it is for the whole run
     SaveDamage damage_{SaveDamage::None}; // as the first read found the file, until it is told
 };

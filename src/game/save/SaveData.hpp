@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Serializable.hpp"
+#include "save/Serializable.hpp"
 
 struct SaveData : Serializable<SaveData> {
     static constexpr int KNIGHT_COUNT = 8;

@@ -6,8 +6,8 @@
 // and writes after every change.
 #include <string_view>
 
-#include "SaveDamage.hpp"
-#include "SaveData.hpp"
+#include "save/SaveDamage.hpp"
+#include "save/SaveData.hpp"
 
 namespace SaveFile {
 
@@ -16,20 +16,24 @@ inline constexpr std::string_view PATH = "./save/player_data.bin";
 
 // The record on disk read over the default record: a missing file gives the defaults silently;
 // a short file replaces only the leading bytes it holds, a long one gives its first 16 bytes, and
-// a path that is no readable file gives the defaults. Values no play can produce are mended: coins
-// below 0 become 0, a record without the starter skin gets every free skin, and an equipped skin
-// that is not owned becomes the first owned one. What was wrong is said in one line on the error
-// stream, and not again while the following reads find the same fault. `damage` says how the
-// record was found.
+// a path that holds no file, or a file that cannot be opened or read (through ISaveFileReader),
+// gives the defaults. Values no play can produce are mended: coins below 0 become 0, a record
+// without the starter skin gets every free skin, and an equipped skin that is not owned becomes
+// the first owned one. What was wrong is said in one line on the error stream, and not again while
+// the following reads find the same fault. `damage` says how the record was found; after
+// SaveDamage::Unreadable the file holds a record this run does not know, which no write may
+// replace.
 SaveData read(SaveDamage& damage);
 SaveData read();
 
-// Forgets the last warning, so the next fault found is said even when it is the same (a fresh run).
+// Forgets the warnings said, so the next fault found is said even when it is the same, and the
+// next failed write is said again (a fresh run).
 void forgetWarnings();
 
 // Writes the record in place of the old one (creating "./save" when needed) through a flushed
 // temporary file renamed over it, so a failed or interrupted write leaves the previous good file
-// whole. Returns whether the record is on disk; a failure is said once on the error stream.
+// whole. Returns whether the record is on disk. The first failure of a run is said on the error
+// stream; the shop writes on every change and on leaving, so the later ones would only repeat it.
 bool write(const SaveData& record);
 
 } // namespace SaveFile

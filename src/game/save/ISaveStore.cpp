@@ -1,7 +1,7 @@
-#include "ISaveStore.hpp"
+#include "save/ISaveStore.hpp"
 
-#include "RunSaveStore.hpp"
 #include "ServiceSeam.hpp"
+#include "save/RunSaveStore.hpp"
 
 template <>
 ISaveStore& vexil::ServiceSeam<ISaveStore>::fallback() {

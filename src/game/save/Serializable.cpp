@@ -1,4 +1,4 @@
-#include "Serializable.hpp"
+#include "save/Serializable.hpp"
 
 #include <cerrno>
 #include <cstdio>

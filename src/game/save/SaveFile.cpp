@@ -1,6 +1,5 @@
-#include "SaveFile.hpp"
+#include "save/SaveFile.hpp"
 
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -9,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "save/ISaveFileReader.hpp"
 #include "scenes/ShopCatalogue.hpp"
 
 void SaveData::addCoins(std::int64_t amount) {
@@ -25,6 +25,11 @@ namespace {
 // Every scene reads the record on entry, so one damaged file would be reported again and again:
 // a warning is said when it differs from the one said last, and a sound read forgets it.
 std::string lastWarning;
+// The shop writes on every change and on leaving: a refused write is said once a run.
+bool writeFailureSaid = false;
+
+// What the player had may be in a file the game cannot read: it must outlive this run untouched.
+constexpr const char* LEFT_AS_IT_IS = "; it is left as it is, and this run keeps its record in memory only, starting from the default one";
 
 void complain(const std::string& what) { std::cerr << "torvane: " << PATH << ": " << what << "\n"; }
 
@@ -32,6 +37,13 @@ void warnOnce(const std::string& what) {
     if (what == lastWarning)
         return;
     lastWarning = what;
+    complain(what);
+}
+
+void writeFailed(const std::string& what) {
+    if (writeFailureSaid)
+        return;
+    writeFailureSaid = true;
     complain(what);
 }
 
@@ -78,26 +90,27 @@ SaveData read(SaveDamage& damage) {
     const auto status = std::filesystem::status(path, error);
     if (status.type() == std::filesystem::file_type::not_found)
         return record;
-    damage = SaveDamage::Unreadable;
-    if (error || status.type() != std::filesystem::file_type::regular) {
-        warnOnce("is not a readable file; starting from the default record");
+    if (error) { // a folder on the way that may not be searched, say: a record may lie behind it
+        damage = SaveDamage::Unreadable;
+        warnOnce("cannot be looked at (" + error.message() + ")" + LEFT_AS_IT_IS);
+        return record;
+    }
+    if (status.type() != std::filesystem::file_type::regular) {
+        damage = SaveDamage::NotAFile;
+        warnOnce("is not a file; starting from the default record");
         return record;
     }
 
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        warnOnce(std::string{"cannot be opened ("} + std::strerror(errno) + "); starting from the default record");
-        return record;
-    }
     // One byte more than the record tells a long file from an exact one without trusting its size.
     unsigned char bytes[sizeof(SaveData) + 1];
-    const std::size_t found = std::fread(bytes, 1, sizeof bytes, file);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) {
-        warnOnce("cannot be read; starting from the default record");
+    const ISaveFileReader::Result got = ISaveFileReader::instance().readStart(path, bytes, sizeof bytes);
+    if (got.outcome != ISaveFileReader::Outcome::Read) {
+        damage = SaveDamage::Unreadable;
+        const char* failed = got.outcome == ISaveFileReader::Outcome::OpenFailed ? "cannot be opened (" : "cannot be read (";
+        warnOnce(failed + std::string{std::strerror(got.error)} + ")" + LEFT_AS_IT_IS);
         return record;
     }
+    const std::size_t found = got.count;
 
     std::memcpy(static_cast<void*>(&record), bytes, found < sizeof(SaveData) ? found : sizeof(SaveData));
     std::vector<std::string> faults;
@@ -124,17 +137,20 @@ SaveData read() {
     return read(ignored);
 }
 
-void forgetWarnings() { lastWarning.clear(); }
+void forgetWarnings() {
+    lastWarning.clear();
+    writeFailureSaid = false;
+}
 
 bool write(const SaveData& record) {
     std::error_code error;
     std::filesystem::create_directories(std::string{DIRECTORY}, error);
     if (error) {
-        complain("cannot be saved: " + std::string{DIRECTORY} + " cannot be made a directory (" + error.message() + ")");
+        writeFailed("cannot be saved: " + std::string{DIRECTORY} + " cannot be made a directory (" + error.message() + ")");
         return false;
     }
     if (!record.serialize(std::string{PATH})) {
-        complain("cannot be saved; the previous record is kept");
+        writeFailed("cannot be saved; the previous record is kept");
         return false;
     }
     return true;
