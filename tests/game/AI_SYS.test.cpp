@@ -186,33 +186,106 @@ TEST(AISystemAtTheLowestLevel, AStuckKnightKicksSidewaysThoughItAsksForLittleThr
     EXPECT_EQ(knight.jumpsLeft, 1);
 }
 
-// A knight that has hardly moved for two seconds, far from its target, rides round what holds it:
-// to a point a quarter turn to the left of its way, 8 units off. Near its target it is only
-// turning about it.
+// A knight that faces its target and has hardly moved for two seconds, far from it, rides round what
+// holds it. With nothing of the arena in its way (other knights pressing round it) that is a
+// quarter turn, 8 units off, to the side its target lies on (left when dead ahead). Near its
+// target it is only turning about it, and facing away it is only turning towards it.
 TEST_F(AISystem, AKnightThatHardlyMovesRidesRoundWhatHoldsIt) {
     struct Case {
-        float targetDistance;
-        bool detours;
+        std::string name;
+        vec2 target;
+        float heading;
+        std::optional<vec2> detour;
     };
-    for (const Case c : {Case{30.0f, true}, Case{8.0f, false}}) {
-        SCOPED_TRACE(c.targetDistance);
+    const std::vector<Case> cases{
+        {"target dead ahead: to the left", {30.0f, 0.0f}, 0.0f, vec2{0.0f, 8.0f}},
+        {"target a little to the right: to the right", {30.0f, -6.0f}, 0.0f, vec2{-1.5689291f, -7.8446454f}},
+        {"near its target", {8.0f, 0.0f}, 0.0f, std::nullopt},
+        {"facing away from its target", {30.0f, 0.0f}, 3.1415927f, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         em = std::make_unique<vexil::EntityManager>();
         ai.resetDebugParams(); // a new match for the same entity ids
-        const auto me = addOpponent(0, 0);
-        addOpponent(c.targetDistance, 0, 0, 3.1415927f);
+        const auto me = addOpponent(0, 0, 0, c.heading);
+        addOpponent(c.target.x, c.target.y, 0, 3.1415927f);
         perceive(me);
         float detourStart = -1.0f;
         for (float t = 0.0f; t < 5.0f && detourStart < 0.0f; t += DT) {
             ai.update(*em, DT);
-            if (get<AI_CMP>(me).targetPoint == vec2{0.0f, 8.0f}) detourStart = t;
+            get<KnightCMP>(me).heading = c.heading; // nothing moves it here
+            if (ai.pursuitOf(me).detourTime > 0.0f) detourStart = t;
         }
-        if (!c.detours) {
+        if (!c.detour) {
             EXPECT_LT(detourStart, 0.0f);
             continue;
         }
         EXPECT_NEAR(detourStart, 2.0f, 0.1f);
+        EXPECT_NEAR(get<AI_CMP>(me).targetPoint.x, c.detour->x, 1e-3f);
+        EXPECT_NEAR(get<AI_CMP>(me).targetPoint.y, c.detour->y, 1e-3f);
         EXPECT_EQ(get<AI_CMP>(me).behaviourState, 1) << "rides to it";
         EXPECT_FALSE(get<KnightCMP>(me).charging);
+    }
+}
+
+// A wall across the way to the target, 3 units ahead, ending 5 units to one side and running on
+// for 20 to the other: the knight held at it rides round the near end, whichever side that is,
+// and comes back to its target once there.
+TEST_F(AISystem, AKnightHeldAtAWallRidesRoundItsNearEnd) {
+    for (const float side : {1.0f, -1.0f}) {
+        SCOPED_TRACE(side > 0.0f ? "the wall ends on the left" : "the wall ends on the right");
+        em = std::make_unique<vexil::EntityManager>();
+        ai.resetDebugParams();
+        EnvironmentMeshCMP wall;
+        mesh_fixtures::addWall(wall, 3.0f, -20.0f * side, 3.0f, 5.0f * side, 0.0f, 8.0f);
+        em->addComponent<EnvironmentMeshCMP>(em->createEntity(), std::move(wall));
+        const auto me = addOpponent(0, 0);
+        addOpponent(30.0f, 0.0f, 0.0f, 3.1415927f);
+        perceive(me);
+        for (float t = 0.0f; t < 2.1f; t += DT) ai.update(*em, DT);
+        const AIPursuit pursuit = ai.pursuitOf(me);
+        ASSERT_GT(pursuit.detourTime, 0.0f) << "held for two seconds";
+        EXPECT_EQ(pursuit.detourSide, side > 0.0f ? 1 : -1);
+        EXPECT_NEAR(get<AI_CMP>(me).targetPoint.x, 0.0f, 1e-3f);
+        EXPECT_NEAR(get<AI_CMP>(me).targetPoint.y, 8.0f * side, 1e-3f) << "past the end, with the way on clear";
+
+        TransformCMP& at = get<TransformCMP>(me);
+        at.x = 0.0f; // there
+        at.y = 8.0f * side;
+        get<AI_CMP>(me).perceptionTimer = 0.0f; // no perception this frame to set the target again
+        ai.update(*em, DT);
+        EXPECT_FALSE(ai.pursuitOf(me).detourTime > 0.0f);
+        EXPECT_EQ(get<AI_CMP>(me).targetPoint, (vec2{30.0f, 0.0f})) << "back after its target at once";
+    }
+}
+
+// A knight that drives into a wall just ahead breaks free turning to the side the probes find
+// open; with the wall square ahead, to the side its target lies on (left when dead ahead).
+TEST_F(AISystem, BreakingFreeFromAWallTurnsToTheOpenSide) {
+    struct Case {
+        std::string name;
+        std::vector<std::size_t> blocked; // probe directions; the knight heads along direction 0
+        float targetY;
+        float turn; // sign of the steering
+    };
+    const std::vector<Case> cases{
+        {"walled ahead and ahead-left: turns right", {0, 1, 2}, 0.0f, -1.0f},
+        {"walled ahead and ahead-right: turns left", {0, 19, 18}, 0.0f, 1.0f},
+        {"square ahead, target to the right: turns right", {19, 0, 1}, -6.0f, -1.0f},
+        {"square ahead, target to the left: turns left", {19, 0, 1}, 6.0f, 1.0f},
+        {"square ahead, target dead ahead: turns left", {0}, 0.0f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        em = std::make_unique<vexil::EntityManager>();
+        ai.resetDebugParams();
+        const auto me = addOpponent(0, 0);
+        addOpponent(30.0f, c.targetY, 0.0f, 3.1415927f);
+        perceive(me);
+        for (const std::size_t i : c.blocked) get<EnvironmentProbeCMP>(me).blocked[i] = true;
+        ai.update(*em, DT);
+        EXPECT_EQ(get<AI_CMP>(me).behaviourState, 1) << "breaks free";
+        EXPECT_GT(get<KnightCMP>(me).steer * c.turn, 0.0f) << get<KnightCMP>(me).steer;
     }
 }
 

@@ -85,6 +85,60 @@ TEST(OpponentsFinish, TwoKnightsFacingEachOtherAcrossTheGardenHedgeAtLevelThreeG
     }
 }
 
+// A knight of the slowest level outside the garden's hedge ring, its target standing inside, held
+// at the hedge some six units from the end of an arc, in each quadrant and with the gap on either
+// hand: it rides round the near end of the arc, through the gap, and reaches its target in about
+// the time the way takes it. Going round the far end of the arc, some thirty units along the
+// hedge, or back and forth along it, takes it far longer.
+TEST(OpponentsFinish, AKnightHeldAtTheGardenHedgeRingRidesRoundTheNearEndOfTheArcInEveryQuadrant) {
+    ASSERT_TRUE(std::filesystem::exists(GARDEN)) << GARDEN;
+    constexpr float DEGREE = PI / 180.0f;
+    constexpr float ARC_HALF_SPAN = 33.75f * DEGREE; // the arcs are centred on the diagonals
+    constexpr float INTO_THE_ARC = 12.0f * DEGREE;   // the gap's edge some six units along the hedge
+    constexpr float BOUND = 30.0f;                   // seconds
+    constexpr float REACHED = 6.0f;                  // the critical distance: it attacks from here
+    for (int quadrant = 0; quadrant < 4; ++quadrant) {
+        for (const float hand : {1.0f, -1.0f}) { // the gap on the knight's right, then on its left
+            const float arcCentre = PI / 4.0f + static_cast<float>(quadrant) * PI / 2.0f;
+            // Facing the centre, the knight's right hand is anticlockwise round the ring.
+            const float bearing = arcCentre + hand * (ARC_HALF_SPAN - INTO_THE_ARC);
+            SCOPED_TRACE("quadrant " + std::to_string(quadrant) + (hand > 0.0f ? ", gap on the right" : ", gap on the left"));
+            EnvironmentMeshCMP garden;
+            EnvironmentSYS::instance().loadEnvironmentOBJ(GARDEN, garden);
+            KnightWorld world{std::move(garden)};
+            HeldLevel level{0.5f};
+            vexil::SeededRandom random{29};
+            vexil::ScopedService<IRandom> seam{random};
+
+            // The target stands inside the ring on the axis through that gap; the way straight to it
+            // crosses the arc next to the knight.
+            const float axis = arcCentre + hand * PI / 4.0f;
+            const float tx = 14.0f * std::cos(axis), ty = 14.0f * std::sin(axis);
+            const float kx = 32.0f * std::cos(bearing), ky = 32.0f * std::sin(bearing);
+            const auto target = world.addKnight<PlayerTag>(tx, ty, 0.0f, axis);
+            const auto knight = world.addKnight<AITag>(kx, ky, 0.0f, std::atan2(ty - ky, tx - kx));
+            AI_SYS::instance().initEntity(world.component<AI_CMP>(knight));
+
+            float seconds = 0.0f;
+            bool reached = false;
+            while (seconds < BOUND && !reached) {
+                AI_SYS::instance().update(world.store(), KnightWorld::FRAME);
+                world.step();
+                seconds += KnightWorld::FRAME;
+                ASSERT_TRUE(world.has(knight) && world.has(target));
+                world.knight(target).health = KnightCMP::MAX_HEALTH; // it only stands there
+                const TransformCMP& from = world.at(knight);
+                const TransformCMP& to = world.at(target);
+                reached = std::hypot(to.x - from.x, to.y - from.y) < REACHED;
+            }
+            EXPECT_TRUE(reached) << "still " << std::hypot(world.at(target).x - world.at(knight).x,
+                                                           world.at(target).y - world.at(knight).y)
+                                 << " units from its target after " << BOUND << " s, at radius "
+                                 << radius(world.at(knight));
+        }
+    }
+}
+
 // Two computer knights that meet side by side, riding opposite ways, track each other with their
 // lances couched and circle about each other, mirror images, without ever lining a lance up. One of
 // them must break off within a few seconds (ride out, come back at a charge) so that lances land:

@@ -28,6 +28,9 @@ struct AIPursuit {
     float stallWindow{0.0f};          // seconds into the stall window
     float detourTime{0.0f};           // seconds left of riding round whatever held the knight
     float detourX{0.0f}, detourY{0.0f}; // the point it rides to meanwhile
+    float goalX{0.0f}, goalY{0.0f};   // the point it is after when it is not riding round
+    std::int8_t detourSide{0};        // side of its last way round: +1 left, -1 right, 0 none yet
+    float sinceDetour{0.0f};          // seconds since that way round was chosen
 
     std::uint64_t foe{0};             // knight of the close fight (0: none)
     Duel duel{Duel::Close};

@@ -210,7 +210,7 @@ void AI_SYS::updateOne(vexil::EntityManager& em, Entity& entity, TransformCMP& t
         ai.hasTarget = true;
     }
     followDuel(em, entity.id, pursuit, transform, knight, ai, dt);
-    const bool detouring = followStall(pursuit, transform, ai, dt);
+    const bool detouring = followStall(em, pursuit, transform, knight, ai, dt);
 
     BT::buildTree();
 
@@ -249,8 +249,11 @@ void AI_SYS::updateOne(vexil::EntityManager& em, Entity& entity, TransformCMP& t
     bb.transform = &transform;
     bb.system = this;
 
-    bb.wayAheadBlocked = entity.hasComponent<EnvironmentProbeCMP>() &&
-                         isWayAheadBlocked(em.getComponent<EnvironmentProbeCMP>(entity), knight.heading);
+    if (entity.hasComponent<EnvironmentProbeCMP>()) {
+        const EnvironmentProbeCMP& probe = em.getComponent<EnvironmentProbeCMP>(entity);
+        bb.wayAheadBlocked = isWayAheadBlocked(probe, knight.heading);
+        if (bb.wayAheadBlocked) bb.wallTurn = static_cast<float>(wallTurn(pursuit, probe, transform, knight));
+    }
 
     BT::rootTree->tick(bb);
 

@@ -9,7 +9,7 @@
 // time; one that has fought the knight it is after at close range for a while without a lance hit
 // either way rides out for a run-up and comes back at a charge (only one of the two: the other
 // goes on after it), so two knights never circle each other for long. One that has hardly moved
-// for a while, away from its target, rides round whatever holds it.
+// for a while, away from its target, rides round whatever holds it, on the side that is open.
 //
 // Also the adaptive difficulty (AI_SYS_difficulty.cpp): the level moves after every offline
 // result and persists in "ai_config.dat".
@@ -100,11 +100,18 @@ private:
     void perceive(vexil::EntityManager& em, Entity& entity, TransformCMP& transform, KnightCMP& knight, AI_CMP& ai,
                   std::uint64_t playerEntity);
     static void jump(KnightCMP& knight);
+    // A knight that has hardly moved for a while rides round what holds it, on the side where the
+    // arena leaves a way past; returns whether it does so now (its target point is the way round
+    // meanwhile).
+    bool followStall(vexil::EntityManager& em, AIPursuit& pursuit, const TransformCMP& transform,
+                     const KnightCMP& knight, AI_CMP& ai, float dt);
+    // The side a knight turns to from a wall just ahead: +1 left, -1 right (that of its way round
+    // while it works round an obstacle, else the side the probes find less walled, else the side
+    // its goal lies on).
+    static std::int8_t wallTurn(const AIPursuit& pursuit, const EnvironmentProbeCMP& probe,
+                                const TransformCMP& transform, const KnightCMP& knight);
     // Measures the way to the chosen powerup; gives it up when the knight has not come nearer for
     // a while. Returns whether it gave one up.
-    // A knight that has hardly moved for a while rides round what holds it; returns whether it
-    // does so now (its target point is the way round meanwhile).
-    bool followStall(AIPursuit& pursuit, const TransformCMP& transform, AI_CMP& ai, float dt);
     bool followItem(AIPursuit& pursuit, const TransformCMP& transform, float dt);
     // The close fight with the target knight: how long it has gone without a hit, and the
     // break-off that ends a fruitless one. Points the knight away while it rides out.

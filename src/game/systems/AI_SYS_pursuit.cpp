@@ -1,8 +1,11 @@
 // The opponents' memory of their pursuits: powerups out of reach, and close fights that go
 // nowhere.
+#include <array>
 #include <cmath>
+#include <limits>
 
 #include "systems/AI_SYS.hpp"
+#include "systems/EnvironmentSYS.hpp"
 
 namespace {
 
@@ -13,16 +16,29 @@ constexpr float ITEM_PROGRESS = 1.0f;
 constexpr float ITEM_PATIENCE = 4.0f;
 constexpr float ITEM_FORGET_TIME = 30.0f;
 
-// A knight that has come less than this far in a window of this long (the slowest knights cover
-// some 1.4 units in it from standing) is held by something, such as a hedge it keeps bouncing off
-// just beyond its wall probes' reach: it rides round it, to a point a quarter turn to the side,
-// until it gets there or for a while at most.
+// A knight that faces its goal and has come less than this far in a window of this long (the
+// slowest knights cover some 1.4 units in it from standing) is held by something, such as a hedge
+// it keeps bouncing off just beyond its wall probes' reach: it rides round it, to a point off to
+// the side, until it gets there or for a while at most. One turned well away from its goal is only
+// turning towards it (a slow knight turns round on the spot).
 constexpr float STALL_DISTANCE = 1.0f;
 constexpr float STALL_WINDOW = 2.0f;
 constexpr float STALL_NEAR_TARGET = 10.0f;
-constexpr float DETOUR_DISTANCE = 8.0f;
-constexpr float DETOUR_TIME = 4.0f;
+constexpr float HELD_FACING_COS = 0.5f;
 constexpr float DETOUR_REACHED_SQ = 4.0f;
+constexpr float DETOUR_TIME_PER_UNIT = 0.5f;
+// The way round: a first leg turned from the way to the goal in steps of the probes' spacing, up
+// to a quarter turn either side, of one of two lengths, then a second leg towards the goal past
+// where the first met the obstacle, each along a corridor a knight wide that is clear of the arena
+// (narrower than the room the wall probes leave a knight held at a wall, which it may ride along);
+// of those the shortest to the goal. A knight held again soon after keeps its side where nothing
+// better shows, so it works its way along a long obstacle rather than back and forth.
+constexpr float WAY_STEP = 0.31415927f;
+constexpr int WAY_STEPS = 5;
+constexpr std::array<float, 2> WAY_LEGS{8.0f, 14.0f};
+constexpr float WAY_REACH = 10.0f;
+constexpr float WAY_HALF_WIDTH = 1.5f;
+constexpr float SIDE_MEMORY = 10.0f;
 
 // Two knights that track each other at close range turn about each other and seldom line up a
 // lance. After this long without a hit one of them rides out to the run-up distance (or for a
@@ -50,6 +66,99 @@ vexil::vec2D<float> unit(float x, float y) {
     return {x / length, y / length};
 }
 
+// (x, y) turned by `angle` radians, anticlockwise (to the left) for a positive one.
+vexil::vec2D<float> turned(vexil::vec2D<float> v, float angle) {
+    const float c = std::cos(angle), s = std::sin(angle);
+    return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
+
+// Whether a corridor from `from` along the unit `along`, `halfWidth` either side, is clear of the
+// arena's walls (and of floors rising across it) for `reach`: its middle and both its edges, at the
+// height the wall probes look.
+bool isCorridorClear(vexil::EntityManager& em, vexil::vec2D<float> from, float z, vexil::vec2D<float> along,
+                     float reach, float halfWidth) {
+    const vexil::vec3D<float> origin{from.x, from.y, z + EnvironmentSYS::PROBE_HEIGHT};
+    const vexil::vec3D<float> direction{along.x, along.y, 0.0f};
+    const vexil::vec3D<float> across{-along.y * halfWidth, along.x * halfWidth, 0.0f};
+    float distance = 0.0f;
+    for (const float edge : {0.0f, 1.0f, -1.0f})
+        if (EnvironmentSYS::instance().raycast(em, origin + across * edge, direction, reach, distance)) return false;
+    return true;
+}
+
+struct WayRound {
+    std::int8_t side;          // +1 left, -1 right
+    vexil::vec2D<float> point; // where to ride first
+};
+
+// The way round what holds a knight at `at` that is after `goal`. When the way straight on is
+// clear, what holds it is no part of the arena (other knights pressing round it): the clear first
+// leg turned farthest, a quarter turn at most, takes it out of the press. Otherwise the two legs
+// that reach the goal the shortest; when no second leg gets through, the first leg that ends
+// nearest the goal on the preferred side, else on the other; with nothing clear at all, a quarter
+// turn to the preferred side. Ties go to the preferred side.
+WayRound wayRound(vexil::EntityManager& em, const TransformCMP& at, vexil::vec2D<float> goal, std::int8_t preferred) {
+    const vexil::vec2D<float> from{at.x, at.y};
+    const vexil::vec2D<float> wanted = unit(goal.x - at.x, goal.y - at.y);
+    const std::array<std::int8_t, 2> sides{preferred, static_cast<std::int8_t>(-preferred)};
+    const auto legEnd = [&](std::int8_t side, int step, float leg) {
+        const vexil::vec2D<float> along = turned(wanted, static_cast<float>(side * step) * WAY_STEP);
+        return vexil::vec2D<float>{from.x + along.x * leg, from.y + along.y * leg};
+    };
+    const auto firstLegClear = [&](std::int8_t side, int step, float leg) {
+        return isCorridorClear(em, from, at.z, turned(wanted, static_cast<float>(side * step) * WAY_STEP), leg,
+                               WAY_HALF_WIDTH);
+    };
+    if (isCorridorClear(em, from, at.z, wanted, WAY_REACH, WAY_HALF_WIDTH)) {
+        for (int step = WAY_STEPS; step >= 1; --step)
+            for (const std::int8_t side : sides)
+                if (firstLegClear(side, step, WAY_LEGS[0])) return {side, legEnd(side, step, WAY_LEGS[0])};
+        return {preferred, legEnd(preferred, WAY_STEPS, WAY_LEGS[0])};
+    }
+    constexpr float NONE = std::numeric_limits<float>::max();
+    float bestCost = NONE;
+    WayRound best{preferred, legEnd(preferred, WAY_STEPS, WAY_LEGS[0])};
+    std::array<float, 2> nearestEnd{NONE, NONE}; // per entry of `sides`: the first leg ending nearest the goal
+    std::array<vexil::vec2D<float>, 2> nearestPoint{};
+    for (int step = 1; step <= WAY_STEPS; ++step)
+        for (std::size_t s = 0; s < sides.size(); ++s)
+            for (const float leg : WAY_LEGS) {
+                if (!firstLegClear(sides[s], step, leg)) break; // a longer leg along it is no clearer
+                const vexil::vec2D<float> end = legEnd(sides[s], step, leg);
+                const float rest = std::hypot(goal.x - end.x, goal.y - end.y);
+                if (rest < nearestEnd[s]) {
+                    nearestEnd[s] = rest;
+                    nearestPoint[s] = end;
+                }
+                const float cost = leg + rest;
+                if (!(cost < bestCost)) continue;
+                const float onward = std::fmin(rest, leg + WAY_REACH);
+                if (!isCorridorClear(em, end, at.z, unit(goal.x - end.x, goal.y - end.y), onward, WAY_HALF_WIDTH))
+                    continue;
+                bestCost = cost;
+                best = {sides[s], end};
+            }
+    if (bestCost < NONE) return best;
+    for (std::size_t s = 0; s < sides.size(); ++s)
+        if (nearestEnd[s] < NONE) return {sides[s], nearestPoint[s]};
+    return best;
+}
+
+// The side of its heading that a knight's goal lies on: +1 left (also dead ahead), -1 right.
+std::int8_t goalSide(const AIPursuit& pursuit, const TransformCMP& transform, const KnightCMP& knight) {
+    const vexil::vec2D<float> wanted = unit(pursuit.goalX - transform.x, pursuit.goalY - transform.y);
+    const float cross = std::cos(knight.heading) * wanted.y - std::sin(knight.heading) * wanted.x;
+    return cross < 0.0f ? std::int8_t{-1} : std::int8_t{1};
+}
+
+bool hasRecentSide(const AIPursuit& pursuit) { return pursuit.detourSide != 0 && pursuit.sinceDetour < SIDE_MEMORY; }
+
+// The side a knight favours when both ways round are alike: the side of its last way round while
+// it is recent, else the side its goal lies on.
+std::int8_t preferredSide(const AIPursuit& pursuit, const TransformCMP& transform, const KnightCMP& knight) {
+    return hasRecentSide(pursuit) ? pursuit.detourSide : goalSide(pursuit, transform, knight);
+}
+
 } // namespace
 
 AIPursuit AI_SYS::pursuitOf(std::uint64_t aiId) const {
@@ -62,7 +171,34 @@ bool AI_SYS::isBreakingOffFrom(std::uint64_t aiId, std::uint64_t foe) const {
     return found != ai_pursuit.end() && found->second.foe == foe && found->second.duel != AIPursuit::Duel::Close;
 }
 
-bool AI_SYS::followStall(AIPursuit& pursuit, const TransformCMP& transform, AI_CMP& ai, float dt) {
+std::int8_t AI_SYS::wallTurn(const AIPursuit& pursuit, const EnvironmentProbeCMP& probe,
+                             const TransformCMP& transform, const KnightCMP& knight) {
+    if (hasRecentSide(pursuit)) return pursuit.detourSide;
+    int walledLeft = 0, walledRight = 0; // blocked probes within a quarter turn of the heading
+    const vexil::vec2D<float> ahead{std::cos(knight.heading), std::sin(knight.heading)};
+    for (std::size_t i = 0; i < EnvironmentProbeCMP::DIRECTIONS; ++i) {
+        if (!probe.blocked[i]) continue;
+        const vexil::vec3D<float>& u = EnvironmentSYS::probeDirection(i);
+        if (!(ahead.x * u.x + ahead.y * u.y > 0.0f)) continue;
+        const float cross = ahead.x * u.y - ahead.y * u.x;
+        walledLeft += cross > 0.0f ? 1 : 0;
+        walledRight += cross < 0.0f ? 1 : 0;
+    }
+    if (walledLeft != walledRight) return walledLeft < walledRight ? std::int8_t{1} : std::int8_t{-1};
+    return goalSide(pursuit, transform, knight);
+}
+
+bool AI_SYS::followStall(vexil::EntityManager& em, AIPursuit& pursuit, const TransformCMP& transform,
+                         const KnightCMP& knight, AI_CMP& ai, float dt) {
+    // Between two perceptions the target point is still the way round last written: the goal is
+    // what the knight was after before it.
+    const vexil::vec2D<float> detour{pursuit.detourX, pursuit.detourY};
+    const bool leftOver = pursuit.detourSide != 0 && ai.targetPoint == detour;
+    if (!leftOver) {
+        pursuit.goalX = ai.targetPoint.x;
+        pursuit.goalY = ai.targetPoint.y;
+    }
+    pursuit.sinceDetour += dt;
     bool detouring = pursuit.detourTime > 0.0f;
     if (detouring) {
         pursuit.detourTime -= dt;
@@ -72,27 +208,33 @@ bool AI_SYS::followStall(AIPursuit& pursuit, const TransformCMP& transform, AI_C
     }
     pursuit.stallWindow += dt;
     if (pursuit.stallWindow > STALL_WINDOW) {
+        const vexil::vec2D<float> goal{pursuit.goalX, pursuit.goalY};
+        const vexil::vec2D<float> wanted = unit(goal.x - transform.x, goal.y - transform.y);
+        const float goalDistance = std::hypot(goal.x - transform.x, goal.y - transform.y);
+        const bool facing =
+            std::cos(knight.heading) * wanted.x + std::sin(knight.heading) * wanted.y > HELD_FACING_COS;
         // Close to its target a knight turns about it and is bumped: that is no stall.
-        const bool stalled = groundDistanceSq(pursuit.stallX, pursuit.stallY, transform.x, transform.y) <
-                                 STALL_DISTANCE * STALL_DISTANCE &&
-                             !(groundDistanceSq(transform.x, transform.y, ai.targetPoint.x, ai.targetPoint.y) <
-                               STALL_NEAR_TARGET * STALL_NEAR_TARGET);
+        const bool held = facing && !(goalDistance < STALL_NEAR_TARGET);
+        const bool stalled = held && groundDistanceSq(pursuit.stallX, pursuit.stallY, transform.x, transform.y) <
+                                         STALL_DISTANCE * STALL_DISTANCE;
         pursuit.stallX = transform.x;
         pursuit.stallY = transform.y;
         pursuit.stallWindow = 0.0f;
         if (stalled) {
-            // A quarter turn to the left of the way it wanted to go, always the same side, so a
-            // knight held again works its way along the obstacle rather than back and forth.
-            const vexil::vec2D<float> wanted =
-                unit(ai.targetPoint.x - transform.x, ai.targetPoint.y - transform.y);
-            pursuit.detourX = transform.x - wanted.y * DETOUR_DISTANCE;
-            pursuit.detourY = transform.y + wanted.x * DETOUR_DISTANCE;
-            pursuit.detourTime = DETOUR_TIME;
-            detouring = wanted.x != 0.0f || wanted.y != 0.0f;
-            if (!detouring) pursuit.detourTime = 0.0f;
+            const WayRound way = wayRound(em, transform, goal, preferredSide(pursuit, transform, knight));
+            pursuit.detourX = way.point.x;
+            pursuit.detourY = way.point.y;
+            pursuit.detourTime =
+                DETOUR_TIME_PER_UNIT * std::hypot(way.point.x - transform.x, way.point.y - transform.y);
+            pursuit.detourSide = way.side;
+            pursuit.sinceDetour = 0.0f;
+            detouring = true;
         }
     }
-    if (detouring) ai.targetPoint = {pursuit.detourX, pursuit.detourY};
+    if (detouring)
+        ai.targetPoint = {pursuit.detourX, pursuit.detourY};
+    else if (leftOver)
+        ai.targetPoint = {pursuit.goalX, pursuit.goalY};
     return detouring;
 }
 

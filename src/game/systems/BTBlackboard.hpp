@@ -24,6 +24,8 @@ struct Blackboard {
     float angle{0.0f};                  // bearing of the target point minus heading, radians in [-pi, pi]
     float centreDistSq{0.0f};           // squared ground distance from the arena centre
     bool wayAheadBlocked{false};        // a wall or hedge lies just ahead of the knight
+    float wallTurn{1.0f};               // which way breaking free turns: +1 left, -1 right (from a wall
+                                        // ahead, the side the AI system chose; otherwise left)
     float targetCentreDistSq{0.0f};     // squared ground distance of the target point from the arena centre
     float throttle{0.0f};               // answer: throttle request
     float steer{0.0f};                  // answer: steering request

@@ -85,8 +85,9 @@ bool hasOwnWaypoint(const Blackboard& bb) { return bb.ownWaypoint; }
 bool isComingBack(const Blackboard& bb) { return bb.comingBack; }
 
 // Also a knight that drives into a wall or hedge between it and its target: charging at it
-// would ram it for ever (a charge turns off the jumps and the stuck side kick), and breaking free
-// always turns the same way, so the knight works along the obstacle until it finds a way round.
+// would ram it for ever (a charge turns off the jumps and the stuck side kick). Breaking free from
+// a wall turns to the side the AI system chose for it (the open side, kept while the knight works
+// its way round), so the knight works along the obstacle until it finds a way round.
 bool isStuckNearTarget(const Blackboard& bb) {
     return (bb.distSq < STUCK_DISTANCE_SQ && std::fabs(bb.knight->speed) < STUCK_SPEED) || bb.wayAheadBlocked;
 }
@@ -126,7 +127,7 @@ Status returnToCentre(Blackboard& bb) {
 
 Status goForItem(Blackboard& bb) { return answer(bb, 1.2f * 50.0f * bb.skill, confrontSteer(bb), APPROACH); }
 
-Status breakFree(Blackboard& bb) { return answer(bb, 40.0f * bb.skill, 10.0f, EVADE); }
+Status breakFree(Blackboard& bb) { return answer(bb, 40.0f * bb.skill, 10.0f * bb.wallTurn, EVADE); }
 
 // At the pace of going for a powerup: a run-up or a way round should not take long.
 Status rideOut(Blackboard& bb) { return answer(bb, 1.2f * 50.0f * bb.skill, confrontSteer(bb), EVADE); }
