@@ -8,9 +8,12 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "ServiceSeam.hpp"
+#include "support/FailingSaveFileReader.hpp"
 #include "support/TemporaryWorkingDirectory.hpp"
 #include "systems/AIConfigFile.hpp"
 #include "systems/AI_SYS.hpp"
@@ -42,6 +45,17 @@ T at(const Bytes& bytes, std::size_t offset) {
     return value;
 }
 
+// A player's record after ten reported matches at `level`.
+AIConfigData playedRecord(float level) {
+    AIConfigData record{};
+    record.setTuningFromLevel(level);
+    record.wins = 7;
+    record.losses = 3;
+    record.gamesPlayed = 10;
+    record.lastReportedLevel = level;
+    return record;
+}
+
 int linesMentioningTheFile(const std::string& errors) {
     int lines = 0;
     for (std::size_t at = errors.find(AI_CONFIG_FILE); at != std::string::npos; at = errors.find(AI_CONFIG_FILE, at + 1))
@@ -52,6 +66,8 @@ int linesMentioningTheFile(const std::string& errors) {
 // Each test starts as a fresh run would: nothing loaded, in an empty working directory.
 struct AIConfigTest : ::testing::Test {
     TemporaryWorkingDirectory directory;
+    AIConfigFileStore store;
+    vexil::ScopedService<IAIConfigStore> seam{store};
     AI_SYS& ai = AI_SYS::instance();
     AI_SYS savedLive = ai;
 
@@ -153,12 +169,7 @@ TEST_F(AIConfigTest, WinRateIsZeroBeforeAnyGameThenWinsOverGames) {
 }
 
 TEST_F(AIConfigTest, ARecordRoundTripsThroughItsFileByteForByte) {
-    AIConfigData record{};
-    record.setTuningFromLevel(2.25f);
-    record.wins = 7;
-    record.losses = 3;
-    record.gamesPlayed = 10;
-    record.lastReportedLevel = 2.25f;
+    const AIConfigData record = playedRecord(2.25f);
     ASSERT_TRUE(record.serialize(AI_CONFIG_FILE));
     EXPECT_EQ(readFile(AI_CONFIG_FILE), bytesOf(record));
     EXPECT_EQ(load(), "");
@@ -195,6 +206,51 @@ TEST_F(AIConfigTest, AnUnreadableFileGivesTheDefaultsAndOneMessage) {
     EXPECT_EQ(linesMentioningTheFile(errors), 1) << errors;
     EXPECT_EQ(bytesOf(g_config), bytesOf(AIConfigData{}));
     EXPECT_TRUE(isConfigLoaded);
+}
+
+// The player's difficulty and statistics lie in a file this run cannot open or read (tests run as
+// root, who reads a mode-000 file, so the reader fails instead). Nothing the run does may replace
+// it, whether its first touch of the file is a load or a reset; the difficulty still adapts.
+TEST_F(AIConfigTest, AFileThatCannotBeReadIsNeverWrittenOverAndTheRunKeepsItsDifficultyInMemory) {
+    const AIConfigData players = playedRecord(2.4f);
+    for (const FailingSaveFileReader::Failure failure : FailingSaveFileReader::BOTH) {
+        for (const bool loadFirst : {true, false}) {
+            SCOPED_TRACE(std::string{FailingSaveFileReader::name(failure)} + (loadFirst ? "" : ", reset before any load"));
+            TemporaryWorkingDirectory fresh;
+            AIConfigFileStore run;
+            vexil::ScopedService<IAIConfigStore> runSeam{run};
+            g_config = AIConfigData{};
+            isConfigLoaded = false;
+            ASSERT_TRUE(players.serialize(AI_CONFIG_FILE));
+            FailingSaveFileReader unreadable{failure};
+            vexil::ScopedService<ISaveFileReader> readerSeam{unreadable};
+
+            testing::internal::CaptureStderr();
+            if (loadFirst) {
+                EXPECT_EQ(ai.getCurrentDifficulty(), 1.0f);
+                EXPECT_EQ(bytesOf(g_config), bytesOf(AIConfigData{}));
+            } else {
+                ai.resetStats();
+            }
+            ai.reportGameResult(true); // the end of an offline match
+            ai.init(*std::make_unique<vexil::EntityManager>()); // the next match start reads again
+            EXPECT_FLOAT_EQ(g_config.level, 1.1f) << "the result holds in memory";
+            EXPECT_EQ(g_config.gamesPlayed, 1);
+            ai.reportGameResult(false);
+            EXPECT_FLOAT_EQ(ai.getCurrentDifficulty(), 0.9f);
+            ai.setDifficultyLevel(2.0f); // the settings screen
+            ai.resetDifficulty();
+            const std::string errors = testing::internal::GetCapturedStderr();
+
+            EXPECT_EQ(readFile(AI_CONFIG_FILE), bytesOf(players)) << "the player's file is left as it was";
+            EXPECT_FALSE(std::filesystem::exists(std::string{AI_CONFIG_FILE} + ".tmp"));
+            EXPECT_EQ(linesMentioningTheFile(errors), 1) << errors;
+            const std::string reason = failure == FailingSaveFileReader::Failure::Open ? "cannot be opened (Permission denied)"
+                                                                                     : "cannot be read (Input/output error)";
+            EXPECT_NE(errors.find(reason), std::string::npos) << errors;
+            EXPECT_NE(errors.find("left as it is"), std::string::npos) << errors;
+        }
+    }
 }
 
 TEST_F(AIConfigTest, ALevelOrSteeringTimeThatCannotSteerIsRecomputedFromAUsableLevel) {

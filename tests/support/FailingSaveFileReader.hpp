@@ -1,5 +1,5 @@
 #pragma once
-// A save file reader whose open or read fails as a file without read permission or a failing disk
+// A save (or difficulty) file reader whose open or read fails as a file without read permission or a failing disk
 // makes them fail; tests run as root, who opens a file of mode 000 all the same. Install it with
 // vexil::ScopedService<ISaveFileReader>; it never looks at the file.
 //

@@ -1,5 +1,5 @@
 #pragma once
-// The save file's bytes as the disk gives them.
+// The save and difficulty files' bytes as the disk gives them.
 #include "save/ISaveFileReader.hpp"
 
 class DiskSaveFileReader final : public ISaveFileReader {

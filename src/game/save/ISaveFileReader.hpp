@@ -1,7 +1,8 @@
 #pragma once
-// Opens and reads the save file's bytes. The game reads the disk (DiskSaveFileReader.hpp); tests
-// install a reader whose open or read fails, as a file without read permission or a failing disk
-// makes them fail, with vexil::ScopedService<ISaveFileReader>: a test run as root reads any file.
+// Opens and reads the bytes of the files that hold the player's progress: the save record and the
+// difficulty file "ai_config.dat". The game reads the disk (DiskSaveFileReader.hpp); tests install
+// a reader whose open or read fails, as a file without read permission or a failing disk makes
+// them fail, with vexil::ScopedService<ISaveFileReader>: a test run as root reads any file.
 #include <cstddef>
 #include <string>
 

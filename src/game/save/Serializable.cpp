@@ -4,9 +4,13 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
+
+#include "save/ISaveFileReader.hpp"
 
 namespace serialization {
 
@@ -39,30 +43,30 @@ bool writeFileAtomically(const std::string& path, const void* bytes, std::size_t
     return false;
 }
 
-WholeRead readWholeFile(const std::string& path, void* bytes, std::size_t size, std::size_t& foundSize) {
-    foundSize = 0;
+WholeReadReport readWholeFile(const std::string& path, void* bytes, std::size_t size) {
     std::error_code error;
     const auto status = std::filesystem::status(path, error);
-    if (status.type() == std::filesystem::file_type::not_found) return WholeRead::Missing;
-    if (error || status.type() != std::filesystem::file_type::regular) return WholeRead::Unreadable;
+    if (status.type() == std::filesystem::file_type::not_found) return {WholeRead::Missing, 0, ""};
+    if (error) return {WholeRead::Unreadable, 0, "cannot be looked at (" + error.message() + ")"};
+    if (status.type() != std::filesystem::file_type::regular) return {WholeRead::Unreadable, 0, "is not a file"};
 
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return WholeRead::Unreadable;
     // One byte more than wanted tells a longer file from an exact one without trusting its size.
-    std::string buffer(size + 1, '\0');
-    foundSize = std::fread(buffer.data(), 1, buffer.size(), file);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) return WholeRead::Unreadable;
+    std::vector<unsigned char> buffer(size + 1);
+    const ISaveFileReader::Result got = ISaveFileReader::instance().readStart(path, buffer.data(), buffer.size());
+    if (got.outcome != ISaveFileReader::Outcome::Read) {
+        const char* failed = got.outcome == ISaveFileReader::Outcome::OpenFailed ? "cannot be opened (" : "cannot be read (";
+        return {WholeRead::Unreadable, 0, failed + std::string{std::strerror(got.error)} + ")"};
+    }
+    std::size_t foundSize = got.count;
     if (foundSize != size) {
         if (foundSize > size) {
             const auto whole = std::filesystem::file_size(path, error);
             if (!error) foundSize = static_cast<std::size_t>(whole);
         }
-        return WholeRead::WrongSize;
+        return {WholeRead::WrongSize, foundSize, ""};
     }
     std::memcpy(bytes, buffer.data(), size);
-    return WholeRead::Read;
+    return {WholeRead::Read, foundSize, ""};
 }
 
 } // namespace serialization

@@ -21,11 +21,22 @@ namespace serialization {
 bool writeFileAtomically(const std::string& path, const void* bytes, std::size_t size);
 
 // What reading a whole record from a file found.
-enum class WholeRead { Read, Missing, Unreadable, WrongSize };
+enum class WholeRead {
+    Read,
+    Missing,
+    Unreadable, // something is there that could not be read: not a file, or its open or read failed
+    WrongSize,
+};
 
-// Reads exactly `size` bytes of `path` into `bytes`; anything but a file of exactly that size
-// leaves `bytes` alone. `foundSize` receives the file's size when it could be read.
-WholeRead readWholeFile(const std::string& path, void* bytes, std::size_t size, std::size_t& foundSize);
+struct WholeReadReport {
+    WholeRead outcome{WholeRead::Read};
+    std::size_t foundSize{0}; // the file's size, when it could be read
+    std::string why;          // what made it unreadable, as "cannot be opened (Permission denied)"
+};
+
+// Reads exactly `size` bytes of `path` into `bytes`, through ISaveFileReader; anything but a file
+// of exactly that size leaves `bytes` alone.
+WholeReadReport readWholeFile(const std::string& path, void* bytes, std::size_t size);
 
 } // namespace serialization
 
@@ -49,14 +60,13 @@ public:
         return record;
     }
 
-    // A T read from a file of exactly sizeof(T) bytes; nothing for any other file. `outcome`
-    // says why, `foundSize` gives the file's size when it could be read.
-    static std::optional<T> deserializeWhole(const std::string& path, serialization::WholeRead& outcome,
-                                             std::size_t& foundSize) {
+    // A T read from a file of exactly sizeof(T) bytes; nothing for any other file. `report` says
+    // what was found.
+    static std::optional<T> deserializeWhole(const std::string& path, serialization::WholeReadReport& report) {
         static_assert(std::is_trivially_copyable_v<T>, "a serialised record is stored as raw bytes");
         T record{};
-        outcome = serialization::readWholeFile(path, &record, sizeof(T), foundSize);
-        if (outcome != serialization::WholeRead::Read) return std::nullopt;
+        report = serialization::readWholeFile(path, &record, sizeof(T));
+        if (report.outcome != serialization::WholeRead::Read) return std::nullopt;
         return record;
     }
 };

@@ -26,6 +26,11 @@ void repairTuning(AIConfigData& config) {
     config.setTuningFromLevel(level);
 }
 
+// The player's difficulty and statistics may be in a file the game cannot read: it must outlive
+// this run untouched.
+constexpr const char* LEFT_AS_IT_IS =
+    "; it is left as it is, and this run keeps its difficulty in memory only, starting from the default one";
+
 AIConfigData defaultsBecause(const std::string& why) {
     std::cerr << "torvane: " << AI_CONFIG_FILE << ": " << why << "; using the default difficulty\n";
     return AIConfigData{};
@@ -34,19 +39,23 @@ AIConfigData defaultsBecause(const std::string& why) {
 } // namespace
 
 AIConfigData AIConfigFileStore::load() {
-    serialization::WholeRead outcome{};
-    std::size_t size = 0;
-    const auto read = AIConfigData::deserializeWhole(AI_CONFIG_FILE, outcome, size);
-    switch (outcome) {
+    if (memoryOnly_) return held_;
+    fileLookedAt_ = true;
+    serialization::WholeReadReport found{};
+    const auto read = AIConfigData::deserializeWhole(AI_CONFIG_FILE, found);
+    switch (found.outcome) {
     case serialization::WholeRead::Missing: {
         const AIConfigData defaults{};
         save(defaults);
         return defaults;
     }
     case serialization::WholeRead::Unreadable:
-        return defaultsBecause("cannot be read");
+        std::cerr << "torvane: " << AI_CONFIG_FILE << ": " << found.why << LEFT_AS_IT_IS << "\n";
+        memoryOnly_ = true;
+        held_ = AIConfigData{};
+        return held_;
     case serialization::WholeRead::WrongSize:
-        return defaultsBecause("holds " + std::to_string(size) + " bytes instead of " +
+        return defaultsBecause("holds " + std::to_string(found.foundSize) + " bytes instead of " +
                                std::to_string(sizeof(AIConfigData)));
     case serialization::WholeRead::Read:
         break;
@@ -57,7 +66,14 @@ AIConfigData AIConfigFileStore::load() {
     return record;
 }
 
-void AIConfigFileStore::save(const AIConfigData& record) { record.serialize(AI_CONFIG_FILE); }
+void AIConfigFileStore::save(const AIConfigData& record) {
+    if (!fileLookedAt_) load(); // a reset before any load must still learn whether the file may be replaced
+    if (memoryOnly_) {
+        held_ = record;
+        return;
+    }
+    record.serialize(AI_CONFIG_FILE);
+}
 
 template <>
 IAIConfigStore& vexil::ServiceSeam<IAIConfigStore>::fallback() {

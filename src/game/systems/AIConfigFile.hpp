@@ -11,11 +11,21 @@ inline constexpr const char* AI_CONFIG_FILE = "ai_config.dat";
 extern AIConfigData g_config; // the record in use; level-1 defaults until a load
 extern bool isConfigLoaded;   // set by the first loadOrCreateConfig, never cleared
 
-// The file as the difficulty's store (the default IAIConfigStore).
+// The file as the difficulty's store (the default IAIConfigStore), one object per run (a test
+// installs a fresh one as a fresh run). A file that is there but cannot be opened or read (no read
+// permission, a failing disk, something other than a file) may hold the player's difficulty and
+// statistics: it is never written over. The run then starts from the defaults and keeps its
+// record in memory only, so the difficulty still adapts, and every later load of the run gives
+// that record without trying the file again; one line on the error stream says so.
 class AIConfigFileStore final : public IAIConfigStore {
 public:
     AIConfigData load() override;
     void save(const AIConfigData& record) override;
+
+private:
+    bool fileLookedAt_{false}; // a load has learnt whether the file may be written over
+    bool memoryOnly_{false};   // it may not: the run's record is held_, the file is left as it is
+    AIConfigData held_{};
 };
 
 // Loads "ai_config.dat" into g_config, or creates it with the defaults when it does not exist.
@@ -27,6 +37,6 @@ public:
 // stands. A finite level out of [0.5, 3] is used as it is.
 void loadOrCreateConfig();
 
-// Writes g_config to "ai_config.dat"; a file that cannot be written leaves the old one whole and
-// the values in memory only.
+// Writes g_config to "ai_config.dat"; a file that cannot be written, or that was there but could
+// not be read, is left whole and the values live in memory only.
 void saveConfig();
