@@ -101,6 +101,29 @@ TEST_F(HeadlessMatchTest, AnIdlePlayersKnightIsNeverDrivenAndTheOpponentsPlayOn)
     EXPECT_TRUE(opponentsMoved);
 }
 
+// A run of several matches in one process plays each as if it were the first: nothing a match
+// leaves behind (the effects' cadences draw from the rand() the fight and physics share) may
+// reach the next one, or a seed would not replay its match. The seed is one whose result moved
+// with what was played before it.
+TEST_F(HeadlessMatchTest, AMatchPlaysTheSameAloneAsAfterOtherMatchesInTheProcess) {
+    constexpr int ARENA = 3;
+    constexpr std::uint32_t SEED = 6;
+    constexpr float QUICK_LEVEL = 3.0f; // half a minute of match
+
+    const HeadlessMatch::Result first = play(ARENA, SEED, HeadlessMatch::Player::Idle, QUICK_LEVEL);
+    ASSERT_TRUE(first.ended);
+    for (const std::uint32_t earlier : {SEED - 1, SEED - 2}) {
+        SCOPED_TRACE("after seed " + std::to_string(earlier));
+        play(ARENA, earlier, HeadlessMatch::Player::Idle, QUICK_LEVEL);
+        const HeadlessMatch::Result again = play(ARENA, SEED, HeadlessMatch::Player::Idle, QUICK_LEVEL);
+        EXPECT_EQ(again.winnerRole, first.winnerRole);
+        EXPECT_EQ(again.frames, first.frames);
+        EXPECT_EQ(again.lanceHits, first.lanceHits);
+        EXPECT_EQ(again.fallsOffArena, first.fallsOffArena);
+        EXPECT_EQ(again.itemUses, first.itemUses);
+    }
+}
+
 // The simulation is the match scene's own frame, not a copy of it: from the first frame after
 // loading, a headless match with an idle player runs the same steps, and moves the knights to
 // the same places, as the scene driven frame by frame with nobody at the keys.

@@ -15,6 +15,7 @@
 #include "components/CloudCMP.hpp"
 #include "components/CollisionCMP.hpp"
 #include "components/ControlLossCMP.hpp"
+#include "components/EffectCadenceCMP.hpp"
 #include "components/EnvironmentMeshCMP.hpp"
 #include "components/EnvironmentProbeCMP.hpp"
 #include "components/InterpolationCMP.hpp"
@@ -72,10 +73,11 @@ using GameTags = vexil::TypeList<
     TrapTag>;        // 5
 
 using GameSingletons = vexil::TypeList<
-    AISharedDataCMP,  // 0
-    PlayerSharedCMP,  // 1
-    NetSharedCMP,     // 2
-    MatchTallyCMP>;   // 3
+    AISharedDataCMP,   // 0
+    PlayerSharedCMP,   // 1
+    NetSharedCMP,      // 2
+    MatchTallyCMP,     // 3
+    EffectCadenceCMP>; // 4
 
 namespace vexil {
 // A scene's entity store: several megabytes, so scenes and tests keep it on the heap or embed it

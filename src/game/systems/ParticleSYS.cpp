@@ -96,17 +96,16 @@ const ParticleSYS& ParticleSYS::instance() {
 }
 
 void ParticleSYS::tick(vexil::EntityManager& em, float dt) const {
-    static int boostFrameSkip = 0;
-    if (++boostFrameSkip >= 3) {
-        boostFrameSkip = 0;
+    EffectCadenceCMP& cadence = em.getSingletonComponent<EffectCadenceCMP>();
+    if (++cadence.statusFrame >= 3) {
+        cadence.statusFrame = 0;
         runStatusPass(em, dt);
     }
 
     runOneShotBursts(em);
 
-    static int lanceFrameSkip = 0;
-    if (++lanceFrameSkip >= 2) {
-        lanceFrameSkip = 0;
+    if (++cadence.lanceTrailFrame >= 2) {
+        cadence.lanceTrailFrame = 0;
         runLanceTrails(em);
     }
 
@@ -120,8 +119,7 @@ void ParticleSYS::tick(vexil::EntityManager& em, float dt) const {
 }
 
 void ParticleSYS::runStatusPass(vexil::EntityManager& em, float dt) const {
-    static float globalTime = 0.0f;
-    static int sweepSkip = 0;
+    EffectCadenceCMP& cadence = em.getSingletonComponent<EffectCadenceCMP>();
     em.foreach<TypeList<KnightCMP, TransformCMP>>([&](Entity& e, KnightCMP& knight, TransformCMP& transform) {
         const vec3 at = positionOf(transform);
         const float pace = std::fabs(knight.speed);
@@ -135,14 +133,14 @@ void ParticleSYS::runStatusPass(vexil::EntityManager& em, float dt) const {
         if (knight.knockbackBoost) spawnKnockbackAura(em, at);
         if (knight.shieldUp) spawnShieldAura(em, at);
 
-        globalTime += dt;
-        if (++sweepSkip < 3) return;
-        sweepSkip = 0;
+        cadence.statusTime += dt;
+        if (++cadence.sweepKnight < 3) return;
+        cadence.sweepKnight = 0;
         em.foreach<TypeList<KnightCMP, TransformCMP>>([&](Entity& other, KnightCMP& otherKnight, TransformCMP& otherTransform) {
             const vec3 where = positionOf(otherTransform);
             if (otherKnight.shieldUp) spawnShieldAura(em, where);
             const bool underControlLoss = other.hasComponent<ControlLossCMP>() && !em.getComponent<ControlLossCMP>(other).done;
-            if (underControlLoss || otherKnight.staggered) spawnConfusionStar(em, where, globalTime);
+            if (underControlLoss || otherKnight.staggered) spawnConfusionStar(em, where, cadence.statusTime);
         });
     });
 }

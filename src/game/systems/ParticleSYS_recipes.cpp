@@ -405,9 +405,6 @@ void ParticleSYS::spawnBoostPulse(vexil::EntityManager& em, const vec3& point, c
 }
 
 void ParticleSYS::updateBoostAura(vexil::EntityManager& em, const Entity& knight, const vec3& velocity, float dt) const {
-    static float auraSpawnTimer = 0.0f;
-    static float streamSpawnTimer = 0.0f;
-
     const float speed = lengthOf(velocity);
     if (!(speed >= 1.5f) || !knight.hasComponent<TransformCMP>()) return;
     const float k = std::clamp(speed / 20.0f, 0.8f, 2.5f);
@@ -416,9 +413,10 @@ void ParticleSYS::updateBoostAura(vexil::EntityManager& em, const Entity& knight
     const TransformCMP& transform = em.getComponent<TransformCMP>(knight);
     const vec3 at{transform.x, transform.y, transform.z};
 
-    auraSpawnTimer += dt;
-    if (auraSpawnTimer > 0.012f / k) {
-        auraSpawnTimer = 0.0f;
+    EffectCadenceCMP& cadence = em.getSingletonComponent<EffectCadenceCMP>();
+    cadence.boostAuraTimer += dt;
+    if (cadence.boostAuraTimer > 0.012f / k) {
+        cadence.boostAuraTimer = 0.0f;
         if (ParticleCMP* aura = newEmitter(em, at, ParticleType::BoostAura, Use::Continuous)) {
             for (int i = 0; i < 16; ++i) {
                 const float life = R(4) / 100.0f + 0.015f;
@@ -442,9 +440,9 @@ void ParticleSYS::updateBoostAura(vexil::EntityManager& em, const Entity& knight
         }
     }
 
-    streamSpawnTimer += dt;
-    if (streamSpawnTimer > 0.01f / k) {
-        streamSpawnTimer = 0.0f;
+    cadence.boostStreamTimer += dt;
+    if (cadence.boostStreamTimer > 0.01f / k) {
+        cadence.boostStreamTimer = 0.0f;
         if (ParticleCMP* stream = newEmitter(em, at, ParticleType::BoostStream, Use::Continuous)) {
             for (int i = 0; i < 10; ++i) {
                 const float side = IEffectRandom::instance().below(2) == 1 ? -1.0f : 1.0f; // odd draws go left
