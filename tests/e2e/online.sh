@@ -4,8 +4,9 @@
 # choose online play on the remote server (TORVANE_SERVER names ours). The first creates the room
 # and goes to the level select; the second joins while the first is still choosing (so its join
 # answer cannot name the arena yet) and waits in its lobby. The creator lingers in the level select
-# longer than a silent connection lives (the server's silence rule shortened to 5 s: the game sends
-# no input there, only signs of life), picks the fourth arena and starts from its lobby; the
+# longer than a silent connection lives (the server's silence rule shortened to 10 s, longer than
+# the sanitizer build's slowest frame on a loaded machine, a joiner's loading of its match; the game
+# sends no input there, only signs of life), picks the fourth arena and starts from its lobby; the
 # server's log says each joined that room, which arena the room plays and that it started with
 # both; each game says on its standard output which arena its match starts on, and both say the
 # fourth. Each player sees the other's knight (its name tag's health bar over it) and sees it move
@@ -41,7 +42,7 @@ done
 port=$(python3 -c 'import socket; s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 room=$((RANDOM % 900000 + 100000))
 cd "$run_dir"
-./torvane-server --port "$port" --silence-timeout 5 >"$work/server.log" 2>&1 &
+./torvane-server --port "$port" --silence-timeout 10 >"$work/server.log" 2>&1 &
 server_pid=$!
 
 declare -A windows pids
@@ -186,10 +187,10 @@ join_room Bea # while the creator is still choosing: the join answer cannot name
 joined 1 "second player"
 wait_for in_arena "lobby of the joiner" 15
 on a
-while [ $((SECONDS - choosing_since)) -lt 7 ]; do sleep 0.25; done # longer than a silent connection lives
+while [ $((SECONDS - choosing_since)) -lt 12 ]; do sleep 0.25; done # longer than a silent connection lives
 is_level_select || fail "the creator left the level select by itself"
 if grep -q "silent for too long" "$work/server.log"; then
-    fail "the server dropped the creator as silent while it chose the arena"
+    fail "the server dropped a player as silent while the creator chose the arena: $(grep -A1 'silent for too long' "$work/server.log" | tr '\n' ';')"
 fi
 key Right
 key Right
