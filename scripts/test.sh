@@ -7,7 +7,7 @@ scripts/install-deps.sh
 jobs=$(nproc)
 
 # The compiler cache (when installed) keys files by their paths below the clone, not by where the
-# clone lies, and takes the precompiled headers the build makes.
+# clone lies (the sloppiness lets it take precompiled headers, which no preset makes by default).
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}" CCACHE_NOHASHDIR=true
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
 
