@@ -1,5 +1,7 @@
 #include "save/ISaveFileReader.hpp"
 
+#include <cstring>
+
 #include "ServiceSeam.hpp"
 #include "save/DiskSaveFileReader.hpp"
 
@@ -10,3 +12,8 @@ ISaveFileReader& vexil::ServiceSeam<ISaveFileReader>::fallback() {
 }
 
 ISaveFileReader& ISaveFileReader::instance() { return vexil::ServiceSeam<ISaveFileReader>::get(); }
+
+std::string ISaveFileReader::failureText(const Result& result) {
+    const char* failed = result.outcome == Outcome::OpenFailed ? "cannot be opened (" : "cannot be read (";
+    return failed + std::string{std::strerror(result.error)} + ")";
+}

@@ -16,6 +16,9 @@ public:
     };
 
     static ISaveFileReader& instance(); // the installed reader, else the disk
+    // What went wrong with a read that did not succeed, for the error stream:
+    // "cannot be opened (Permission denied)", "cannot be read (Input/output error)".
+    static std::string failureText(const Result& result);
 
     virtual ~ISaveFileReader() = default;
     // Reads up to `capacity` bytes from the start of the file at `path` into `bytes`.

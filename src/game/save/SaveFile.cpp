@@ -106,8 +106,7 @@ SaveData read(SaveDamage& damage) {
     const ISaveFileReader::Result got = ISaveFileReader::instance().readStart(path, bytes, sizeof bytes);
     if (got.outcome != ISaveFileReader::Outcome::Read) {
         damage = SaveDamage::Unreadable;
-        const char* failed = got.outcome == ISaveFileReader::Outcome::OpenFailed ? "cannot be opened (" : "cannot be read (";
-        warnOnce(failed + std::string{std::strerror(got.error)} + ")" + LEFT_AS_IT_IS);
+        warnOnce(ISaveFileReader::failureText(got) + LEFT_AS_IT_IS);
         return record;
     }
     const std::size_t found = got.count;

@@ -53,10 +53,7 @@ WholeReadReport readWholeFile(const std::string& path, void* bytes, std::size_t 
     // One byte more than wanted tells a longer file from an exact one without trusting its size.
     std::vector<unsigned char> buffer(size + 1);
     const ISaveFileReader::Result got = ISaveFileReader::instance().readStart(path, buffer.data(), buffer.size());
-    if (got.outcome != ISaveFileReader::Outcome::Read) {
-        const char* failed = got.outcome == ISaveFileReader::Outcome::OpenFailed ? "cannot be opened (" : "cannot be read (";
-        return {WholeRead::Unreadable, 0, failed + std::string{std::strerror(got.error)} + ")"};
-    }
+    if (got.outcome != ISaveFileReader::Outcome::Read) return {WholeRead::Unreadable, 0, ISaveFileReader::failureText(got)};
     std::size_t foundSize = got.count;
     if (foundSize != size) {
         if (foundSize > size) {
