@@ -64,6 +64,10 @@ TEST_F(AISystem, DeadKnightsAndKnightsOnAnotherLevelAreNotTargets) {
     EXPECT_EQ(ai.targetOf(me), far);
 }
 
+// Who else is there besides the knight of a case (at `knightDistance`, if any): a third knight
+// still in the fight, far off, so the case is not the last duel; one out of the fight; or nobody.
+enum class Bystander { InTheFight, OutOfTheFight, None };
+
 struct ItemChoice {
     std::string name;
     std::uint8_t health;
@@ -72,19 +76,24 @@ struct ItemChoice {
     ItemType barrel;
     float barrelDistance;
     bool falling;
+    Bystander bystander;
     bool goesForItem;
 };
 
-TEST_F(AISystem, APowerupWinsOnlyWhenClearlyNearerThanAFarKnight) {
+TEST_F(AISystem, APowerupWinsOnlyWhenClearlyNearerThanAFarKnightAndNeverInTheLastDuel) {
+    using enum Bystander;
     const std::vector<ItemChoice> cases{
-        {"wounded: healing 25 away beats a knight 12 away", 40, ItemType::None, 12, ItemType::HealthRegen, 25, false, true},
-        {"healthy: the same healing barrel does not", 60, ItemType::None, 12, ItemType::HealthRegen, 25, false, false},
-        {"a barrel near a knight within 10 units does not", 100, ItemType::None, 9.9f, ItemType::Shield, 1, false, false},
-        {"a barrel much nearer than a far knight does", 100, ItemType::None, 20, ItemType::Shield, 5, false, true},
-        {"a barrel beyond 30 units is not seen", 100, ItemType::None, 0, ItemType::Shield, 30.5f, false, false},
-        {"a falling barrel is not seen", 100, ItemType::None, 0, ItemType::Shield, 5, true, false},
-        {"without knights any barrel in range is gone for", 100, ItemType::None, 0, ItemType::Dash, 29, false, true},
-        {"holding an item, no barrel is sought", 100, ItemType::Dash, 20, ItemType::Shield, 1, false, false},
+        {"wounded: healing 25 away beats a knight 12 away", 40, ItemType::None, 12, ItemType::HealthRegen, 25, false, InTheFight, true},
+        {"healthy: the same healing barrel does not", 60, ItemType::None, 12, ItemType::HealthRegen, 25, false, InTheFight, false},
+        {"a barrel near a knight within 10 units does not", 100, ItemType::None, 9.9f, ItemType::Shield, 1, false, InTheFight, false},
+        {"a barrel much nearer than a far knight does", 100, ItemType::None, 20, ItemType::Shield, 5, false, InTheFight, true},
+        {"a barrel beyond 30 units is not seen", 100, ItemType::None, 0, ItemType::Shield, 30.5f, false, None, false},
+        {"a falling barrel is not seen", 100, ItemType::None, 0, ItemType::Shield, 5, true, None, false},
+        {"without knights any barrel in range is gone for", 100, ItemType::None, 0, ItemType::Dash, 29, false, None, true},
+        {"holding an item, no barrel is sought", 100, ItemType::Dash, 20, ItemType::Shield, 1, false, InTheFight, false},
+        {"the last two: a barrel much nearer than the foe does not", 100, ItemType::None, 20, ItemType::Shield, 5, false, None, false},
+        {"the last two: nor healing for a wounded knight", 40, ItemType::None, 12, ItemType::HealthRegen, 25, false, None, false},
+        {"a knight out of the fight leaves the last two", 100, ItemType::None, 20, ItemType::Shield, 5, false, OutOfTheFight, false},
     };
     for (const ItemChoice& c : cases) {
         SCOPED_TRACE(c.name);
@@ -93,6 +102,10 @@ TEST_F(AISystem, APowerupWinsOnlyWhenClearlyNearerThanAFarKnight) {
         get<KnightCMP>(me).health = c.health;
         get<KnightCMP>(me).currentItem = c.held;
         if (c.knightDistance > 0) addOpponent(0, c.knightDistance);
+        if (c.bystander != None) {
+            const auto bystander = addOpponent(-40, -40);
+            if (c.bystander == OutOfTheFight) get<KnightCMP>(bystander).health = 0;
+        }
         const auto barrel = addPowerup(c.barrel, c.barrelDistance, 0);
         get<ItemCMP>(barrel).falling = c.falling;
         perceive(me);
