@@ -12,6 +12,7 @@
 #include "Check.hpp"
 #include "EngineContent.hpp"
 #include "Graphics/IRenderer.hpp"
+#include "Graphics/LayoutScale.hpp"
 #include "Graphics/ShaderResource.hpp"
 #include "ServiceSeam.hpp"
 #include "color.hpp"
@@ -118,10 +119,9 @@ texture& ResourceManager::loadingImage() {
 void ResourceManager::presentLoadingFrame() {
     const texture& picture = loadingImage();
     const IRenderer& renderer = IRenderer::instance();
-    const float layoutScale = static_cast<float>(renderer.getScreenHeight()) / 720.0f;
+    const LayoutScale px = LayoutScale::of(renderer);
     renderer.drawTextureEx(picture, vec2D<float>{0.0f, 0.0f}, 1.0f, 0.25f, White);
-    renderer.drawText(EngineContent::current().loadingText, picture.width() / 14, picture.height() / 4, static_cast<int>(layoutScale * 15.0f),
-                      White);
+    renderer.drawText(EngineContent::current().loadingText, picture.width() / 14, picture.height() / 4, px(15.0f), White);
     renderer.endDrawing();
 }
 

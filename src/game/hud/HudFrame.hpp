@@ -3,7 +3,7 @@
 // size and the layout scale (LayoutScale: authored for a screen 720 pixels high, s = H / 720).
 
 #include "Graphics/IRenderer.hpp"
-#include "LayoutScale.hpp"
+#include "Graphics/LayoutScale.hpp"
 #include "components/Components.hpp"
 #include "hud/MatchHudState.hpp"
 
@@ -17,10 +17,10 @@ struct HudFrame {
 
     HudFrame(const IRenderer& r, const vexil::EntityManager& em, const MatchHudState& st)
         : renderer{r}, store{em}, state{st}, W{r.getScreenWidth()}, H{r.getScreenHeight()},
-          s{LayoutScale::of(r).s} {}
+          s{vexil::LayoutScale::of(r).s} {}
 
     // int(authored x s): a length authored at 720 lines, in pixels of this screen.
-    int scaled(float authored) const { return LayoutScale{s}(authored); }
+    int scaled(float authored) const { return vexil::LayoutScale{s}(authored); }
 
     // The local player's knight record; null when the store has none.
     const vexil::EntityManager::EntityNew* playerEntity() const {

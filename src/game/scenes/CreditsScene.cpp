@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "Graphics/IRenderer.hpp"
-#include "LayoutScale.hpp"
+#include "Graphics/LayoutScale.hpp"
 #include "scenes/HintFooter.hpp"
 #include "input/IInputManager.hpp"
 
@@ -117,7 +117,7 @@ void CreditsScene::draw() const {
     const IRenderer& renderer = IRenderer::instance();
     renderer.clearBackground(vexil::DarkBlue);
     drawParallax();
-    const LayoutScale px = LayoutScale::of(renderer);
+    const vexil::LayoutScale px = vexil::LayoutScale::of(renderer);
     const int width = renderer.getScreenWidth();
     constexpr int lastTop = START + 49; // below it a row is off screen (layout units, as the pen)
     int pen = scrollPosition;

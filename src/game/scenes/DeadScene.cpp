@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "Graphics/IRenderer.hpp"
+#include "Graphics/LayoutScale.hpp"
 #include "IRandom.hpp"
-#include "LayoutScale.hpp"
 #include "systems/SoundSYS.hpp"
 
 namespace {
@@ -65,7 +65,7 @@ void DeadScene::initDrops() {
 // The drops' sizes and speeds are authored at H = 720, their positions are the screen's pixels.
 void DeadScene::updateDrops(float dt) {
     const IRenderer& renderer = IRenderer::instance();
-    const float s = LayoutScale::of(renderer).s;
+    const float s = vexil::LayoutScale::of(renderer).s;
     for (BloodDrop& drop : drops) {
         drop.y += drop.speed * s * dt;
         if (drop.y > static_cast<float>(renderer.getScreenHeight())) {
@@ -83,7 +83,7 @@ void DeadScene::update() {
 
 void DeadScene::drawDrops() const {
     const IRenderer& renderer = IRenderer::instance();
-    const LayoutScale px = LayoutScale::of(renderer);
+    const vexil::LayoutScale px = vexil::LayoutScale::of(renderer);
     for (const BloodDrop& drop : drops)
         renderer.drawRectangle(static_cast<int>(drop.x), static_cast<int>(drop.y), std::max(1, px(drop.width)), px(drop.length),
                                {drop.r, drop.g, drop.b, drop.alpha}, 0.0f);

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "Graphics/IRenderer.hpp"
-#include "LayoutScale.hpp"
+#include "Graphics/LayoutScale.hpp"
 #include "input/IInputManager.hpp"
 #include "net/INetClient.hpp"
 #include "scenes/GameScene.hpp"
@@ -22,7 +22,7 @@ void GameScene::drawServerLostNotice() const {
     if (!isShowingServerLost()) return;
     const IRenderer& renderer = IRenderer::instance();
     const int width = renderer.getScreenWidth(), height = renderer.getScreenHeight();
-    const LayoutScale px = LayoutScale::of(renderer);
+    const vexil::LayoutScale px = vexil::LayoutScale::of(renderer);
     const int size = px(30);
     const int band = px(90);
     renderer.drawRectangle(0, (height - band) / 2, width, band, vexil::color{0, 0, 0, 190}, 0.0f);

@@ -1,13 +1,13 @@
 #include "scenes/HintFooter.hpp"
 
 #include "Graphics/IRenderer.hpp"
-#include "LayoutScale.hpp"
+#include "Graphics/LayoutScale.hpp"
 
-int HintFooter::bandHeight() { return LayoutScale::current()(BAND); }
+int HintFooter::bandHeight() { return vexil::LayoutScale::current()(BAND); }
 
 void HintFooter::draw(std::string_view hint) {
     const IRenderer& renderer = IRenderer::instance();
-    const LayoutScale px = LayoutScale::of(renderer);
+    const vexil::LayoutScale px = vexil::LayoutScale::of(renderer);
     const int width = renderer.getScreenWidth(), height = renderer.getScreenHeight();
     const int band = px(BAND), size = px(SIZE);
     renderer.drawRectangle(0, height - band, width, band, {0, 0, 0, 140}, 0.0f);

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "Graphics/IRenderer.hpp"
+#include "Graphics/LayoutScale.hpp"
 #include "Graphics/ResourceManager.hpp"
-#include "LayoutScale.hpp"
 #include "PlayerIdentity.hpp"
 #include "net/INetClient.hpp"
 #include "scenes/GameScene.hpp"
@@ -22,7 +22,7 @@ struct CardRow {
 // The row of square card slots along the bottom of the screen.
 CardRow cardRow(int count) {
     const IRenderer& renderer = IRenderer::instance();
-    const LayoutScale px = LayoutScale::of(renderer);
+    const vexil::LayoutScale px = vexil::LayoutScale::of(renderer);
     CardRow row{};
     row.slot = px(120.0f);
     row.gap = px(20.0f);

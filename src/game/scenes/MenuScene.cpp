@@ -4,9 +4,9 @@
 
 #include "AudioConfig.hpp"
 #include "Graphics/IRenderer.hpp"
+#include "Graphics/LayoutScale.hpp"
 #include "Graphics/ResourceManager.hpp"
 #include "IClock.hpp"
-#include "LayoutScale.hpp"
 #include "input/IInputManager.hpp"
 #include "save/ISaveStore.hpp"
 #include "save/SaveNotices.hpp"
@@ -40,7 +40,7 @@ float scrolled(float offset, float step, const vexil::texture& layer, float scal
 
 } // namespace
 
-float MenuScene::screenScale() { return LayoutScale::current().s; }
+float MenuScene::screenScale() { return vexil::LayoutScale::current().s; }
 
 void MenuScene::beginScrollArea() {
     const IRenderer& renderer = IRenderer::instance();

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "Graphics/IRenderer.hpp"
-#include "LayoutScale.hpp"
+#include "Graphics/LayoutScale.hpp"
 
 namespace {
 
@@ -30,7 +30,7 @@ void MoteSwarm::scatter(int width, int height, const vexil::color& colour) {
 }
 
 void MoteSwarm::update(float dt, int width, int height) {
-    const float s = LayoutScale::ofHeight(height).s;
+    const float s = vexil::LayoutScale::ofHeight(height).s;
     const auto w = static_cast<float>(width);
     for (Mote& mote : motes_) {
         mote.phase += dt * mote.phaseSpeed;
@@ -49,7 +49,7 @@ void MoteSwarm::update(float dt, int width, int height) {
 }
 
 void MoteSwarm::draw(const IRenderer& renderer, int height) const {
-    const float s = LayoutScale::ofHeight(height).s;
+    const float s = vexil::LayoutScale::ofHeight(height).s;
     for (const Mote& mote : motes_) {
         const float breathing = 0.6f + 0.4f * (std::sin(2.0f * mote.phase) + 1.0f) * 0.5f;
         const vexil::color colour{mote.r, mote.g, mote.b, static_cast<std::uint8_t>(static_cast<float>(mote.a) * breathing)};

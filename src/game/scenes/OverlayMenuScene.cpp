@@ -4,7 +4,7 @@
 
 #include "AudioConfig.hpp"
 #include "Graphics/IRenderer.hpp"
-#include "LayoutScale.hpp"
+#include "Graphics/LayoutScale.hpp"
 #include "input/IInputManager.hpp"
 #include "systems/SoundSYS.hpp"
 
@@ -51,7 +51,7 @@ void OverlayMenuScene::spawnSound(const std::string& event) {
 
 void OverlayMenuScene::drawPanel(std::string_view title, const vexil::color& titleColour) const {
     const IRenderer& renderer = IRenderer::instance();
-    const LayoutScale px = LayoutScale::of(renderer);
+    const vexil::LayoutScale px = vexil::LayoutScale::of(renderer);
     const int width = renderer.getScreenWidth();
     const int panelWidth = std::min(width, px(PANEL_WIDTH));
     const int left = (width - panelWidth) / 2, top = px(PANEL_TOP);
@@ -73,7 +73,7 @@ void OverlayMenuScene::drawOptions() const {
 
 void OverlayMenuScene::drawOption(std::string_view text, int y, bool selected) const {
     const IRenderer& renderer = IRenderer::instance();
-    const LayoutScale px = LayoutScale::of(renderer);
+    const vexil::LayoutScale px = vexil::LayoutScale::of(renderer);
     const int size = px(selected ? 50 : 40);
     const vexil::color colour = selected ? vexil::Yellow : vexil::White;
     const int width = renderer.measureText(text, size);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Graphics/IRenderer.hpp"
-#include "LayoutScale.hpp"
+#include "Graphics/LayoutScale.hpp"
 #include "input/IInputManager.hpp"
 #include "systems/CameraConfig.hpp"
 #include "systems/IAIDifficulty.hpp"
@@ -88,7 +88,7 @@ bool SettingsScene::difficultyRowShown() {
     return previousScene == SceneType::MENU || previousScene == SceneType::MAIN_MENU;
 }
 
-float SettingsScene::screenScale() { return LayoutScale::current().s; }
+float SettingsScene::screenScale() { return vexil::LayoutScale::current().s; }
 
 SettingsScene::SettingsScene()
     : ChangeRequestingScene{SceneType::SETTINGS}, windowMode{g_currentWindowMode}, musicVolume{g_musicVolume},

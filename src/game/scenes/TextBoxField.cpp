@@ -1,8 +1,8 @@
 #include "scenes/TextBoxField.hpp"
 
 #include "Graphics/IRenderer.hpp"
+#include "Graphics/LayoutScale.hpp"
 #include "Graphics/Utf8.hpp"
-#include "LayoutScale.hpp"
 
 namespace {
 
@@ -20,7 +20,7 @@ std::size_t characterCount(const std::string& text) {
 bool TextBoxField::type(std::string& content, int code, const IRenderer& renderer) const {
     if (code == 0 || !accepts(code) || characterCount(content) >= maxLength)
         return false;
-    const float s = LayoutScale::of(renderer).s;
+    const float s = vexil::LayoutScale::of(renderer).s;
     const Rect box = rect(renderer.getScreenWidth(), s);
     const int room = box.width - 2 * static_cast<int>(static_cast<float>(TEXT_INSET) * s);
     const std::string typed = content + vexil::encodeUtf8(static_cast<char32_t>(code));

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "Graphics/IRenderer.hpp"
-#include "LayoutScale.hpp"
+#include "Graphics/LayoutScale.hpp"
 #include "scenes/HintFooter.hpp"
 #include "input/IInputManager.hpp"
 
@@ -121,7 +121,7 @@ void TutorialScene::draw() const {
     const IRenderer& renderer = IRenderer::instance();
     renderer.clearBackground(vexil::DarkBlue);
     drawParallax();
-    const LayoutScale px = LayoutScale::of(renderer);
+    const vexil::LayoutScale px = vexil::LayoutScale::of(renderer);
     const int width = renderer.getScreenWidth();
     const int top = static_cast<int>(scrollPosition);
     constexpr int lastTop = static_cast<int>(START_POSITION) + 49; // below it a line is off screen

@@ -6,7 +6,7 @@
 
 #include "AudioConfig.hpp"
 #include "Graphics/IRenderer.hpp"
-#include "LayoutScale.hpp"
+#include "Graphics/LayoutScale.hpp"
 #include "hud/HudText.hpp"
 #include "input/IInputManager.hpp"
 #include "net/INetClient.hpp"
@@ -166,7 +166,7 @@ void VictoryScene::update() {
 
 void VictoryScene::draw() const {
     const IRenderer& renderer = IRenderer::instance();
-    const LayoutScale px = LayoutScale::of(renderer);
+    const vexil::LayoutScale px = vexil::LayoutScale::of(renderer);
     const int width = renderer.getScreenWidth();
     const int height = renderer.getScreenHeight();
     // Sizes and tops are authored at H = 720.
