@@ -309,15 +309,69 @@ TEST_F(AIConfigTest, CountingOnAFullCounterDoesNotOverflow) {
     EXPECT_EQ(ai.getWinRate(), 1.0f);
 }
 
-TEST_F(AIConfigTest, AWriteThatCannotCompleteLeavesTheOldFileWhole) {
-    ai.setDifficultyLevel(2.0f);
+// A write that cannot complete (here the temporary file cannot be made) must neither touch the
+// file nor lose what the run has: the next match start, which reads the file again, still plays
+// at the level the settings chose and counts the results so far. Once a write gets through, the
+// file holds the run's record.
+TEST_F(AIConfigTest, ARefusedWriteLeavesTheOldFileWholeAndTheRunKeepsItsDifficulty) {
+    for (const bool fileThere : {true, false}) {
+        SCOPED_TRACE(fileThere ? "a file from an earlier run" : "no file, and none can be made");
+        TemporaryWorkingDirectory fresh;
+        AIConfigFileStore run;
+        vexil::ScopedService<IAIConfigStore> runSeam{run};
+        g_config = AIConfigData{};
+        isConfigLoaded = false;
+        const AIConfigData earlier = playedRecord(1.5f);
+        if (fileThere) {
+            ASSERT_TRUE(earlier.serialize(AI_CONFIG_FILE));
+        }
+        const std::string temporary = std::string{AI_CONFIG_FILE} + ".tmp";
+        std::filesystem::create_directory(temporary);
+
+        testing::internal::CaptureStderr();
+        ai.init(*std::make_unique<vexil::EntityManager>());
+        ai.setDifficultyLevel(2.5f); // the settings screen
+        ai.init(*std::make_unique<vexil::EntityManager>());
+        EXPECT_FLOAT_EQ(g_config.level, 2.5f) << "the next match plays at the level chosen";
+        ai.reportGameResult(true);
+        ai.init(*std::make_unique<vexil::EntityManager>());
+        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_FLOAT_EQ(g_config.level, 2.6f);
+        EXPECT_EQ(g_config.gamesPlayed, 1);
+        EXPECT_EQ(ai.matchLevel(), 2.6f);
+        EXPECT_EQ(std::filesystem::exists(AI_CONFIG_FILE), fileThere);
+        if (fileThere) {
+            EXPECT_EQ(readFile(AI_CONFIG_FILE), bytesOf(earlier)) << "the old file is whole";
+        }
+        EXPECT_EQ(linesMentioningTheFile(errors), 1) << "said once a run: " << errors;
+
+        std::filesystem::remove(temporary);
+        ai.reportGameResult(false);
+        EXPECT_EQ(readFile(AI_CONFIG_FILE), bytesOf(g_config)) << "the first write that gets through stores it all";
+        EXPECT_EQ(g_config.gamesPlayed, 2);
+    }
+}
+
+// A file read at the start of the run that cannot be read later (a failing disk) is left as it is,
+// and the run goes on from the record it already had rather than from the defaults.
+TEST_F(AIConfigTest, AFileThatCannotBeReadLaterInTheRunKeepsTheRunsDifficulty) {
+    const AIConfigData players = playedRecord(2.4f);
+    ASSERT_TRUE(players.serialize(AI_CONFIG_FILE));
+    ai.init(*std::make_unique<vexil::EntityManager>());
+    ASSERT_EQ(bytesOf(g_config), bytesOf(players));
+    FailingSaveFileReader unreadable{FailingSaveFileReader::Failure::Read};
+    vexil::ScopedService<ISaveFileReader> readerSeam{unreadable};
+
+    testing::internal::CaptureStderr();
+    ai.init(*std::make_unique<vexil::EntityManager>());
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(bytesOf(g_config), bytesOf(players));
+    EXPECT_EQ(linesMentioningTheFile(errors), 1) << errors;
     ai.reportGameResult(true);
-    const Bytes before = readFile(AI_CONFIG_FILE);
-    // The temporary file cannot be made: the write fails before it could touch the real file.
-    std::filesystem::create_directory(std::string{AI_CONFIG_FILE} + ".tmp");
-    ai.reportGameResult(false);
-    EXPECT_EQ(readFile(AI_CONFIG_FILE), before);
-    EXPECT_EQ(g_config.gamesPlayed, 2) << "the values live on in memory";
+    ai.init(*std::make_unique<vexil::EntityManager>());
+    EXPECT_FLOAT_EQ(g_config.level, 2.5f);
+    EXPECT_EQ(g_config.gamesPlayed, 11);
+    EXPECT_EQ(readFile(AI_CONFIG_FILE), bytesOf(players)) << "the file is left as it is";
 }
 
 } // namespace

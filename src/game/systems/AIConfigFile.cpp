@@ -28,8 +28,7 @@ void repairTuning(AIConfigData& config) {
 
 // The player's difficulty and statistics may be in a file the game cannot read: it must outlive
 // this run untouched.
-constexpr const char* LEFT_AS_IT_IS =
-    "; it is left as it is, and this run keeps its difficulty in memory only, starting from the default one";
+constexpr const char* LEFT_AS_IT_IS = "; it is left as it is, and this run keeps its difficulty in memory only";
 
 AIConfigData defaultsBecause(const std::string& why) {
     std::cerr << "torvane: " << AI_CONFIG_FILE << ": " << why << "; using the default difficulty\n";
@@ -38,41 +37,49 @@ AIConfigData defaultsBecause(const std::string& why) {
 
 } // namespace
 
+AIConfigData AIConfigFileStore::keep(const AIConfigData& record) {
+    held_ = record;
+    holdsRunRecord_ = true;
+    return record;
+}
+
 AIConfigData AIConfigFileStore::load() {
-    if (memoryOnly_) return held_;
+    if (memoryOnly_ || writeRefused_) return held_;
     fileLookedAt_ = true;
     serialization::WholeReadReport found{};
     const auto read = AIConfigData::deserializeWhole(AI_CONFIG_FILE, found);
     switch (found.outcome) {
-    case serialization::WholeRead::Missing: {
-        const AIConfigData defaults{};
-        save(defaults);
-        return defaults;
-    }
+    case serialization::WholeRead::Missing:
+        save(AIConfigData{});
+        return held_;
     case serialization::WholeRead::Unreadable:
-        std::cerr << "torvane: " << AI_CONFIG_FILE << ": " << found.why << LEFT_AS_IT_IS << "\n";
+        std::cerr << "torvane: " << AI_CONFIG_FILE << ": " << found.why << LEFT_AS_IT_IS
+                  << (holdsRunRecord_ ? "" : ", starting from the default one") << "\n";
         memoryOnly_ = true;
-        held_ = AIConfigData{};
         return held_;
     case serialization::WholeRead::WrongSize:
-        return defaultsBecause("holds " + std::to_string(found.foundSize) + " bytes instead of " +
-                               std::to_string(sizeof(AIConfigData)));
+        return keep(defaultsBecause("holds " + std::to_string(found.foundSize) + " bytes instead of " +
+                                    std::to_string(sizeof(AIConfigData))));
     case serialization::WholeRead::Read:
         break;
     }
-    if (read->wins < 0 || read->losses < 0 || read->gamesPlayed < 0) return defaultsBecause("negative match counts");
+    if (read->wins < 0 || read->losses < 0 || read->gamesPlayed < 0)
+        return keep(defaultsBecause("negative match counts"));
     AIConfigData record = *read;
     repairTuning(record);
-    return record;
+    return keep(record);
 }
 
 void AIConfigFileStore::save(const AIConfigData& record) {
     if (!fileLookedAt_) load(); // a reset before any load must still learn whether the file may be replaced
-    if (memoryOnly_) {
-        held_ = record;
-        return;
+    keep(record);
+    if (memoryOnly_) return;
+    writeRefused_ = !record.serialize(AI_CONFIG_FILE);
+    if (writeRefused_ && !refusalSaid_) {
+        refusalSaid_ = true;
+        std::cerr << "torvane: " << AI_CONFIG_FILE
+                  << " cannot be written; the previous file is kept and this run keeps its difficulty in memory\n";
     }
-    record.serialize(AI_CONFIG_FILE);
 }
 
 template <>

@@ -12,19 +12,29 @@ extern AIConfigData g_config; // the record in use; level-1 defaults until a loa
 extern bool isConfigLoaded;   // set by the first loadOrCreateConfig, never cleared
 
 // The file as the difficulty's store (the default IAIConfigStore), one object per run (a test
-// installs a fresh one as a fresh run). A file that is there but cannot be opened or read (no read
-// permission, a failing disk, something other than a file) may hold the player's difficulty and
-// statistics: it is never written over. The run then starts from the defaults and keeps its
-// record in memory only, so the difficulty still adapts, and every later load of the run gives
-// that record without trying the file again; one line on the error stream says so.
+// installs a fresh one as a fresh run). It holds the run's record: the last one read or saved.
+// A file that is there but cannot be opened or read (no read permission, a failing disk,
+// something other than a file) may hold the player's difficulty and statistics: it is never
+// written over. The run then keeps its record in memory only (from the defaults when the file was
+// never read in this run), so the difficulty still adapts, and every later load of the run gives
+// that record without trying the file again; one line on the error stream says so. A write the
+// file refuses (a read-only folder, a full disk) leaves the old file whole; until a later write
+// gets through, loads give the run's record rather than the older one in the file, and the first
+// refusal of the run is said on the error stream.
 class AIConfigFileStore final : public IAIConfigStore {
 public:
     AIConfigData load() override;
     void save(const AIConfigData& record) override;
 
 private:
+    // The record a load hands out, kept as the run's own.
+    AIConfigData keep(const AIConfigData& record);
+
     bool fileLookedAt_{false}; // a load has learnt whether the file may be written over
     bool memoryOnly_{false};   // it may not: the run's record is held_, the file is left as it is
+    bool writeRefused_{false}; // the last write did not get through: the file is older than held_
+    bool refusalSaid_{false};  // a refused write has been said on the error stream
+    bool holdsRunRecord_{false}; // held_ is a record of this run, not merely the defaults
     AIConfigData held_{};
 };
 
