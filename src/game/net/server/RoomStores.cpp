@@ -52,16 +52,16 @@ void RoomStores::work() {
         const bool build = ready_.size() < wanted_;
         lock.unlock();
         retired.clear();
-        std::unique_ptr<vexil::EntityManager> store;
         try {
+            std::unique_ptr<vexil::EntityManager> store;
             if (build) store = buildStore();
+            lock.lock();
+            if (store) ready_.push_back(std::move(store)); // may grow the list: it can fail as well
         } catch (...) {
             // Left to escape, it would end the process without a word.
-            lock.lock();
+            if (!lock.owns_lock()) lock.lock();
             failure_ = std::current_exception();
             return;
         }
-        lock.lock();
-        if (store) ready_.push_back(std::move(store));
     }
 }
