@@ -200,12 +200,29 @@ TEST_F(AIConfigTest, AFileOfAnotherSizeOrWithNegativeCountsGivesTheDefaultsAndOn
     }
 }
 
-TEST_F(AIConfigTest, AnUnreadableFileGivesTheDefaultsAndOneMessage) {
-    std::filesystem::create_directory(AI_CONFIG_FILE);
-    const std::string errors = load();
-    EXPECT_EQ(linesMentioningTheFile(errors), 1) << errors;
-    EXPECT_EQ(bytesOf(g_config), bytesOf(AIConfigData{}));
-    EXPECT_TRUE(isConfigLoaded);
+// Something in the file's place that is no file it can read (a folder; a link to a file that is
+// not there now, which may lead to the player's own) gives the defaults, is said once and stays.
+TEST_F(AIConfigTest, WhatIsNoReadableFileGivesTheDefaultsAndOneMessageAndStays) {
+    for (const bool folder : {true, false}) {
+        SCOPED_TRACE(folder ? "a folder" : "a link to nothing");
+        TemporaryWorkingDirectory fresh;
+        AIConfigFileStore run;
+        vexil::ScopedService<IAIConfigStore> runSeam{run};
+        g_config = AIConfigData{};
+        isConfigLoaded = false;
+        if (folder)
+            std::filesystem::create_directory(AI_CONFIG_FILE);
+        else
+            std::filesystem::create_symlink("unmounted/ai_config.dat", AI_CONFIG_FILE);
+        const std::string errors = load();
+        EXPECT_EQ(linesMentioningTheFile(errors), 1) << errors;
+        EXPECT_EQ(bytesOf(g_config), bytesOf(AIConfigData{}));
+        EXPECT_TRUE(isConfigLoaded);
+        ai.reportGameResult(true);
+        EXPECT_EQ(std::filesystem::is_directory(AI_CONFIG_FILE), folder);
+        EXPECT_EQ(std::filesystem::is_symlink(AI_CONFIG_FILE), !folder);
+        EXPECT_FALSE(std::filesystem::exists("unmounted"));
+    }
 }
 
 // The player's difficulty and statistics lie in a file this run cannot open or read (tests run as

@@ -302,6 +302,47 @@ TEST(SaveFile, ARefusedWriteIsSaidOnceARun) {
     }
 }
 
+// A record reached through a symbolic link (kept in a synchronised folder, say) is written where
+// the link leads, and the link stays. A link whose target is not there now (a drive not mounted)
+// may lead to all the player had: it is a record that cannot be read, never replaced.
+TEST(SaveFile, ARecordReachedThroughALinkIsWrittenWhereItLeadsAndALinkToNothingIsNeverReplaced) {
+    {
+        SCOPED_TRACE("a link to a record");
+        TemporaryWorkingDirectory directory;
+        SaveFile::forgetWarnings();
+        writeFile("elsewhere/player_data.bin", someRecord);
+        std::filesystem::create_directories(SaveFile::DIRECTORY);
+        std::filesystem::create_symlink("../elsewhere/player_data.bin", savePath);
+        SaveDamage damage{};
+        SaveData record = SaveFile::read(damage);
+        EXPECT_EQ(damage, SaveDamage::None);
+        EXPECT_EQ(record.coins, 777);
+        record.coins = 1000;
+        EXPECT_TRUE(SaveFile::write(record));
+        EXPECT_TRUE(std::filesystem::is_symlink(savePath));
+        EXPECT_EQ(SaveFile::read().coins, 1000);
+        EXPECT_EQ(readFile("elsewhere/player_data.bin")[0], 0xe8) << "the file the link leads to holds the record";
+        EXPECT_FALSE(std::filesystem::exists("elsewhere/player_data.bin.tmp"));
+    }
+    {
+        SCOPED_TRACE("a link to nothing");
+        TemporaryWorkingDirectory directory;
+        SaveFile::forgetWarnings();
+        std::filesystem::create_directories(SaveFile::DIRECTORY);
+        std::filesystem::create_symlink("../unmounted/player_data.bin", savePath);
+        testing::internal::CaptureStderr();
+        SaveDamage damage{};
+        EXPECT_TRUE(isDefault(SaveFile::read(damage)));
+        EXPECT_EQ(damage, SaveDamage::Unreadable);
+        EXPECT_FALSE(SaveFile::write(SaveData{}));
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("is a link to a file that is not there; it is left as it is"), std::string::npos) << said;
+        EXPECT_TRUE(std::filesystem::is_symlink(savePath));
+        EXPECT_EQ(std::filesystem::read_symlink(savePath), "../unmounted/player_data.bin");
+        EXPECT_FALSE(std::filesystem::exists("unmounted"));
+    }
+}
+
 TEST(SaveFile, CoinsSaturateInsteadOfOverflowing) {
     struct Case {
         std::int32_t start;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "save/ISaveFileReader.hpp"
+#include "save/Serializable.hpp"
 #include "scenes/ShopCatalogue.hpp"
 
 void SaveData::addCoins(std::int64_t amount) {
@@ -88,8 +89,13 @@ SaveData read(SaveDamage& damage) {
     damage = SaveDamage::None;
     std::error_code error;
     const auto status = std::filesystem::status(path, error);
-    if (status.type() == std::filesystem::file_type::not_found)
+    if (status.type() == std::filesystem::file_type::not_found) {
+        if (serialization::isDanglingLink(path)) {
+            damage = SaveDamage::Unreadable;
+            warnOnce(serialization::DANGLING_LINK + LEFT_AS_IT_IS);
+        }
         return record;
+    }
     if (error) { // a folder on the way that may not be searched, say: a record may lie behind it
         damage = SaveDamage::Unreadable;
         warnOnce("cannot be looked at (" + error.message() + ")" + LEFT_AS_IT_IS);

@@ -17,8 +17,16 @@ namespace serialization {
 
 // Writes `size` bytes to `path` through a temporary file beside it that is flushed to disk and
 // then renamed over `path`: a crash in the middle leaves the old file whole. Returns whether the
-// new bytes are in place; on failure the old file is untouched and the temporary removed.
+// new bytes are in place; on failure the old file is untouched and the temporary removed. When
+// `path` is a symbolic link (a record kept in a synchronised folder, say) the file it leads to is
+// the one written, and the link stays; a link that leads nowhere is never replaced.
 bool writeFileAtomically(const std::string& path, const void* bytes, std::size_t size);
+
+// Whether `path` is a symbolic link whose target is not there (a folder not mounted now, say): a
+// record may well lie behind it, so a reader takes it for one it cannot read, not for none at all.
+bool isDanglingLink(const std::string& path);
+// How a reader says so.
+inline const std::string DANGLING_LINK{"is a link to a file that is not there"};
 
 // What reading a whole record from a file found.
 enum class WholeRead {
