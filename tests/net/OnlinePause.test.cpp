@@ -6,6 +6,7 @@
 // hold on a machine of any speed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -203,6 +204,36 @@ TEST_F(OnlinePause, ALoneCreatorPausedInItsLobbyKeepsItsKnightAndItsLobby) {
 
 // The creator starts while the joiner is paused: the joiner follows the start and the countdown
 // under the pause and, resumed, rides in the running match with no countdown of its own.
+// The item key pressed while the pause is shown is the pause's: the server never hears it, so the
+// paused knight throws no lance, swaps no places. Back in play the key works again.
+TEST_F(OnlinePause, TheItemKeyUnderThePauseNeverReachesTheServer) {
+    GameScene& match = joinAndEnterMatch(1);
+    otherJoins();
+    tap(KEY_ENTER);
+    playUntilTheMatchRuns(match);
+    pause();
+    services.input.press(KEY_E);
+    for (int i = 0; i < FRAMES_PER_SECOND / 2; ++i) {
+        frame();
+        ASSERT_TRUE(lastInputOfTheGame.has_value());
+        for (const InputKey key : lastInputOfTheGame->inputs) ASSERT_NE(key, KEY_E) << "frame " << i << " of the pause";
+    }
+    ASSERT_EQ(scene(), SceneType::PAUSE);
+    services.input.release(KEY_E);
+    tap(KEY_P); // resume
+    ASSERT_EQ(scene(), SceneType::GAME);
+    services.input.press(KEY_E);
+    const bool heard = framesUntil(
+        [&] {
+            return lastInputOfTheGame.has_value() &&
+                   std::find(lastInputOfTheGame->inputs.begin(), lastInputOfTheGame->inputs.end(), KEY_E) !=
+                       lastInputOfTheGame->inputs.end();
+        },
+        0.5f);
+    services.input.release(KEY_E);
+    EXPECT_TRUE(heard) << "in play the item key goes to the server";
+}
+
 TEST_F(OnlinePause, AJoinerPausedWhenTheCreatorStartsResumesInTheRunningMatch) {
     otherJoins(); // the other player creates the room
     ASSERT_EQ(other.answer->hostFlag, 1);

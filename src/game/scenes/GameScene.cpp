@@ -264,7 +264,7 @@ void GameScene::updateGameplay() {
     updateWorld(dt);
     if (checkGameOver(dt)) return;
     updatePlayerVoices(dt);
-    updateLocalSystems(dt);
+    updateLocalSystems(dt, ItemSYS::PlayerKeys::Read);
     updateCamera();
     if (selectedLevelIndex == MatchTables::RAIN_ARENA) updateRain(dt, rainTimer);
     updateAudio();
@@ -398,9 +398,9 @@ void GameScene::updatePlayerVoices(float dt) {
     }
 }
 
-void GameScene::updateLocalSystems(float dt) {
+void GameScene::updateLocalSystems(float dt, ItemSYS::PlayerKeys keys) {
     trace(MatchStep::Items);
-    ItemSYS::instance().update(entityManager, dt);
+    ItemSYS::instance().update(entityManager, dt, keys);
     trace(MatchStep::Particles);
     ParticleSYS::instance().tick(entityManager, dt);
     trace(MatchStep::Targeting);
@@ -469,7 +469,7 @@ void GameScene::updateFightWithoutPlayer(float dt) {
 void GameScene::updateAftermath(float dt) {
     trace(MatchStep::Ragdolls);
     RagdollSYS::instance().update(entityManager, dt);
-    updateLocalSystems(dt);
+    updateLocalSystems(dt, ItemSYS::PlayerKeys::Ignored); // the player is away: paused, dead or watching
     updateAudio();
     trace(MatchStep::MatchState);
     updateMatchState(dt);

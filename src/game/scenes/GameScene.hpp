@@ -38,6 +38,7 @@
 #include "match/MatchTables.hpp"
 #include "net/JoinFailure.hpp"
 #include "scenes/IMatchScene.hpp"
+#include "systems/ItemSYS.hpp"
 
 namespace vexil {
 class ModelNew;
@@ -141,10 +142,10 @@ private:
     void runDeathPass();
     void updateWorld(float dt);
     void updateFightWithoutPlayer(float dt);
-    void updateAftermath(float dt);
+    void updateAftermath(float dt); // the rest of a frame the player is away from (no keys read)
     void leaveDeathVoice(const KnightCMP& knight);
     void updatePlayerVoices(float dt);
-    void updateLocalSystems(float dt);
+    void updateLocalSystems(float dt, ItemSYS::PlayerKeys keys);
     void updateCamera();
     void updateRain(float dt, float& timer);
     void updateAudio();

@@ -35,12 +35,16 @@ ItemSYS& ItemSYS::instance() {
     return items;
 }
 
-void ItemSYS::update(vexil::EntityManager& em, float dt) {
+void ItemSYS::update(vexil::EntityManager& em, float dt, PlayerKeys keys) {
     toDestroy.clear();
     bobBarrels(em, dt);
     checkItemPickup(em);
     updateActiveEffects(em, dt);
-    handleItemUse(em);
+    // Away, the key counts as up: back at the keys, one held down is a press, here as on the server.
+    if (keys == PlayerKeys::Read)
+        handleItemUse(em);
+    else
+        itemKeyWasDown = false;
     for (std::uint64_t id : toDestroy) em.removeEntityById(id);
 }
 

@@ -44,9 +44,14 @@ public:
     // (the server applies them from the item key it receives).
     bool serverTargets{false};
 
-    // The whole item pass: bobbing, pick-up, roulette and effects, the item key, then removal of
-    // the collected barrels. dt in seconds.
-    void update(vexil::EntityManager& em, float dt);
+    // Whether the player's keys reach the match this frame. They do not while the player is away
+    // from it (an overlay covers it, or the player only watches): a key pressed in the pause must
+    // not use the item, nor travel to the server.
+    enum class PlayerKeys { Read, Ignored };
+
+    // The whole item pass: bobbing, pick-up, roulette and effects, the item key (unless ignored),
+    // then removal of the collected barrels. dt in seconds.
+    void update(vexil::EntityManager& em, float dt, PlayerKeys keys = PlayerKeys::Read);
     void checkItemPickup(vexil::EntityManager& em);
     void updateActiveEffects(vexil::EntityManager& em, float dt);
     // Uses the held item of every player knight on a press of E (InputKey KEY_E), and adds the key
