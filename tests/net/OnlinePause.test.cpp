@@ -234,6 +234,28 @@ TEST_F(OnlinePause, TheItemKeyUnderThePauseNeverReachesTheServer) {
     EXPECT_TRUE(heard) << "in play the item key goes to the server";
 }
 
+// An online match sends the server one input a frame, at 60 frames a second whatever the monitor:
+// under the pause too, and after it. The menus it leaves for go back to the monitor's rate.
+TEST_F(OnlinePause, AnOnlineMatchKeepsItsPaceUnderThePauseAndAfterIt) {
+    GameScene& match = joinAndEnterMatch(1);
+    otherJoins();
+    tap(KEY_ENTER);
+    playUntilTheMatchRuns(match);
+    EXPECT_EQ(services.renderer.targetFps(), 60.0f) << "in play";
+    pause();
+    EXPECT_EQ(services.renderer.targetFps(), 60.0f) << "under the pause";
+    tap(KEY_P);
+    ASSERT_EQ(scene(), SceneType::GAME);
+    seconds(0.5f);
+    EXPECT_EQ(services.renderer.targetFps(), 60.0f) << "resumed";
+    pause();
+    tap(KEY_DOWN);
+    tap(KEY_DOWN);
+    tap(KEY_ENTER); // "Pantalla de Título"
+    ASSERT_EQ(scene(), SceneType::MENU);
+    EXPECT_EQ(services.renderer.targetFps(), 0.0f) << "the title at the monitor's rate";
+}
+
 TEST_F(OnlinePause, AJoinerPausedWhenTheCreatorStartsResumesInTheRunningMatch) {
     otherJoins(); // the other player creates the room
     ASSERT_EQ(other.answer->hostFlag, 1);

@@ -125,7 +125,8 @@ void GameScene::onExit() {
         disconnect();
     }
     spectating = false;
-    IRenderer::instance().setFPSToMax();
+    // An online match goes on under its overlays at the pace it sends the server its inputs.
+    if (!(online && isOverlay(nextScene))) IRenderer::instance().setFPSToMax();
 }
 
 // A match destroyed from under an overlay (pause -> title, death screen -> title, victory ->
@@ -135,6 +136,7 @@ void GameScene::teardown() {
     lowHealthSoundPlaying = false;
     SpawnSYS::instance().reset();
     disconnect();
+    IRenderer::instance().setFPSToMax();
 }
 
 void GameScene::stopAllSounds() {
