@@ -318,6 +318,26 @@ TEST_F(MatchTest, PauseKeepsTheCountdownAndTheSoundsAndResumesAfterFiveLoadingFr
     EXPECT_LT(match.getCountdown(), left);
 }
 
+// The low-health loop goes on under the pause; after it there is still one, and healing ends it.
+TEST_F(MatchTest, OneLowHealthLoopAfterAPauseAndNoneOnceHealed) {
+    GameScene match;
+    match.enter();
+    startPlaying(match);
+    playerKnight(match).health = 30;
+    frames(match, 1);
+    ASSERT_EQ(liveInstances(AudioConfig::Events::BAJA_VIDA), 1);
+    services.input.tap(KEY_P);
+    frames(match, 1);
+    ASSERT_EQ(match.getNextScene(), SceneType::PAUSE);
+    match.onExit();
+    match.enter();
+    frames(match, GameScene::WARMUP_FRAMES + 2);
+    EXPECT_EQ(liveInstances(AudioConfig::Events::BAJA_VIDA), 1) << "one loop after the pause";
+    playerKnight(match).health = 100;
+    frames(match, 2);
+    EXPECT_EQ(liveInstances(AudioConfig::Events::BAJA_VIDA), 0) << "healed: no loop left";
+}
+
 TEST_F(MatchTest, PlayerDeathPlaysThePainClipThenAsksForTheDeathScreenAndReportsOneLoss) {
     GameScene match;
     match.enter();

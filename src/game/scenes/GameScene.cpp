@@ -77,8 +77,9 @@ void GameScene::onEnter() {
 
     sceneChangeRequested = false;
     if (!spectating) spectatorCameraActive = false;
-    lowHealthSoundPlaying = false;
-    lowHealthSoundEntity = 0;
+    // The loop of before a pause is stopped, not forgotten: the voices start it again if the
+    // health is still low, and a forgotten one would play on beside it even after healing.
+    stopLowHealthLoop();
     shoutTimer = 0.0f;
     // A death sequence or an end of match under way goes on after a pause: starting either
     // again would throw the knight a second time or replay the slow-down from the top.
@@ -373,6 +374,16 @@ void GameScene::leaveDeathVoice(const KnightCMP& knight) {
     DeadScene::playerVoice = knight.deathEvent.empty() ? std::string{DEFAULT_VOICE} : std::string{knight.deathEvent};
 }
 
+void GameScene::stopLowHealthLoop() {
+    if (Entity* loop = entityManager.getEntityById(lowHealthSoundEntity); loop != nullptr && loop->hasComponent<SoundCMP>()) {
+        SoundCMP& sound = entityManager.getComponent<SoundCMP>(*loop);
+        sound.stop = true;
+        sound.releaseWhenDone = true;
+    }
+    lowHealthSoundEntity = 0;
+    lowHealthSoundPlaying = false;
+}
+
 void GameScene::updatePlayerVoices(float dt) {
     Entity* player = playerEntity();
     if (player == nullptr) return;
@@ -386,12 +397,7 @@ void GameScene::updatePlayerVoices(float dt) {
             SoundSYS::instance()->spawnSound(entityManager, AudioConfig::Events::BAJA_VIDA, {0.0f, 0.0f, 0.0f}, false, {}, false).id;
         lowHealthSoundPlaying = true;
     } else if (!lowHealth && lowHealthSoundPlaying) {
-        if (Entity* loop = entityManager.getEntityById(lowHealthSoundEntity); loop != nullptr && loop->hasComponent<SoundCMP>()) {
-            SoundCMP& sound = entityManager.getComponent<SoundCMP>(*loop);
-            sound.stop = true;
-            sound.releaseWhenDone = true;
-        }
-        lowHealthSoundPlaying = false;
+        stopLowHealthLoop();
     }
     shoutTimer += dt;
     if (shoutTimer >= SHOUT_INTERVAL) {

@@ -145,6 +145,7 @@ private:
     void updateAftermath(float dt); // the rest of a frame the player is away from (no keys read)
     void leaveDeathVoice(const KnightCMP& knight);
     void updatePlayerVoices(float dt);
+    void stopLowHealthLoop();
     void updateLocalSystems(float dt, ItemSYS::PlayerKeys keys);
     void updateCamera();
     void updateRain(float dt, float& timer);
