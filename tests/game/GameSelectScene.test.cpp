@@ -320,6 +320,33 @@ TEST_F(GameSelectTest, AConnectionLostLaterInTheOnlineFlowIsToldOnTheNextEntryOn
     }
 }
 
+// Back from a lost room with the pointer resting over "contra la IA": the highlight stays on online
+// play, so the ENTERs meant for the room join again. The pointer takes it once it moves.
+TEST_F(GameSelectTest, APointerRestingOverAnotherOptionLeavesTheHighlightOnOnlinePlayAfterALostRoom) {
+    const auto box = screen.hitBox(GameSelectScene::VERSUS_COMPUTER);
+    ASSERT_TRUE(box.has_value());
+    const float x = (box->left + box->right) / 2, y = (box->top + box->bottom) / 2;
+    services.input.setMousePosition(x, y);
+    GameSelectScene::reportLostConnection(JoinFailure::ServerLost);
+    GameSelectScene back;
+    back.onEnter();
+    services.frame(back);
+    EXPECT_EQ(back.getSelectedIndex(), GameSelectScene::ONLINE);
+    services.input.tap(KEY_ENTER);
+    services.frame(back);
+    services.frame(back);
+    ASSERT_EQ(client.joins.size(), 1u) << "the ENTER joins the room again";
+    EXPECT_FALSE(back.shouldChangeScene() && back.getNextScene() == SceneType::LEVEL) << "no match against the computer";
+
+    GameSelectScene again;
+    GameSelectScene::reportLostConnection(JoinFailure::ServerLost);
+    again.onEnter();
+    services.frame(again);
+    services.input.setMousePosition(x + 1, y);
+    services.frame(again);
+    EXPECT_EQ(again.getSelectedIndex(), GameSelectScene::VERSUS_COMPUTER) << "a moving pointer hovers again";
+}
+
 TEST_F(GameSelectTest, TheScreenKeepsDrawingAndHoldsItsInputWhileTheJoinWaits) {
     client.joinResult = 2;
     client.pendingFrames = 30;

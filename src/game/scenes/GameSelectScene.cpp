@@ -54,9 +54,12 @@ void GameSelectScene::onEnter() {
     OptionMenuScene::onEnter();
     if (lost != JoinFailure::None) {
         joinMessage_ = joinFailureText(lost);
-        // The highlight stays on online play: the ENTERs that would have picked the room's arena
-        // and started it must not lead into a match against the computer.
-        input.select(ONLINE);
+        // The highlight stays on online play, whatever option the resting pointer lies over: the
+        // ENTERs that would have picked the room's arena and started it must not lead into a
+        // match against the computer.
+        OptionMenuInput::Frame frame;
+        input.choose(ONLINE, IInputManager::instance(), frame);
+        followCursor(frame);
     }
 }
 

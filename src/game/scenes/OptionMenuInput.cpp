@@ -22,6 +22,12 @@ void OptionMenuInput::select(int option) {
         selectedIndex_ = option;
 }
 
+void OptionMenuInput::choose(int option, const IInputManager& input, Frame& frame) {
+    select(option);
+    lastMousePosition_ = input.getMousePosition();
+    keysTakeOver(frame);
+}
+
 void OptionMenuInput::keysTakeOver(Frame& frame) {
     if (usingMouse_) {
         usingMouse_ = false;

@@ -88,6 +88,10 @@ public:
 
     // Puts the highlight on an option (a screen that remembers its last row); out of range is ignored.
     void select(int option);
+    // Puts the highlight on an option the screen chose for the player, whatever lies under the
+    // resting pointer: the keys lead (the frame says to hide the cursor), and the pointer takes the
+    // highlight only once it moves.
+    void choose(int option, const IInputManager& input, Frame& frame);
     // Waits again until the confirm inputs are all up (a screen leaving an editing mode).
     void waitForRelease() { waitForRelease_ = true; }
     // Held-key repeat: counts the frame time down; a step may act once the count is at or below 0.

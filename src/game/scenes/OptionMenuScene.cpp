@@ -50,6 +50,14 @@ std::optional<OptionMenuInput::HitBox> OptionMenuScene::hitBox(int index) const 
     return OptionMenuInput::HitBox{left, top, left + width, top + static_cast<float>(image->height()) * k};
 }
 
+void OptionMenuScene::followCursor(const OptionMenuInput::Frame& frame) {
+    // The pointer only hides while the keys lead: it stays free, so it is where the player sees it.
+    if (frame.cursor == OptionMenuInput::Cursor::Show)
+        IRenderer::instance().showCursor();
+    else if (frame.cursor == OptionMenuInput::Cursor::Hide)
+        IRenderer::instance().hideCursorUncaptured();
+}
+
 void OptionMenuScene::handleInput() {
     if (takesInputFirst(IInputManager::instance()))
         return;
@@ -62,11 +70,7 @@ void OptionMenuScene::handleInput() {
             betweenNavigationAndBack(keys, step);
         });
     pointerOver(frame.overOption);
-    // The pointer only hides while the keys lead: it stays free, so it is where the player sees it.
-    if (frame.cursor == OptionMenuInput::Cursor::Show)
-        IRenderer::instance().showCursor();
-    else if (frame.cursor == OptionMenuInput::Cursor::Hide)
-        IRenderer::instance().hideCursorUncaptured();
+    followCursor(frame);
     for (int move = 0; move < frame.highlightMoves; ++move)
         spawnSound(AudioConfig::Events::MENU_NAV);
     if (frame.back) {

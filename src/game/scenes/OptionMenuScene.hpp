@@ -53,6 +53,9 @@ protected:
     float optionScale(const vexil::texture& image) const;
     const vexil::texture* optionTexture(int index) const;
 
+    // Shows or hides the cursor as a frame of the input says.
+    static void followCursor(const OptionMenuInput::Frame& frame);
+
     OptionMenuInput input;
 
 private:
