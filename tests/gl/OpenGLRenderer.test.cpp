@@ -192,14 +192,21 @@ TEST(OpenGLRenderer, FramesArePacedAndTimed) {
     r.setTargetFPS(50.0f);
     EXPECT_FLOAT_EQ(r.getTargetFrameTime(), 0.02f);
     // Frames end on a schedule one target apart: the first frame at the new target may still end
-    // on the old schedule's tick, the ones after it are a whole 20 ms apart.
+    // on the old schedule's tick. A sleep that wakes late (a loaded machine) is made up by a
+    // shorter next frame, so one frame may be short of 20 ms, but ten in a row take their 200 ms
+    // less at most the lateness of the first one's start, under one frame.
     for (int frame = 0; frame < 2; ++frame) {
         r.beginDrawing();
         r.endDrawing();
     }
-    r.beginDrawing();
-    EXPECT_GE(r.getFrameTime(), 0.019f); // the previous frame slept up to its 20 ms target
-    r.endDrawing();
+    constexpr int FRAMES = 10;
+    float timed = 0.0f;
+    for (int frame = 0; frame < FRAMES; ++frame) {
+        r.beginDrawing();
+        timed += r.getFrameTime();
+        r.endDrawing();
+    }
+    EXPECT_GE(timed, (FRAMES - 1) * 0.02f - 0.001f) << "the frames slept up to their 20 ms target";
     r.setFPSToMax();
     EXPECT_GT(r.getTargetFrameTime(), 0.0f);
 }
