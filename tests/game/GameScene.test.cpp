@@ -847,6 +847,28 @@ TEST_F(MatchTest, TheAIEditorTakesTheKeysAndTheKnightStopsDrivingOnItsLastInputs
 }
 
 // The game's own scenes, built by the registry: a match with its pause and death screen.
+// The player dies while two opponents still ride; before the pain clip has run out the two fall
+// together. The player's death was a loss, counted once, though the match ends in "Nadie".
+TEST_F(MatchTest, ADrawWhileThePlayerIsFallingCountsThePlayersLoss) {
+    GameScene match;
+    match.enter();
+    startPlaying(match);
+    killOpponents(match, 2);
+    frames(match, 1);
+    ASSERT_EQ(opponents(match).size(), 2u);
+    playerKnight(match).health = 0;
+    frames(match, 2);
+    ASSERT_TRUE(match.isPlayerDying());
+    ASSERT_FALSE(match.shouldChangeScene());
+    killOpponents(match); // the last two fall in one frame
+    int guard = 0;
+    while (!match.shouldChangeScene() && ++guard < 60 * 30) frames(match, 1);
+    ASSERT_EQ(match.getNextScene(), SceneType::VICTORY);
+    EXPECT_EQ(VictoryScene::winnerName, "Nadie");
+    EXPECT_EQ(g_config.gamesPlayed, 1);
+    EXPECT_EQ(g_config.losses, 1);
+}
+
 struct RegisteredScenesTest : MatchTest {
     SceneManager manager; // the registry's builders, changes told to the sound service
 
@@ -989,6 +1011,54 @@ TEST_F(RegisteredScenesTest, TheLastKnightStandingIsThePlayerTheVictoryScreenPay
     EXPECT_EQ(manager.getCurrentSceneType(), SceneType::MENU);
     EXPECT_EQ(manager.pileSize(), 0u);
     EXPECT_EQ(matchSoundsPlaying(), 0);
+}
+
+// The player has won: ESC in the slow-down, the fade or the celebration skips to the victory
+// screen, which pays, rather than throwing the win and its coins away; the pause waits meanwhile.
+TEST_F(RegisteredScenesTest, EscapeInThePlayersOwnEndingSkipsToTheVictoryThatPays) {
+    for (const ::MatchState at : {::MatchState::SLOWDOWN, ::MatchState::FADE, ::MatchState::CINEMATIC}) {
+        SCOPED_TRACE(static_cast<int>(at));
+        services.saves.stored.reset();
+        const std::int32_t winsBefore = g_config.wins;
+        GameScene& match = startMatch();
+        killOpponents(match);
+        int guard = 0;
+        while (match.getMatchState() != at && ++guard < 60 * 20) frame();
+        ASSERT_EQ(match.getMatchState(), at);
+        tapAndFrame(KEY_P);
+        ASSERT_EQ(manager.getCurrentScene(), &match) << "no pause over a decided match";
+        tapAndFrame(KEY_ESCAPE);
+        ASSERT_EQ(manager.getCurrentSceneType(), SceneType::VICTORY);
+        EXPECT_EQ(g_config.wins, winsBefore + 1);
+        EXPECT_EQ(services.saves.stored.value_or(SaveData{}).coins, 1250 + VictoryScene::WIN_REWARD);
+        tapAndFrame(KEY_ESCAPE);
+        EXPECT_EQ(manager.getCurrentSceneType(), SceneType::MENU);
+        EXPECT_EQ(g_config.wins, winsBefore + 1) << "counted once";
+    }
+}
+
+// The player's knight is down and falling; ESC, or the pause's way to the title, before the death
+// screen comes: the death is a loss all the same, counted once.
+TEST_F(RegisteredScenesTest, LeavingInThePlayersDeathSequenceCountsTheLoss) {
+    for (const bool throughThePause : {false, true}) {
+        SCOPED_TRACE(throughThePause ? "the pause's title option" : "ESC");
+        const std::int32_t lossesBefore = g_config.losses;
+        GameScene& match = startMatch();
+        playerKnight(match).health = 0;
+        frame();
+        ASSERT_TRUE(match.isPlayerDying());
+        if (throughThePause) {
+            tapAndFrame(KEY_P);
+            ASSERT_EQ(manager.getCurrentSceneType(), SceneType::PAUSE);
+            tapAndFrame(KEY_DOWN);
+            tapAndFrame(KEY_DOWN);
+            tapAndFrame(KEY_ENTER);
+        } else {
+            tapAndFrame(KEY_ESCAPE);
+        }
+        ASSERT_EQ(manager.getCurrentSceneType(), SceneType::MENU);
+        EXPECT_EQ(g_config.losses, lossesBefore + 1);
+    }
 }
 
 // The way a player goes: the shop equips a skin, "Jugar", against the computer, arena 4, the

@@ -237,7 +237,11 @@ void GameScene::update() {
 
 void GameScene::handleInput() {
     const IInputManager& input = IInputManager::instance();
-    if (input.isKeyPressed(KEY_P)) {
+    if (matchState != MatchState::PLAYING) {
+        // The match is decided: leaving now must not throw its result away (a win and its coins
+        // are counted on the way to the victory screen). ESC skips the ending; the pause waits.
+        if (input.isKeyPressed(KEY_ESCAPE) && matchState != MatchState::DONE) showTheResult();
+    } else if (input.isKeyPressed(KEY_P)) {
         requestScene(SceneType::PAUSE);
     } else if (input.isKeyPressed(KEY_ESCAPE)) {
         requestScene(SceneType::MENU);

@@ -188,6 +188,8 @@ private:
     void beginEndOfMatch();
     void stageCelebration();
     void updateCinematic(float dt);
+    // The ending's last step: the victory screen, with the player's win counted.
+    void showTheResult();
     void keepPlayerRagdollFalling(float dt);
 
     // spectator mode (GameSceneWatchMode.cpp)

@@ -89,10 +89,13 @@ bool GameScene::checkGameOver(float dt) {
     return true;
 }
 
-// Once per match: a pause taken while the knight is falling must not throw it again.
+// Once per match: a pause taken while the knight is falling must not throw it again. The death
+// is the player's loss from now, whatever comes before the death screen (the title chosen, the
+// last opponents falling together); a knight that falls after the match was decided loses nothing.
 void GameScene::beginPlayerDeath() {
     if (playerDying || playerDeathStarted) return;
     if (Entity* player = playerEntity()) startDeathSequence(*player);
+    if (matchState == MatchState::PLAYING) handleGameResult(false);
     playerDying = true;
     playerDeathStarted = true;
     deathTimer = 0.0f;
@@ -340,10 +343,15 @@ void GameScene::updateCinematic(float dt) {
     const bool waitedLongEnough = cinematicElapsed >= CINEMATIC_SECONDS + passSeconds;
     if (!(hasLooped || waitedLongEnough) || stateTimer > 0.0f) return;
 
+    showTheResult();
+}
+
+void GameScene::showTheResult() {
     matchState = MatchState::DONE;
     requestScene(SceneType::VICTORY);
     if (winnerId == entityManager.getSingletonComponent<PlayerSharedCMP>().playerEntity) handleGameResult(true);
-    if (celebrating != nullptr) celebrating->animator.playing = false;
+    if (Entity* dummy = entityManager.getEntityById(dummyKnightID); dummy != nullptr && dummy->hasComponent<Model3D_CMP>())
+        entityManager.getComponent<Model3D_CMP>(*dummy).animator.playing = false;
 }
 
 void GameScene::forceCinematicCamera(float timeLeft) {
