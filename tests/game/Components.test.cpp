@@ -139,7 +139,7 @@ constexpr bool allCopyAndMoveAssignable() {
 }
 
 TEST(Components, CatalogueOrderAndRecordRequirements) {
-    static_assert(GameComponents::size == 22 && GameTags::size == 6 && GameSingletons::size == 5);
+    static_assert(GameComponents::size == 22 && GameTags::size == 6 && GameSingletons::size == 6);
     static_assert(GameComponents::hasDistinctTypes && GameTags::hasDistinctTypes && GameSingletons::hasDistinctTypes);
     static_assert(GameComponents::indexOf<TransformCMP>() == 0);
     static_assert(GameComponents::indexOf<Model3D_CMP>() == 2);
@@ -149,7 +149,8 @@ TEST(Components, CatalogueOrderAndRecordRequirements) {
     static_assert(GameComponents::indexOf<MountCMP>() == 18);
     static_assert(GameComponents::indexOf<ParticleCMP>() == 21);
     static_assert(GameTags::indexOf<PlayerTag>() == 0 && GameTags::indexOf<TrapTag>() == 5);
-    static_assert(GameSingletons::indexOf<NetSharedCMP>() == 2 && GameSingletons::indexOf<EffectCadenceCMP>() == 4);
+    static_assert(GameSingletons::indexOf<NetSharedCMP>() == 2 && GameSingletons::indexOf<EffectCadenceCMP>() == 4 &&
+                  GameSingletons::indexOf<KnightContactsCMP>() == 5);
     EXPECT_TRUE(allCopyAndMoveAssignable<GameComponents>());
     EXPECT_TRUE(allCopyAndMoveAssignable<GameSingletons>());
 }

@@ -10,6 +10,7 @@
 
 namespace {
 
+using Entity = vexil::EntityManager::EntityNew;
 constexpr float STEP = 1.0f / 60.0f;
 
 DataClientToServer input(std::uint64_t id, std::uint8_t start = 0, std::uint8_t level = 0) {
@@ -172,4 +173,57 @@ TEST(ServerRoom, ATargetedItemLocksTheKnightInTheCamerasLineOfSightAndActsOnIt) 
     EXPECT_TRUE(store.getEntityById(match.room->knightOf(1))->hasComponent<ControlLossCMP>());
     match.step();
     EXPECT_FALSE(target().has_value()) << "no targeted item held: no lock";
+}
+
+namespace {
+
+std::unique_ptr<ServerRoom> startedPair(std::uint64_t number, const ArenaMeshes& arenas) {
+    auto room = std::make_unique<ServerRoom>(number, RoomSimulation::Full, &arenas, 4, 120);
+    room->addPlayer();
+    room->addPlayer();
+    room->queueInput(0, input(1, 1, 0));
+    room->queueInput(1, input(1, 0, 0));
+    room->step(STEP);
+    EXPECT_TRUE(room->started());
+    return room;
+}
+
+// Player 0 of `room` rides at player 1 with its lance couched, the boxes already turned as the
+// frame before would have left them.
+void lanceAtTheOther(ServerRoom& room) {
+    vexil::EntityManager& store = *room.store();
+    Entity& attacker = *store.getEntityById(room.knightOf(0));
+    Entity& victim = *store.getEntityById(room.knightOf(1));
+    TransformCMP& from = store.getComponent<TransformCMP>(attacker);
+    TransformCMP& to = store.getComponent<TransformCMP>(victim);
+    from.x = 10.0f, from.y = 0.0f;
+    to.x = 11.5f, to.y = 0.0f, to.z = from.z;
+    KnightCMP& rider = store.getComponent<KnightCMP>(attacker);
+    rider.heading = 0.0f;
+    rider.charging = true;
+    rider.speed = 20.0f;
+    KnightCMP& struck = store.getComponent<KnightCMP>(victim);
+    struck.hitCooldown = 0.0f;
+    struck.heading = 3.14159f;
+    store.getComponent<CollisionCMP>(attacker).rotation = rider.heading;
+    store.getComponent<CollisionCMP>(victim).rotation = struck.heading;
+}
+
+} // namespace
+
+// The server steps every room in turn through the same systems: the hit one room's collision
+// pass found must still strike in that room's next step, after another room's match has stepped.
+TEST(ServerRoom, ALanceHitStrikesThoughAnotherRoomsMatchStepsInBetween) {
+    ServerServices services;
+    ArenaMeshes arenas;
+    std::string error;
+    ASSERT_TRUE(arenas.load(error)) << error;
+    auto a = startedPair(1, arenas);
+    auto b = startedPair(2, arenas);
+    lanceAtTheOther(*a);
+    KnightCMP& struck = a->store()->getComponent<KnightCMP>(*a->store()->getEntityById(a->knightOf(1)));
+    a->step(STEP); // the collision pass finds the hit
+    b->step(STEP);
+    a->step(STEP); // the fight deals it
+    EXPECT_LT(struck.health, KnightCMP::MAX_HEALTH);
 }

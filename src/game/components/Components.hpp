@@ -21,6 +21,7 @@
 #include "components/InterpolationCMP.hpp"
 #include "components/ItemCMP.hpp"
 #include "components/KnightCMP.hpp"
+#include "components/KnightContactsCMP.hpp"
 #include "components/MatchTallyCMP.hpp"
 #include "components/Model3D_CMP.hpp"
 #include "components/MountCMP.hpp"
@@ -77,7 +78,8 @@ using GameSingletons = vexil::TypeList<
     PlayerSharedCMP,   // 1
     NetSharedCMP,      // 2
     MatchTallyCMP,     // 3
-    EffectCadenceCMP>; // 4
+    EffectCadenceCMP,  // 4
+    KnightContactsCMP>; // 5
 
 namespace vexil {
 // A scene's entity store: several megabytes, so scenes and tests keep it on the heap or embed it

@@ -139,17 +139,17 @@ CollisionSYS::OBBCollisionResult CollisionSYS::checkOBBCollision(const OBB_2D& a
     return {true, {corners[furthest][0], corners[furthest][1], 0.0f}};
 }
 
-void CollisionSYS::recordOther(const EntityRef& knight, const EntityRef& other) {
+void CollisionSYS::recordOther(KnightContactsCMP& contacts, const EntityRef& knight, const EntityRef& other) {
     knight.collision->other = other.knight;
-    for (auto& entry : others)
+    for (auto& entry : contacts.others)
         if (entry.first == knight.id) {
             entry.second = other.id;
             return;
         }
-    others.emplace_back(knight.id, other.id);
+    contacts.others.emplace_back(knight.id, other.id);
 }
 
-void CollisionSYS::checkLanceCollisions(std::vector<EntityRef>& list) {
+void CollisionSYS::checkLanceCollisions(std::vector<EntityRef>& list, KnightContactsCMP& contacts) {
     for (EntityRef& attacker : list) {
         const CollisionBox* lance = getCollisionPointer(attacker, CollisionLayer::Lance);
         if (lance == nullptr) continue;
@@ -161,12 +161,12 @@ void CollisionSYS::checkLanceCollisions(std::vector<EntityRef>& list) {
             if (!result.hit) continue;
             target.collision->lanceHitPoint = result.contactPoint;
             target.collision->lanceHit = true;
-            recordOther(target, attacker);
+            recordOther(contacts, target, attacker);
         }
     }
 }
 
-void CollisionSYS::checkCharacterCollisions(std::vector<EntityRef>& list) {
+void CollisionSYS::checkCharacterCollisions(std::vector<EntityRef>& list, KnightContactsCMP& contacts) {
     for (std::size_t i = 0; i < list.size(); ++i) {
         const CollisionBox* bodyI = getCollisionPointer(list[i], CollisionLayer::Body);
         if (bodyI == nullptr) continue;
@@ -179,15 +179,16 @@ void CollisionSYS::checkCharacterCollisions(std::vector<EntityRef>& list) {
             const auto [pointI, pointJ] = contactPoints(list[i], list[j], result.contactPoint);
             list[i].collision->characterHitPoint = pointI;
             list[j].collision->characterHitPoint = pointJ;
-            recordOther(list[i], list[j]);
-            recordOther(list[j], list[i]);
+            recordOther(contacts, list[i], list[j]);
+            recordOther(contacts, list[j], list[i]);
         }
     }
 }
 
 void CollisionSYS::update(vexil::EntityManager& store) {
     refs.clear();
-    others.clear();
+    KnightContactsCMP& contacts = store.getSingletonComponent<KnightContactsCMP>();
+    contacts.others.clear();
     store.foreach<vexil::TypeList<TransformCMP, CollisionCMP, KnightCMP>>(
         [&](const vexil::EntityManager::EntityNew& entity, TransformCMP& transform, CollisionCMP& collision,
             KnightCMP& knight) {
@@ -196,14 +197,14 @@ void CollisionSYS::update(vexil::EntityManager& store) {
             collision.other = nullptr;
             refs.push_back({refs.size(), entity.id, &transform, &collision, &knight});
         });
-    checkLanceCollisions(refs);
-    checkCharacterCollisions(refs);
+    checkLanceCollisions(refs, contacts);
+    checkCharacterCollisions(refs, contacts);
 }
 
 KnightCMP* CollisionSYS::otherKnight(vexil::EntityManager& store, std::uint64_t knightId,
                                      const CollisionCMP& results) const {
     if (results.other == nullptr) return nullptr;
-    for (const auto& [knight, other] : others) {
+    for (const auto& [knight, other] : store.getSingletonComponent<KnightContactsCMP>().others) {
         if (knight != knightId) continue;
         vexil::EntityManager::EntityNew* record = store.getEntityById(other);
         if (record == nullptr || !record->hasComponent<KnightCMP>()) return nullptr;

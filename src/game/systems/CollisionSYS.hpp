@@ -7,7 +7,7 @@
 // CollisionCMP::other keeps its wire meaning (a pointer, null in decoded network records), but
 // nobody may follow it: knights can be removed between this pass and its readers, which moves
 // other knights' components. The pass also records, per struck knight, the entity id of the
-// other knight; readers resolve that id in the store with otherKnight().
+// other knight (in the store's KnightContactsCMP); readers resolve that id with otherKnight().
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -50,21 +50,20 @@ public:
     OBB_2D calculateOBB(EntityRef ref, const CollisionBox* box) const;
     void getBoxVertex(const OBB_2D& box, float corners[4][2]) const;
     OBBCollisionResult checkOBBCollision(const OBB_2D& a, const OBB_2D& b) const;
-    void checkLanceCollisions(std::vector<EntityRef>& refs);
-    void checkCharacterCollisions(std::vector<EntityRef>& refs);
+    void checkLanceCollisions(std::vector<EntityRef>& refs, KnightContactsCMP& contacts);
+    void checkCharacterCollisions(std::vector<EntityRef>& refs, KnightContactsCMP& contacts);
 
     // Clears every knight's results and writes this frame's.
     void update(vexil::EntityManager& store);
 
-    // The knight recorded by the last pass as the other party of `knightId`'s hit or bump, looked
-    // up in `store`; null when that pass recorded none for it (results received from the network
-    // carry no other party), or when that knight has since left the store.
+    // The knight recorded by the store's last pass as the other party of `knightId`'s hit or bump;
+    // null when that pass recorded none for it (results received from the network carry no other
+    // party), or when that knight has since left the store.
     KnightCMP* otherKnight(vexil::EntityManager& store, std::uint64_t knightId, const CollisionCMP& results) const;
 
 private:
     CollisionSYS() = default;
-    void recordOther(const EntityRef& knight, const EntityRef& other);
+    static void recordOther(KnightContactsCMP& contacts, const EntityRef& knight, const EntityRef& other);
 
-    std::vector<EntityRef> refs;
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> others; // (knight id, other knight's id), last pair wins
+    std::vector<EntityRef> refs; // this pass's knights (kept to reuse its memory)
 };
