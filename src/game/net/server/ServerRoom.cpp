@@ -109,6 +109,7 @@ void ServerRoom::removePlayer(std::uint32_t id) {
         creator_.reset();
         for (std::uint32_t other = 0; other < MAX_PLAYERS && !creator_; ++other)
             if (players_[other]) creator_ = other;
+        startHeldFor_ = 0.0f; // the heir's wait for the others begins with its own request
     }
 }
 
@@ -134,6 +135,8 @@ void ServerRoom::step(float dt) {
     if (!started_ && creator_ && players_[*creator_]->wantsStart) {
         if (arenaChosen_ && playersOffTheArena().empty()) startMatch();
         else startHeldFor_ += dt;
+    } else {
+        startHeldFor_ = 0.0f; // nobody waits on the others: none of them may be parted with
     }
     if (started_ && simulation_ == RoomSimulation::Full) simulate(dt);
 }
