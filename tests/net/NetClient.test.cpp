@@ -439,8 +439,10 @@ TEST_F(NetClientTest, AnInputWithATapIsSentAgainAheadOfEachLaterOneUntilAcknowle
     ASSERT_TRUE(apply(snapshot));
     EXPECT_TRUE(client.unacknowledgedActions().empty());
 
-    // The item key, the lance and the start request are taps too; a burst of them goes again at
-    // most a datagram's worth a frame, oldest first.
+    // The item key, the lance and the start request are taps too. A burst of more of them than a
+    // datagram carries goes again a datagram's worth a frame, oldest first, and nothing later goes
+    // meanwhile: an input that passed one whose own datagram was lost would have the server, which
+    // takes ids in order only, never take the tap.
     const std::vector<std::vector<InputKey>> taps{{KEY_E}, {}, {MOUSE_LEFT}, {}, {KEY_SPACE}, {}, {KEY_E}, {},
                                                   {MOUSE_LEFT}, {}, {KEY_SPACE}, {}};
     const std::uint64_t burst = NetSYS::nextInputId();
@@ -448,16 +450,25 @@ TEST_F(NetClientTest, AnInputWithATapIsSentAgainAheadOfEachLaterOneUntilAcknowle
     client.requestStart();
     send({});
     ASSERT_EQ(client.unacknowledgedActions().size(), taps.size() + 1);
-    const std::uint64_t last = NetSYS::nextInputId();
-    send({});
-    ASSERT_TRUE(server.waitUntil([&] {
-        const auto inputs = server.inputs();
-        return !inputs.empty() && inputs.back().id == last;
-    }));
-    const std::vector<DataClientToServer> all = server.inputs();
     const std::size_t resends = NetSYS::MOST_RESENDS_PER_FRAME;
-    ASSERT_GE(all.size(), resends + 1);
-    for (std::size_t k = 0; k < resends; ++k) EXPECT_EQ(all[all.size() - 1 - resends + k].id, burst + k);
+    const std::uint64_t waiting = NetSYS::nextInputId();
+    for (int frame = 0; frame < 3; ++frame) send({KEY_W});
+    ASSERT_TRUE(server.waitUntil([&] { return server.inputs().size() >= 3 * resends; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50)); // anything else sent has arrived too
+    const std::vector<DataClientToServer> held = server.inputs();
+    for (std::size_t k = 0; k < resends; ++k) EXPECT_EQ(held[held.size() - resends + k].id, burst + k);
+    for (const DataClientToServer& input : held) EXPECT_LT(input.id, waiting) << "an input passed the taps waiting";
+    const std::size_t heard = held.size();
+
+    // The server has taken all but the last tap: that one goes, and the frame's own after it.
+    snapshot.lastInputId[1] = waiting - 2;
+    ASSERT_TRUE(apply(snapshot));
+    const std::uint64_t next = NetSYS::nextInputId();
+    send({});
+    ASSERT_TRUE(server.waitUntil([&] { return server.inputs().size() >= heard + 2; }));
+    const std::vector<DataClientToServer> all = server.inputs();
+    EXPECT_EQ(all[heard].id, waiting - 1);
+    EXPECT_EQ(all[heard + 1].id, next);
 }
 
 TEST_F(NetClientTest, AcknowledgementsThatNeverAdvanceCannotGrowTheReplay) {

@@ -337,9 +337,11 @@ void NetSYS::updateSend(vexil::EntityManager& store) {
     input.id = nextInputId_++;
     // The inputs that must arrive go ahead of this one in the same datagram: the datagram that
     // brings this input brings them too, and the server, taking ids in order only, never passes
-    // them by.
-    resendActions();
-    if (!NetUtils::queuePacket(*transport_, peer_, NetMessage{input}, INPUT_CHANNEL, NetDelivery::Unreliable,
+    // them by. When more of them wait than a datagram carries, this one waits as well (a tap in it
+    // joins them, to go in its turn): sent after the oldest few alone, it would pass the others
+    // by, and the server would never take them.
+    if (resendActions() &&
+        !NetUtils::queuePacket(*transport_, peer_, NetMessage{input}, INPUT_CHANNEL, NetDelivery::Unreliable,
                                sendBuffer_))
         ++unsent_;
     transport_->flush();
@@ -355,12 +357,13 @@ void NetSYS::updateSend(vexil::EntityManager& store) {
     shared.keys.clear();
 }
 
-void NetSYS::resendActions() {
+bool NetSYS::resendActions() {
     std::size_t sent = 0;
     for (const DataClientToServer& action : actions_) {
-        if (sent++ == MOST_RESENDS_PER_FRAME) break;
+        if (sent++ == MOST_RESENDS_PER_FRAME) return false;
         NetUtils::queuePacket(*transport_, peer_, NetMessage{action}, INPUT_CHANNEL, NetDelivery::Unreliable, sendBuffer_);
     }
+    return true;
 }
 
 bool NetSYS::carriesAction(const DataClientToServer& input) {

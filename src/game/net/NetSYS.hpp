@@ -185,7 +185,9 @@ private:
     // packet from the server to `take`; a disconnect or a silent server loses it.
     void serviceServer(const std::function<void(const std::vector<std::uint8_t>&)>& take);
     bool waitFor(NetEvent& event, Clock::time_point deadline);
-    void resendActions();
+    // Queues the unacknowledged taps again, oldest first, a datagram's worth at most; returns
+    // whether that was all of them.
+    bool resendActions();
     void correctOwnKnight(const PlayerData& record, std::uint64_t lastInputId, vexil::EntityManager& store, float dt);
     void createRemoteKnight(const PlayerData& record, vexil::EntityManager& store);
     void matchBarrels(const std::vector<PowerupData>& records, vexil::EntityManager& store);
