@@ -63,6 +63,17 @@ int linesMentioningTheFile(const std::string& errors) {
     return lines;
 }
 
+// A run of its own within a test: an empty working directory, a new file store, nothing loaded.
+struct FreshRun {
+    TemporaryWorkingDirectory directory;
+    AIConfigFileStore store;
+    vexil::ScopedService<IAIConfigStore> seam{store};
+    FreshRun() {
+        g_config = AIConfigData{};
+        isConfigLoaded = false;
+    }
+};
+
 // Each test starts as a fresh run would: nothing loaded, in an empty working directory.
 struct AIConfigTest : ::testing::Test {
     TemporaryWorkingDirectory directory;
@@ -205,11 +216,7 @@ TEST_F(AIConfigTest, AFileOfAnotherSizeOrWithNegativeCountsGivesTheDefaultsAndOn
 TEST_F(AIConfigTest, WhatIsNoReadableFileGivesTheDefaultsAndOneMessageAndStays) {
     for (const bool folder : {true, false}) {
         SCOPED_TRACE(folder ? "a folder" : "a link to nothing");
-        TemporaryWorkingDirectory fresh;
-        AIConfigFileStore run;
-        vexil::ScopedService<IAIConfigStore> runSeam{run};
-        g_config = AIConfigData{};
-        isConfigLoaded = false;
+        FreshRun run;
         if (folder)
             std::filesystem::create_directory(AI_CONFIG_FILE);
         else
@@ -233,11 +240,7 @@ TEST_F(AIConfigTest, AFileThatCannotBeReadIsNeverWrittenOverAndTheRunKeepsItsDif
     for (const FailingSaveFileReader::Failure failure : FailingSaveFileReader::BOTH) {
         for (const bool loadFirst : {true, false}) {
             SCOPED_TRACE(std::string{FailingSaveFileReader::name(failure)} + (loadFirst ? "" : ", reset before any load"));
-            TemporaryWorkingDirectory fresh;
-            AIConfigFileStore run;
-            vexil::ScopedService<IAIConfigStore> runSeam{run};
-            g_config = AIConfigData{};
-            isConfigLoaded = false;
+            FreshRun run;
             ASSERT_TRUE(players.serialize(AI_CONFIG_FILE));
             FailingSaveFileReader unreadable{failure};
             vexil::ScopedService<ISaveFileReader> readerSeam{unreadable};
@@ -333,11 +336,7 @@ TEST_F(AIConfigTest, CountingOnAFullCounterDoesNotOverflow) {
 TEST_F(AIConfigTest, ARefusedWriteLeavesTheOldFileWholeAndTheRunKeepsItsDifficulty) {
     for (const bool fileThere : {true, false}) {
         SCOPED_TRACE(fileThere ? "a file from an earlier run" : "no file, and none can be made");
-        TemporaryWorkingDirectory fresh;
-        AIConfigFileStore run;
-        vexil::ScopedService<IAIConfigStore> runSeam{run};
-        g_config = AIConfigData{};
-        isConfigLoaded = false;
+        FreshRun run;
         const AIConfigData earlier = playedRecord(1.5f);
         if (fileThere) {
             ASSERT_TRUE(earlier.serialize(AI_CONFIG_FILE));
