@@ -320,6 +320,21 @@ TEST_F(SettingsTest, AConfirmHeldFromTheOpenerIsIgnoredUntilEverythingIsUp) {
     EXPECT_FALSE(settings->shouldChangeScene());
 }
 
+// The settings open on the row last used: one below the screen's bottom is scrolled into view, so
+// that ENTER never edits a value the player cannot see.
+TEST_F(SettingsTest, ARememberedRowBelowTheViewIsScrolledIntoViewOnEntry) {
+    for (int row : {int{SettingsScene::WINDOW_MODE}, int{SettingsScene::DIFFICULTY}}) {
+        SCOPED_TRACE(row);
+        g_lastSettingsOption = row;
+        services.input.setMousePosition(-1.0f, -1.0f); // no pointer over the rows
+        open(SceneType::MAIN_MENU);
+        ASSERT_EQ(settings->getSelectedIndex(), row);
+        // Row tops are 160 + 100 x row at a height of 720; the last whole row starts at 660.
+        const float top = 160.0f + 100.0f * static_cast<float>(row) - settings->getScrollTarget();
+        EXPECT_LE(top, 660.0f);
+    }
+}
+
 TEST_F(SettingsTest, RowsAreDrawnClippedUnderTheTitleWithTheHighlightedRowMarked) {
     open(SceneType::MAIN_MENU);
     frame();

@@ -123,6 +123,8 @@ void SettingsScene::onEnter() {
     for (Row row : {MUSIC, VOICE, SFX, MENU})
         SoundSYS::instance()->setBusVolume(busOf(row), static_cast<float>(volumeOf(row)) / 10.0f);
     scrollOffset = scrollTarget = 0.0f;
+    keepInView(); // the remembered row may lie below the screen
+    scrollOffset = scrollTarget;
     IRenderer::instance().showCursor();
 }
 
