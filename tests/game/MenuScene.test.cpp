@@ -143,6 +143,16 @@ TEST(TitleScreen, ConstructionAsksForTheMenuMusic) {
 // A damaged save record found at start is mended (or, with a folder in its place, replaced by the
 // default one; unreadable, left alone while the run keeps its own in memory) and the first title
 // says so on screen, once; a sound record or none says nothing.
+// Back from a menu whose keys led (the cursor hidden), the title, which takes a click, shows it.
+TEST(TitleScreen, ShowsTheCursorAMenuHid) {
+    HeadlessFrontEnd services;
+    services.renderer.hideCursorUncaptured();
+    MenuScene title;
+    title.onEnter();
+    services.frame(title);
+    EXPECT_TRUE(services.renderer.cursorVisible());
+}
+
 TEST(TitleScreen, TheFirstTitleSaysOnceThatTheSaveRecordWasDamaged) {
     struct Case {
         const char* what;

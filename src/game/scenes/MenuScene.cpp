@@ -154,6 +154,7 @@ void MenuScene::onEnter() {
     }
     loadTextures();
     scatterMotesOnce();
+    IRenderer::instance().showCursor(); // the title takes a click: a menu whose keys led hid it
     if (shared().hasPlayedAnimatedLogo)
         logoFinished = true; // later visits show the last frame, fetched by loadTextures
     else if (!shared().logoFrames.empty()) {
