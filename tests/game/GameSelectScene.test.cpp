@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "AudioConfig.hpp"
 #include "PlayerIdentity.hpp"
@@ -207,8 +208,41 @@ TEST_F(GameSelectTest, TheRoomBoxTakesSixDigitsAndSetsTheRoomOnEnter) {
     typeText(U"7");
     clickNameBox();
     EXPECT_EQ(GameSelectScene::focus, GameSelectScene::Focus::Name) << "one box has the focus at a time";
-    EXPECT_EQ(GameSelectScene::roomText, "17");
     EXPECT_EQ(g_PartyID, 1u) << "leaving the room box by a click applies nothing";
+    EXPECT_EQ(GameSelectScene::roomText, "1") << "and the box shows the room a join goes to";
+}
+
+// Typed into the room box, then straight to "Multijugador" with a click: the join goes to the room
+// the box shows.
+TEST_F(GameSelectTest, TheRoomAJoinGoesToIsTheRoomTheBoxShows) {
+    clickRoomBox();
+    tap(KEY_BACKSPACE);
+    typeText(U"42");
+    const auto box = screen.hitBox(GameSelectScene::ONLINE);
+    ASSERT_TRUE(box.has_value());
+    services.input.setMousePosition((box->left + box->right) / 2, (box->top + box->bottom) / 2);
+    services.input.press(MOUSE_LEFT);
+    frame();
+    services.input.release(MOUSE_LEFT);
+    frame();
+    ASSERT_EQ(client.joins.size(), 1u);
+    EXPECT_EQ(GameSelectScene::roomText, std::to_string(g_PartyID));
+}
+
+// ENTER held on an option when a click gives a box the focus: the ENTER that ends the typing
+// confirms nothing, nor does the one let go before it.
+TEST_F(GameSelectTest, AConfirmHeldWhenABoxTookTheFocusDoesNotActAfterTheTyping) {
+    services.input.press(KEY_ENTER);
+    frame();
+    clickNameBox();
+    services.input.release(KEY_ENTER);
+    frame();
+    typeText(U"a");
+    tap(KEY_ENTER);
+    frame();
+    frame();
+    EXPECT_EQ(GameSelectScene::focus, GameSelectScene::Focus::None);
+    EXPECT_FALSE(screen.shouldChangeScene());
 }
 
 TEST_F(GameSelectTest, WhileABoxHasTheFocusTheKeysOnlyType) {

@@ -100,12 +100,14 @@ bool GameSelectScene::takesInputFirst(const IInputManager& keys) {
         const vexil::vec2D<float> pointer = keys.getMousePosition();
         const int width = IRenderer::instance().getScreenWidth();
         const float s = screenScale();
-        if (nameBox.contains(pointer.x, pointer.y, width, s))
-            focus = Focus::Name;
-        else if (roomBox.contains(pointer.x, pointer.y, width, s))
-            focus = Focus::Room;
-        else
-            focus = Focus::None; // a click elsewhere applies nothing: the room number stays as it was
+        const Focus clicked = nameBox.contains(pointer.x, pointer.y, width, s)   ? Focus::Name
+                              : roomBox.contains(pointer.x, pointer.y, width, s) ? Focus::Room
+                                                                                 : Focus::None;
+        // A click away from the room box applies nothing: the room number stays as it was, and
+        // the box shows it again, so that the room shown is the room a join goes to.
+        if (focus == Focus::Room && clicked != Focus::Room)
+            roomText = std::to_string(g_PartyID);
+        focus = clicked;
     }
     switch (focus) {
     case Focus::Name: editName(keys); return true;

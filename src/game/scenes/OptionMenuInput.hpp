@@ -70,8 +70,12 @@ public:
     void enter();
 
     // Input is ignored again until ENTER, SPACE and the left button are all up: a key that ended
-    // something else (typing into a text box) must not go on to confirm an option.
-    void awaitRelease() { waitForRelease_ = true; }
+    // something else (typing into a text box) must not go on to confirm an option, nor a confirm
+    // held down when the something else began.
+    void awaitRelease() {
+        waitForRelease_ = true;
+        confirmPressed_ = false;
+    }
 
     // One frame. `hitBoxes` has one entry per option; an option that is not drawn has none and
     // cannot be hovered, though the keys still count it.
