@@ -494,3 +494,44 @@ TEST(PhysicsSYS, ControlLossChargesStraightAheadUntilItRunsOut) {
 }
 
 } // namespace
+
+namespace {
+
+// A knight that falls: what it was doing ends with it. Control Loss given just before does not
+// stay on the body for the rest of the match (its lance down, its effects), and a lance couched
+// as it fell strikes nobody its body flies into.
+TEST(PhysicsSYS, AFallenKnightsControlLossEndsAndItsCouchedLanceStrikesNobody) {
+    {
+        SCOPED_TRACE("Control Loss");
+        KnightWorld world{flatGround()};
+        const auto id = world.addKnight<PlayerTag>(0, 0, 0, 1.0f);
+        world.store().addComponent<ControlLossCMP>(*world.store().getEntityById(id), ControlLossCMP{5.0f, 5.0f, false});
+        world.step();
+        ASSERT_TRUE(world.knight(id).charging);
+        world.knight(id).health = 0;
+        world.knight(id).dead = true;
+        world.step();
+        EXPECT_FALSE(world.store().getEntityById(id)->hasComponent<ControlLossCMP>());
+        EXPECT_FALSE(world.knight(id).charging);
+    }
+    {
+        SCOPED_TRACE("a couched lance");
+        KnightWorld world{flatGround()};
+        const auto fallen = world.addKnight<PlayerTag>(-2.0f, 0, 0);
+        const auto rider = world.addKnight<AITag>(30.0f, 30.0f, 0);
+        world.knight(fallen).charging = true;
+        world.knight(fallen).speed = 20.0f;
+        world.step(); // couched while it lives
+        world.knight(fallen).health = 0;
+        world.knight(fallen).dead = true;
+        for (int i = 0; i < 2; ++i) world.step();
+        for (int i = 0; i < 3; ++i) {
+            world.at(fallen) = {-2.0f, 0.0f, 0.0f};
+            world.at(rider) = {0.0f, 0.0f, 0.0f};
+            world.step();
+        }
+        EXPECT_EQ(world.knight(rider).health, KnightCMP::MAX_HEALTH);
+    }
+}
+
+} // namespace

@@ -82,6 +82,7 @@ void PhysicsSYS::updateCollisions(vexil::EntityManager& store, float dt) const {
     pendingParticles.clear();
     store.foreach<vexil::TypeList<KnightCMP, TransformCMP, CollisionCMP>>(
         [&](const Entity& entity, KnightCMP& knight, TransformCMP& transform, CollisionCMP& collision) {
+            if (knight.dead) setBoxes(collision, CollisionLayer::Lance, false); // a fallen knight's lance strikes nobody
             if (knight.dead || knight.freezeTimer > 0.0f) return;
             // The lance can strike only while couched.
             setBoxes(collision, CollisionLayer::Lance, knight.charging);
@@ -156,11 +157,12 @@ void PhysicsSYS::updateMovement(vexil::EntityManager& store, float dt, bool& pla
     std::vector<std::uint64_t> controlEnded;
     store.foreach<vexil::TypeList<KnightCMP, TransformCMP, EnvironmentProbeCMP>>(
         [&](const Entity& entity, KnightCMP& knight, TransformCMP& transform, EnvironmentProbeCMP& probe) {
-            if (knight.dead) return;
             if (entity.hasComponent<ControlLossCMP>()) {
                 ControlLossCMP& loss = store.getComponent<ControlLossCMP>(entity);
                 loss.remaining -= dt;
-                if (loss.remaining <= 0.0f) {
+                // It ends with the knight too: left on a fallen one it would keep its lance down
+                // and its effects on the body for the rest of the match.
+                if (loss.remaining <= 0.0f || knight.dead) {
                     knight.charging = false;
                     knight.chargeState = KnightCMP::ChargeModeState::Raised;
                     controlEnded.push_back(entity.id);
@@ -172,6 +174,7 @@ void PhysicsSYS::updateMovement(vexil::EntityManager& store, float dt, bool& pla
                     knight.strafeDir = 0;
                 }
             }
+            if (knight.dead) return;
             const TransformCMP before = transform;
             const float headingBefore = knight.heading;
             moveKnight(store, entity, knight, transform, probe, meshes, dt, playerFell, toRemove);
