@@ -220,11 +220,7 @@ TEST_F(GameSelectTest, TheRoomAJoinGoesToIsTheRoomTheBoxShows) {
     typeText(U"42");
     const auto box = screen.hitBox(GameSelectScene::ONLINE);
     ASSERT_TRUE(box.has_value());
-    services.input.setMousePosition((box->left + box->right) / 2, (box->top + box->bottom) / 2);
-    services.input.press(MOUSE_LEFT);
-    frame();
-    services.input.release(MOUSE_LEFT);
-    frame();
+    clickAt((box->left + box->right) / 2, (box->top + box->bottom) / 2);
     ASSERT_EQ(client.joins.size(), 1u);
     EXPECT_EQ(GameSelectScene::roomText, std::to_string(g_PartyID));
 }

@@ -237,13 +237,14 @@ void GameScene::update() {
 
 void GameScene::handleInput() {
     const IInputManager& input = IInputManager::instance();
-    if (matchState != MatchState::PLAYING) {
-        // The match is decided: leaving now must not throw its result away (a win and its coins
-        // are counted on the way to the victory screen). ESC skips the ending; the pause waits.
-        if (input.isKeyPressed(KEY_ESCAPE) && matchState != MatchState::DONE) showTheResult();
-    } else if (input.isKeyPressed(KEY_P)) {
+    // Once the match is decided, leaving must not throw its result away (a win and its coins are
+    // counted on the way to the victory screen): ESC skips the ending, and the pause waits.
+    const bool decided = matchState != MatchState::PLAYING;
+    if (decided && input.isKeyPressed(KEY_ESCAPE)) {
+        if (matchState != MatchState::DONE) showTheResult();
+    } else if (!decided && input.isKeyPressed(KEY_P)) {
         requestScene(SceneType::PAUSE);
-    } else if (input.isKeyPressed(KEY_ESCAPE)) {
+    } else if (!decided && input.isKeyPressed(KEY_ESCAPE)) {
         requestScene(SceneType::MENU);
     } else if (input.isKeyPressed(KEY_TAB)) {
         aiEditorOpen = !aiEditorOpen;

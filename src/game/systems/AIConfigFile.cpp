@@ -3,6 +3,7 @@
 #include <cmath>
 #include <iostream>
 #include <string>
+#include <utility>
 
 #include "ServiceSeam.hpp"
 
@@ -37,15 +38,12 @@ AIConfigData defaultsBecause(const std::string& why) {
 
 } // namespace
 
-AIConfigData AIConfigFileStore::keep(const AIConfigData& record) {
-    held_ = record;
-    holdsRunRecord_ = true;
-    return record;
-}
+AIConfigData AIConfigFileStore::keep(const AIConfigData& record) { return held_ = record; }
 
 AIConfigData AIConfigFileStore::load() {
     if (memoryOnly_ || writeRefused_) return held_;
-    fileLookedAt_ = true;
+    // Every load before this one kept its record (an unreadable file ends the loads of the run).
+    const bool runRecordHeld = std::exchange(fileLookedAt_, true);
     serialization::WholeReadReport found{};
     const auto read = AIConfigData::deserializeWhole(AI_CONFIG_FILE, found);
     switch (found.outcome) {
@@ -54,7 +52,7 @@ AIConfigData AIConfigFileStore::load() {
         return held_;
     case serialization::WholeRead::Unreadable:
         std::cerr << "torvane: " << AI_CONFIG_FILE << ": " << found.why << LEFT_AS_IT_IS
-                  << (holdsRunRecord_ ? "" : ", starting from the default one") << "\n";
+                  << (runRecordHeld ? "" : ", starting from the default one") << "\n";
         memoryOnly_ = true;
         return held_;
     case serialization::WholeRead::WrongSize:

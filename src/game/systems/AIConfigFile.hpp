@@ -34,7 +34,6 @@ private:
     bool memoryOnly_{false};   // it may not: the run's record is held_, the file is left as it is
     bool writeRefused_{false}; // the last write did not get through: the file is older than held_
     bool refusalSaid_{false};  // a refused write has been said on the error stream
-    bool holdsRunRecord_{false}; // held_ is a record of this run, not merely the defaults
     AIConfigData held_{};
 };
 
