@@ -89,29 +89,35 @@ TEST(ServerRoom, WhenTheCreatorLeavesTheNextPlayerChoosesAndStarts) {
 }
 
 // The wait for the others to reach the arena, after which the server parts with them, is the
-// asking creator's own: a creator who waited 9 s and left hands its heir no used-up wait, and
-// while nobody asks, nobody waits.
+// asking creator's own: a creator who waited 9 s and left hands its heir no used-up wait. An heir
+// that had asked already (its game sends the request before it is the creator) waits from the
+// hand-over; one that had not waits from its request, and while nobody asks, nobody waits.
 TEST(ServerRoom, AnHeirsWaitForTheOthersBeginsWithItsOwnStartRequest) {
-    ServerRoom room = scriptedRoom(4, 1000);
-    room.addPlayer(); // 0: the creator
-    room.addPlayer(); // 1: on the arena
-    room.addPlayer(); // 2: never reaches it
-    std::uint64_t id = 1;
-    room.queueInput(1, input(1, 0, 0));
-    for (int frame = 0; frame < 9 * 60; ++frame) {
-        room.queueInput(0, input(id++, 1, 0));
+    for (const bool heirHadAsked : {false, true}) {
+        SCOPED_TRACE(heirHadAsked ? "the heir had asked for the start" : "the heir had not asked");
+        ServerRoom room = scriptedRoom(4, 1000);
+        room.addPlayer(); // 0: the creator
+        room.addPlayer(); // 1: on the arena
+        room.addPlayer(); // 2: never reaches it
+        std::uint64_t id = 1;
+        room.queueInput(1, input(1, heirHadAsked ? 1 : 0, 0));
+        for (int frame = 0; frame < 9 * 60; ++frame) {
+            room.queueInput(0, input(id++, 1, 0));
+            room.step(STEP);
+        }
+        EXPECT_GT(room.startHeldFor(), 8.9f);
+        room.removePlayer(0);
+        room.removePlayer(2);
+        ASSERT_EQ(room.creator(), 1u);
+        room.addPlayer(); // a newcomer, still loading its match
         room.step(STEP);
+        if (!heirHadAsked) {
+            EXPECT_EQ(room.startHeldFor(), 0.0f) << "nobody asks for the start";
+            room.queueInput(1, input(2, 1, 0)); // the heir asks at once
+            room.step(STEP);
+        }
+        EXPECT_LT(room.startHeldFor(), 1.0f) << "the newcomer gets its whole wait to load";
     }
-    EXPECT_GT(room.startHeldFor(), 8.9f);
-    room.removePlayer(0);
-    room.removePlayer(2);
-    ASSERT_EQ(room.creator(), 1u);
-    room.addPlayer(); // a newcomer, still loading its match
-    room.step(STEP);
-    EXPECT_EQ(room.startHeldFor(), 0.0f) << "nobody asks for the start";
-    room.queueInput(1, input(2, 1, 0)); // the heir asks at once
-    room.step(STEP);
-    EXPECT_LT(room.startHeldFor(), 1.0f) << "the newcomer gets its whole wait to load";
 }
 
 namespace {
