@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <list>
@@ -469,17 +470,67 @@ TEST_F(GameServerTest, ARoomThatFailsIsClosedAloneAndTheOthersGoOn) {
     EXPECT_FALSE(lucky.disconnected);
 }
 
-// The rooms' stores are built on a thread of their own; a build that fails there (the memory ran
-// out) must reach the server's thread, which stops with what failed, not end the process unheard.
-TEST_F(GameServerTest, AStoreThatCannotBeBuiltStopsTheServerWithWhatFailed) {
-    options.beforeStoreBuild = [] { throw std::bad_alloc{}; };
+// The rooms' stores are built ahead on a thread of their own. A build that fails there (the memory
+// ran out) costs no room that plays and no store built already: those open the next rooms, a room
+// for which none can be built is refused as by a full server, the log says what failed once, and
+// once the memory is back the next room to ask gets its store.
+TEST_F(GameServerTest, AStoreThatCannotBeBuiltCostsOnlyTheRoomsThatCannotOpen) {
+    constexpr int FIRST_FAILING_BUILD = 6; // four ready at the start, one more after the first room
+    std::atomic<int> builds{0};
+    std::atomic<bool> memoryShort{true};
+    options.beforeStoreBuild = [&] {
+        if (++builds >= FIRST_FAILING_BUILD && memoryShort) throw std::bad_alloc{};
+    };
     startServer();
-    TestNetClient& creator = connect();
-    creator.join(ROOM);
-    EXPECT_THROW(until([] { return false; }), std::bad_alloc);
-    EXPECT_FALSE(creator.answer.has_value());
-    EXPECT_EQ(server->roomCount(), 0u);
-    server.reset(); // and it winds down cleanly
+    TestNetClient& playing = joined(1);
+    ASSERT_TRUE(playing.answer);
+    playing.input({}, 1);
+    ASSERT_TRUE(until([&] { return !playing.snapshots.empty() && playing.snapshots.back().matchStarted; }));
+
+    ASSERT_TRUE(joined(2).answer);
+    ASSERT_TRUE(until([&] { return logged("could not be built: std::bad_alloc"); }));
+    for (std::uint64_t room = 3; room <= 5; ++room)
+        EXPECT_TRUE(joined(room).answer) << "room " << room << " opens with a store built already";
+
+    TestNetClient& refused = joined(6);
+    EXPECT_FALSE(refused.answer);
+    ASSERT_TRUE(until([&] { return refused.disconnected; }));
+    EXPECT_EQ(refused.disconnectReason, static_cast<std::uint32_t>(JoinRefusal::ServerFull)) << "told why";
+    EXPECT_TRUE(logged("join to room 6 refused: no entity store can be built for it"));
+    EXPECT_EQ(server->room(6), nullptr);
+
+    const std::size_t heard = playing.snapshots.size();
+    EXPECT_TRUE(until([&] { return playing.snapshots.size() >= heard + 3; })) << "the match plays on";
+    EXPECT_FALSE(playing.disconnected);
+    EXPECT_EQ(server->roomCount(), 5u);
+
+    memoryShort = false;
+    EXPECT_TRUE(joined(7).answer) << "the building is tried again for the next room";
+    const auto toldFailure = [](const std::string& line) { return line.find("could not be built") != std::string::npos; };
+    EXPECT_EQ(std::count_if(logLines.begin(), logLines.end(), toldFailure), 1)
+        << "the failure is told once, not for each build that fails again";
+}
+
+// Whatever else stops the server, its players are told at once (not by their silence rule) and
+// the log says what failed, then "stopped".
+TEST_F(GameServerTest, AServerThatCannotGoOnDisconnectsEveryoneAndSaysWhy) {
+    bool clockBroken = false;
+    options.clock = [&] {
+        if (clockBroken) throw std::runtime_error("the clock broke");
+        return Clock::now();
+    };
+    startServer();
+    TestNetClient& player = joined();
+    ASSERT_TRUE(player.answer);
+    clockBroken = true;
+    const std::atomic<bool> stop{false};
+    EXPECT_THROW(server->run(stop), std::runtime_error);
+    EXPECT_TRUE(logged("failed: the clock broke"));
+    ASSERT_FALSE(logLines.empty());
+    EXPECT_EQ(logLines.back(), "stopped");
+    const auto deadline = Clock::now() + std::chrono::seconds{2};
+    while (!player.disconnected && Clock::now() < deadline) player.service();
+    EXPECT_TRUE(player.disconnected);
 }
 
 } // namespace

@@ -93,6 +93,7 @@ void GameServer::pump(std::uint32_t waitMs) {
                                : static_cast<std::uint32_t>(
                                      std::chrono::duration_cast<std::chrono::milliseconds>(until - waited).count());
     }
+    tellStoreFailure();
     takeWaitingJoins();
     const auto at = now();
     const float elapsed = secondsBetween(lastAdvance_, at);
@@ -105,8 +106,24 @@ void GameServer::pump(std::uint32_t waitMs) {
 
 void GameServer::run(const std::atomic<bool>& stop) {
     const auto step = std::max<std::uint32_t>(1, static_cast<std::uint32_t>(options_.tickSeconds * 1000.0f));
-    while (!stop.load()) pump(step);
+    try {
+        while (!stop.load()) pump(step);
+    } catch (const std::exception& error) {
+        // A server that cannot go on still says goodbye: its players learn at once that it is
+        // gone instead of by their silence rule, and its log says why it stopped.
+        log(std::string{"failed: "} + error.what());
+        shutdown();
+        throw;
+    }
     shutdown();
+}
+
+// Said as it happens, and once for a run of failed builds: the rooms it refuses say it each.
+void GameServer::tellStoreFailure() {
+    if (!stores_) return;
+    if (const std::optional<std::string> failure = stores_->failureToTell())
+        log(*failure + "; the stores built already open the next rooms, then each new room gets a build of its own"
+                       " and is refused if it fails");
 }
 
 void GameServer::shutdown() {
@@ -282,15 +299,20 @@ bool GameServer::join(NetPeerId peer, Session& session, std::uint64_t number, st
             return true;
         }
         if (roomsOpened >= MOST_ROOMS_OPENED_PER_PUMP) return false;
-        std::unique_ptr<vexil::EntityManager> store = stores_ ? stores_->take() : nullptr;
-        if (stores_ && !store) return false;
+        RoomStores::Taken taken = stores_ ? stores_->take() : RoomStores::Taken{};
+        if (taken.noneCanBeBuilt) {
+            refuse(peer, "join to " + roomName(number) + " refused: no entity store can be built for it",
+                   JoinRefusal::ServerFull);
+            return true;
+        }
+        if (stores_ && !taken.store) return false;
         ++roomsOpened;
         ++use.rooms;
         RoomSlot slot;
         slot.creatorAddress = session.address;
         slot.openedAt = now();
         slot.room = std::make_unique<ServerRoom>(number, options_.simulation, &arenas_, options_.maxInputsPerStep,
-                                                 options_.maxQueuedInputs, std::move(store));
+                                                 options_.maxQueuedInputs, std::move(taken.store));
         if (options_.inputApplied)
             slot.room->onInputApplied([this, number](std::uint32_t player, const DataClientToServer& input) {
                 options_.inputApplied(number, player, input);

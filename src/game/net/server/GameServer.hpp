@@ -30,7 +30,9 @@
 // Joins wait in arrival order and each pump takes a bounded number of them, opening a bounded
 // number of rooms, before the rooms step: a burst of joins cannot hold up the rooms already
 // playing. A new room's entity store comes ready-built from RoomStores' thread; a join that
-// would open a room waits for a later pump while none is ready.
+// would open a room waits for a later pump while none is ready. A store that cannot be built
+// (the memory ran out) is logged and ends no room that plays; the stores built already still open
+// rooms, and a room for which none can be built is refused (JoinRefusal::ServerFull).
 //
 // One thread: pump() does everything (network, rooms, snapshots) and never waits longer than
 // asked; only the stores of Full rooms are built on a thread of their own. Log lines: one per
@@ -73,10 +75,11 @@ public:
     // listening. False with the reason in `error`.
     bool start(std::string& error);
     // Handles network events for up to `waitMs` milliseconds, then steps every room by the time
-    // that has passed and sends the snapshots that are due. Throws what failed when a room's
-    // entity store could not be built (std::bad_alloc): the server cannot go on.
+    // that has passed and sends the snapshots that are due. What it throws (std::bad_alloc outside
+    // a room's match and store) means the server cannot go on.
     void pump(std::uint32_t waitMs);
-    // pump() until `stop` is set; then disconnects everyone.
+    // pump() until `stop` is set; then disconnects everyone. When pump() throws, logs what failed,
+    // disconnects everyone and throws it on.
     void run(const std::atomic<bool>& stop);
     // Says goodbye to every client (waits ServerOptions::farewellSeconds at most for their answers).
     void shutdown();
@@ -131,8 +134,10 @@ private:
     void handle(NetEvent& event);
     void receive(NetPeerId peer, Session& session, const std::vector<std::uint8_t>& bytes);
     void askToJoin(NetPeerId peer, Session& session, std::uint64_t number);
+    void tellStoreFailure();
     void takeWaitingJoins();
-    // False when the join must wait: it would open a room and no more may open in this pump.
+    // False when the join must wait: it would open a room and no more may open in this pump, or
+    // no store is ready for it yet.
     bool join(NetPeerId peer, Session& session, std::uint64_t number, std::size_t& roomsOpened);
     void markJoined(Session& session);
     void input(NetPeerId peer, Session& session, DataClientToServer&& message);

@@ -14,17 +14,23 @@ RoomStores::~RoomStores() {
     worker_.join();
 }
 
-std::unique_ptr<vexil::EntityManager> RoomStores::take() {
-    std::unique_ptr<vexil::EntityManager> store;
+RoomStores::Taken RoomStores::take() {
+    Taken taken;
     {
         const std::lock_guard lock{mutex_};
-        if (failure_) std::rethrow_exception(failure_);
-        if (ready_.empty()) return nullptr;
-        store = std::move(ready_.back());
-        ready_.pop_back();
+        if (!ready_.empty()) {
+            taken.store = std::move(ready_.back());
+            ready_.pop_back();
+        } else if (building_ == Building::Halted) {
+            building_ = Building::Retrying;
+        } else if (building_ == Building::RetryFailed) {
+            building_ = Building::Halted; // the next room to ask gets a try of its own
+            taken.noneCanBeBuilt = true;
+            return taken;
+        }
     }
     wake_.notify_all();
-    return store;
+    return taken;
 }
 
 void RoomStores::giveBack(std::unique_ptr<vexil::EntityManager> store) {
@@ -36,6 +42,28 @@ void RoomStores::giveBack(std::unique_ptr<vexil::EntityManager> store) {
     wake_.notify_all();
 }
 
+std::optional<std::string> RoomStores::failureToTell() {
+    std::exception_ptr failure;
+    {
+        const std::lock_guard lock{mutex_};
+        failure = std::exchange(failureToTell_, nullptr);
+    }
+    if (!failure) return std::nullopt;
+    std::string why = "an unknown failure";
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& error) {
+        why = error.what();
+    } catch (...) {
+    }
+    return "the entity store of a new room (" + std::to_string(records_) +
+           " entity records) could not be built: " + why;
+}
+
+bool RoomStores::wantsBuild() const {
+    return (building_ == Building::On || building_ == Building::Retrying) && ready_.size() < wanted_;
+}
+
 std::unique_ptr<vexil::EntityManager> RoomStores::buildStore() const {
     if (beforeBuild_) beforeBuild_();
     return std::make_unique<vexil::EntityManager>(records_);
@@ -44,24 +72,29 @@ std::unique_ptr<vexil::EntityManager> RoomStores::buildStore() const {
 void RoomStores::work() {
     std::unique_lock lock{mutex_};
     while (true) {
-        wake_.wait(lock, [this] { return stopping_ || !retired_.empty() || ready_.size() < wanted_; });
+        wake_.wait(lock, [this] { return stopping_ || !retired_.empty() || wantsBuild(); });
         if (stopping_) return;
-        // Built and destroyed without the lock: the server takes and gives back meanwhile.
+        // Built and destroyed without the lock: the server takes and gives back meanwhile, which
+        // changes nothing the build depends on (take() changes the building's state only while
+        // none is being built).
         std::vector<std::unique_ptr<vexil::EntityManager>> retired = std::move(retired_);
         retired_.clear();
-        const bool build = ready_.size() < wanted_;
+        const bool build = wantsBuild();
         lock.unlock();
         retired.clear();
         try {
             std::unique_ptr<vexil::EntityManager> store;
             if (build) store = buildStore();
             lock.lock();
-            if (store) ready_.push_back(std::move(store)); // may grow the list: it can fail as well
+            if (store) {
+                ready_.push_back(std::move(store)); // may grow the list: it can fail as well
+                building_ = Building::On; // a run of failures, if any, has ended
+            }
         } catch (...) {
             // Left to escape, it would end the process without a word.
             if (!lock.owns_lock()) lock.lock();
-            failure_ = std::current_exception();
-            return;
+            if (building_ == Building::On) failureToTell_ = std::current_exception(); // a run begins
+            building_ = building_ == Building::Retrying ? Building::RetryFailed : Building::Halted;
         }
     }
 }

@@ -74,7 +74,7 @@ struct ServerOptions {
     // thread: what the players' inputs did, for tests and diagnostics.
     std::function<void(std::uint64_t, std::uint32_t, const DataClientToServer&)> inputApplied{};
     // Runs on the thread that builds the rooms' entity stores as each build begins (RoomStores); an
-    // exception from it fails that build as running out of memory would, and stops the server.
+    // exception from it fails that build as running out of memory would.
     std::function<void()> beforeStoreBuild{};
     // Receives each log line (joins, room starts, leaves, refusals), on the server's thread.
     // Default: standard output.
