@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -68,8 +69,12 @@ public:
     template <class Vector, class Fields>
     void vector(const char* name, std::size_t, Vector& values, const VectorShape& shape, Fields&& fields) {
         const std::string count = std::string{name} + ".count";
-        values.resize(static_cast<std::size_t>(unsignedValue(count.c_str(), "u32", shape.maxCount)));
-        for (std::size_t i = 0; i < values.size(); ++i) {
+        const auto elements = static_cast<std::size_t>(unsignedValue(count.c_str(), "u32", shape.maxCount));
+        // Grown as the elements are read: a count of billions in a text of a few lines is refused
+        // where its lines run out, not by an allocation of hundreds of gigabytes.
+        values.resize(std::min(values.size(), elements));
+        for (std::size_t i = 0; i < elements; ++i) {
+            if (i == values.size()) values.emplace_back();
             const auto scope = path_.element(name, i);
             fields(*this, values[i]);
         }

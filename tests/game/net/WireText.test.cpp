@@ -64,6 +64,8 @@ TEST(WireText, BadTextIsRefusedWithItsLineAndReason) {
         {replaceLine(snapshot, "players[0].knight.dead bool 1", "players[0].knight.dead bool 2"), lineOf(snapshot, "players[0].knight.dead bool 1"), "above the largest allowed, 1"},
         {replaceLine(snapshot, "players[0].targeting.target.value u64 0", "players[0].targeting.target.value u64 7"), lineOf(snapshot, "players[0].targeting.target.value u64 0"), "unset optional"},
         {replaceLine(snapshot, "players.count u32 2", "players.count u32 6"), lineOf(snapshot, "players.count u32 2"), "above the largest allowed, 5"},
+        // A count the text does not hold is refused where its elements run out, without making room for them first.
+        {replaceLine(snapshot, "powerups.count u32 1", "powerups.count u32 4294967295"), lineOf(snapshot, "projectiles.count"), "expected the field 'powerups[1].transform.x f32 <value>'"},
     };
     for (const Case& c : cases) {
         NetMessage message;
