@@ -324,6 +324,25 @@ TEST_F(ResourceManagerTest, ModelsLoadByExtensionAndUnloadingSparesTheUnitShapes
     EXPECT_EQ(gpu.liveTextures.size(), texturesBefore - 1) << "the unloaded model's embedded image is deleted";
 }
 
+// A material's texture names a file the cache would load as a model: the model's own file here,
+// which loaded as its own texture would load itself again without end.
+TEST_F(ResourceManagerTest, AMaterialTextureThatNamesAModelFileLoadsNothing) {
+    const std::string model = vexil::EngineContent::current().modelTextureFolder + "loop.gltf";
+    writeText(model, R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}], "nodes": [{"mesh": 0}],
+        "meshes": [{"primitives": [{"attributes": {"POSITION": 0}, "material": 0}]}],
+        "materials": [{"pbrMetallicRoughness": {"baseColorTexture": {"index": 0}}}],
+        "textures": [{"source": 0}], "images": [{"uri": "loop.gltf"}],
+        "accessors": [{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3", "min": [0, 0, 0], "max": [1, 1, 0]}],
+        "bufferViews": [{"buffer": 0, "byteLength": 36}],
+        "buffers": [{"byteLength": 36, "uri": "data:application/octet-stream;base64,AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAgD8AAAAA"}]})");
+    const vexil::ModelNew* loaded = cache.getModel(model);
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_EQ(loaded->meshes.size(), 1u);
+    EXPECT_TRUE(loaded->meshes[0]->diffuseTextures.empty()) << "the mesh shows its material colours";
+    EXPECT_EQ(cache.size(), 2u) << "the loading image and the model, loaded once";
+    EXPECT_EQ(renderer.framesEnded, 1);
+}
+
 TEST_F(ResourceManagerDeathTest, AnImageThatCannotBeLoadedStopsTheProgramNamingPathAndReason) {
     writeText("assets/imgs/corrupt.png", "this is not a png");
     EXPECT_DEATH(cache.getTexture("./assets/imgs/x.png"), "cannot load \\./assets/imgs/x\\.png: file not found");

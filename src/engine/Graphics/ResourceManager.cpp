@@ -51,6 +51,14 @@ constexpr std::array fileLoaders{
     FileLoader{".obj", &construct<ModelNew>},
 };
 
+// The loader of the file at `path` by its extension; null when the cache loads no such file.
+const FileLoader* loaderOf(std::string_view path) {
+    const std::string extension = std::filesystem::path{path}.extension().string();
+    const auto found = std::find_if(fileLoaders.begin(), fileLoaders.end(),
+                                    [&](const FileLoader& loader) { return loader.extension == extension; });
+    return found != fileLoaders.end() ? &*found : nullptr;
+}
+
 // Shader sources are read line by line, each line ended by "\n".
 std::string readSource(std::string_view path) {
     std::ifstream file{std::string{path}};
@@ -131,10 +139,13 @@ Resource* ResourceManager::loadResource(std::string_view path) {
 }
 
 Resource* ResourceManager::loadWithoutFrame(std::string_view path) {
-    const std::string extension = std::filesystem::path{path}.extension().string();
-    for (const FileLoader& loader : fileLoaders)
-        if (loader.extension == extension) return append(loader.load(path));
-    return nullptr;
+    const FileLoader* loader = loaderOf(path);
+    return loader != nullptr ? append(loader->load(path)) : nullptr;
+}
+
+bool ResourceManager::isImageFile(std::string_view path) {
+    const FileLoader* loader = loaderOf(path);
+    return loader != nullptr && loader->load == &construct<texture>;
 }
 
 Resource* ResourceManager::getResource(std::string_view path) {

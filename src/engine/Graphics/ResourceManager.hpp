@@ -71,6 +71,8 @@ public:
     // logos): loaded, if not cached, without a loading frame and without mipmaps. Failures stop
     // the program as getTexture's do. Null when `path` is cached as another kind.
     texture* getPicture(std::string_view path);
+    // True when the cache loads the file at `path` as a texture (by its extension, as loadResource does).
+    static bool isImageFile(std::string_view path);
     // The texture of an image embedded in a model, keyed by its file name; no loading frame.
     texture* getTexture(const aiTexture* embedded);
     // A ".glb", ".gltf" or ".obj" model; null when the path names another kind of resource.

@@ -122,7 +122,9 @@ std::vector<texture*> ModelNew::getTexturesOfMaterial(const aiMaterial& material
             continue;
         }
         const std::string file = EngineContent::current().modelTextureFolder + std::string{path};
-        // Other extensions are not images the cache loads; they add nothing.
+        // Other extensions are not images the cache loads; they add nothing, and load nothing: a
+        // model named here would be loaded for no use (and the model's own file without end).
+        if (!ResourceManager::isImageFile(file)) continue;
         if (auto* picture = dynamic_cast<texture*>(ResourceManager::instance().getResource(file)))
             textures.push_back(picture);
     }
