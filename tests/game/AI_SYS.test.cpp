@@ -65,7 +65,8 @@ TEST_F(AISystem, DeadKnightsAndKnightsOnAnotherLevelAreNotTargets) {
 }
 
 // Who else is there besides the knight of a case (at `knightDistance`, if any): a third knight
-// still in the fight, far off, so the case is not the last duel; one out of the fight; or nobody.
+// still in the fight, far off; one out of the fight, so the two are the last; or nobody. The
+// choice is the same however many knights are left.
 enum class Bystander { InTheFight, OutOfTheFight, None };
 
 struct ItemChoice {
@@ -80,7 +81,7 @@ struct ItemChoice {
     bool goesForItem;
 };
 
-TEST_F(AISystem, APowerupWinsOnlyWhenClearlyNearerThanAFarKnightAndNeverInTheLastDuel) {
+TEST_F(AISystem, APowerupWinsOnlyWhenClearlyNearerThanAFarKnightHoweverManyKnightsAreLeft) {
     using enum Bystander;
     const std::vector<ItemChoice> cases{
         {"wounded: healing 25 away beats a knight 12 away", 40, ItemType::None, 12, ItemType::HealthRegen, 25, false, InTheFight, true},
@@ -91,9 +92,9 @@ TEST_F(AISystem, APowerupWinsOnlyWhenClearlyNearerThanAFarKnightAndNeverInTheLas
         {"a falling barrel is not seen", 100, ItemType::None, 0, ItemType::Shield, 5, true, None, false},
         {"without knights any barrel in range is gone for", 100, ItemType::None, 0, ItemType::Dash, 29, false, None, true},
         {"holding an item, no barrel is sought", 100, ItemType::Dash, 20, ItemType::Shield, 1, false, InTheFight, false},
-        {"the last two: a barrel much nearer than the foe does not", 100, ItemType::None, 20, ItemType::Shield, 5, false, None, false},
-        {"the last two: nor healing for a wounded knight", 40, ItemType::None, 12, ItemType::HealthRegen, 25, false, None, false},
-        {"a knight out of the fight leaves the last two", 100, ItemType::None, 20, ItemType::Shield, 5, false, OutOfTheFight, false},
+        {"the last two: wounded, healing 25 away beats the foe 12 away", 40, ItemType::None, 12, ItemType::HealthRegen, 25, false, None, true},
+        {"the last two: healthy, the same healing barrel does not", 60, ItemType::None, 12, ItemType::HealthRegen, 25, false, None, false},
+        {"the last two beside a fallen knight: a barrel much nearer than the foe does", 100, ItemType::None, 20, ItemType::Shield, 5, false, OutOfTheFight, true},
     };
     for (const ItemChoice& c : cases) {
         SCOPED_TRACE(c.name);

@@ -292,10 +292,8 @@ void AI_SYS::perceive(vexil::EntityManager& em, Entity& entity, TransformCMP& tr
     bool knightFound = false;
     std::uint64_t knightId = 0;
     vexil::vec2D<float> knightAim{};
-    int othersInTheFight = 0;
     em.foreach<Knights>([&](Entity& other, TransformCMP& otherTransform, KnightCMP& otherKnight) {
         if (other.id == entity.id || otherKnight.dead) return;
-        if (!outOfTheFight(otherKnight)) ++othersInTheFight;
         if (std::fabs(otherTransform.z - transform.z) > MAX_HEIGHT_GAP_TO_KNIGHT) return;
         float d = groundDistanceSq(transform, otherTransform.x, otherTransform.y);
         if (other.id == playerEntity) d *= PLAYER_DISTANCE_FACTOR;
@@ -320,11 +318,7 @@ void AI_SYS::perceive(vexil::EntityManager& em, Entity& entity, TransformCMP& tr
         ai.hasTarget = knightFound;
         if (knightFound) ai.targetPoint = knightAim;
     };
-    // The last two knights in the fight settle it between them: no powerup draws either away from
-    // the other. Slow knights fetching barrels (healing among them) would otherwise drag the last
-    // duel on for minutes.
-    const bool lastDuel = othersInTheFight == 1;
-    if (knight.currentItem != ItemType::None || lastDuel) {
+    if (knight.currentItem != ItemType::None) {
         goForKnight();
         return;
     }
