@@ -273,6 +273,79 @@ TEST_F(AISystem, AKnightHeldAtAWallRidesRoundItsNearEnd) {
     }
 }
 
+// What a knight goes after once its way round ends is what was chosen last: a knight a perception
+// chose meanwhile (even one at the very point of the way round), the run-up of a close fight it
+// broke off meanwhile, the centre the tree sent it back to meanwhile.
+struct AISystemRidingRound : AISystem {
+    // Frames with the knight held facing `heading` until it starts riding round; its way round.
+    vec2 holdUntilItRidesRound(std::uint64_t me, float heading) {
+        for (float t = 0.0f; t < 5.0f && !(ai.pursuitOf(me).detourTime > 0.0f); t += DT) {
+            ai.update(*em, DT);
+            get<KnightCMP>(me).heading = heading; // nothing moves it here
+        }
+        const AIPursuit pursuit = ai.pursuitOf(me);
+        EXPECT_GT(pursuit.detourTime, 0.0f) << "held for two seconds";
+        return {pursuit.detourX, pursuit.detourY};
+    }
+    // One frame without a perception, the knight at `at`, near enough its way round to end it.
+    void arriveWithoutPerceiving(std::uint64_t me, vec2 at) {
+        get<TransformCMP>(me).x = at.x;
+        get<TransformCMP>(me).y = at.y;
+        get<AI_CMP>(me).perceptionTimer = 0.0f;
+        ai.update(*em, DT);
+        EXPECT_FALSE(ai.pursuitOf(me).detourTime > 0.0f) << "the way round has ended";
+    }
+};
+
+TEST_F(AISystemRidingRound, AKnightChosenMeanwhileEvenAtTheWayRoundsPoint) {
+    const auto me = addOpponent(0, 0);
+    const auto other = addOpponent(30.0f, 0.0f, 0.0f, 3.1415927f);
+    perceive(me);
+    const vec2 wayRound = holdUntilItRidesRound(me, 0.0f);
+    get<TransformCMP>(other) = {wayRound.x, wayRound.y, 0.0f};
+    get<AI_CMP>(me).perceptionTimer = 10.0f; // perceives in this frame
+    ai.update(*em, DT);
+    ASSERT_EQ(ai.targetOf(me), other);
+    ASSERT_GT(ai.pursuitOf(me).detourTime, 0.0f) << "still riding round";
+
+    arriveWithoutPerceiving(me, {wayRound.x, wayRound.y - 1.0f});
+    EXPECT_EQ(get<AI_CMP>(me).targetPoint, wayRound) << "after the knight it chose, not the one it left";
+}
+
+TEST_F(AISystemRidingRound, TheRunUpOfACloseFightBrokenOffMeanwhile) {
+    const auto me = addOpponent(0, 0);
+    const auto foe = addOpponent(30.0f, 0.0f, 0.0f, 3.1415927f);
+    perceive(me);
+    const vec2 wayRound = holdUntilItRidesRound(me, 0.0f);
+    get<TransformCMP>(foe) = {4.0f, 0.0f, 0.0f}; // close, and near enough that it is no stall
+    for (float t = 0.0f; t < 5.0f && ai.pursuitOf(me).duel != AIPursuit::Duel::RunningOut; t += DT) {
+        ai.update(*em, DT);
+        get<KnightCMP>(me).heading = 0.0f;
+    }
+    ASSERT_EQ(ai.pursuitOf(me).duel, AIPursuit::Duel::RunningOut);
+    ASSERT_GT(ai.pursuitOf(me).detourTime, 0.0f) << "still riding round";
+
+    get<TransformCMP>(foe) = {wayRound.x + 3.0f, wayRound.y, 0.0f}; // within the run-up distance
+    arriveWithoutPerceiving(me, wayRound);
+    ASSERT_EQ(ai.pursuitOf(me).duel, AIPursuit::Duel::RunningOut);
+    EXPECT_NEAR(get<AI_CMP>(me).targetPoint.x, wayRound.x - 8.0f, 1e-3f) << "rides on out, away from the foe";
+    EXPECT_NEAR(get<AI_CMP>(me).targetPoint.y, wayRound.y, 1e-3f);
+}
+
+// Beyond the edge distance, after a knight beyond it too: the way round leads inside it, so the
+// tree sends the knight back to the centre.
+TEST_F(AISystemRidingRound, TheCentreTheTreeSentItBackToMeanwhile) {
+    const auto me = addOpponent(50.0f, 0.0f, 0.0f, HALF_PI);
+    addOpponent(48.0f, 30.0f, 0.0f, -HALF_PI); // a little to the left: the way round turns left, inwards
+    perceive(me);
+    const vec2 wayRound = holdUntilItRidesRound(me, HALF_PI);
+    ASSERT_LT(wayRound.x * wayRound.x + wayRound.y * wayRound.y, 46.0f * 46.0f);
+    ASSERT_EQ(get<AI_CMP>(me).behaviourState, 2) << "back to the centre";
+
+    arriveWithoutPerceiving(me, wayRound);
+    EXPECT_EQ(get<AI_CMP>(me).targetPoint, (vec2{0.0f, 0.0f}));
+}
+
 // A knight that drives into a wall just ahead breaks free turning to the side the probes find
 // open; with the wall square ahead, to the side its target lies on (left when dead ahead).
 TEST_F(AISystem, BreakingFreeFromAWallTurnsToTheOpenSide) {

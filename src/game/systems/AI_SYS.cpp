@@ -256,6 +256,7 @@ void AI_SYS::updateOne(vexil::EntityManager& em, Entity& entity, TransformCMP& t
     }
 
     BT::rootTree->tick(bb);
+    if (bb.targetChosen) pursuit.targetChosen = true;
 
     // A charge at a wall or hedge would ram it for ever (a charge turns off the random jumps and
     // the stuck side kick). The knight jumps it while it still has room to clear a low one; one
@@ -312,6 +313,8 @@ void AI_SYS::perceive(vexil::EntityManager& em, Entity& entity, TransformCMP& tr
         ai_target_entity.erase(entity.id);
     AIPursuit& pursuit = ai_pursuit[entity.id];
     pursuit.item = 0;
+    // Even with nothing in sight: the nearest knight or the centre is chosen in its place.
+    pursuit.targetChosen = true;
 
     const auto goForKnight = [&] {
         ai_targeting_item[entity.id] = false;
