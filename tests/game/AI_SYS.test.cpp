@@ -65,7 +65,8 @@ TEST_F(AISystem, DeadKnightsAndKnightsOnAnotherLevelAreNotTargets) {
 }
 
 // Who else is there besides the knight of a case (at `knightDistance`, if any): a third knight
-// still in the fight, far off, so the case is not the last duel; one out of the fight; or nobody.
+// still in the fight, far off; one out of the fight, so the two are the last; or nobody. The
+// choice is the same however many knights are left.
 enum class Bystander { InTheFight, OutOfTheFight, None };
 
 struct ItemChoice {
@@ -80,7 +81,7 @@ struct ItemChoice {
     bool goesForItem;
 };
 
-TEST_F(AISystem, APowerupWinsOnlyWhenClearlyNearerThanAFarKnightAndNeverInTheLastDuel) {
+TEST_F(AISystem, APowerupWinsOnlyWhenClearlyNearerThanAFarKnightHoweverManyKnightsAreLeft) {
     using enum Bystander;
     const std::vector<ItemChoice> cases{
         {"wounded: healing 25 away beats a knight 12 away", 40, ItemType::None, 12, ItemType::HealthRegen, 25, false, InTheFight, true},
@@ -91,9 +92,9 @@ TEST_F(AISystem, APowerupWinsOnlyWhenClearlyNearerThanAFarKnightAndNeverInTheLas
         {"a falling barrel is not seen", 100, ItemType::None, 0, ItemType::Shield, 5, true, None, false},
         {"without knights any barrel in range is gone for", 100, ItemType::None, 0, ItemType::Dash, 29, false, None, true},
         {"holding an item, no barrel is sought", 100, ItemType::Dash, 20, ItemType::Shield, 1, false, InTheFight, false},
-        {"the last two: a barrel much nearer than the foe does not", 100, ItemType::None, 20, ItemType::Shield, 5, false, None, false},
-        {"the last two: nor healing for a wounded knight", 40, ItemType::None, 12, ItemType::HealthRegen, 25, false, None, false},
-        {"a knight out of the fight leaves the last two", 100, ItemType::None, 20, ItemType::Shield, 5, false, OutOfTheFight, false},
+        {"the last two: wounded, healing 25 away beats the foe 12 away", 40, ItemType::None, 12, ItemType::HealthRegen, 25, false, None, true},
+        {"the last two: healthy, the same healing barrel does not", 60, ItemType::None, 12, ItemType::HealthRegen, 25, false, None, false},
+        {"the last two beside a fallen knight: a barrel much nearer than the foe does", 100, ItemType::None, 20, ItemType::Shield, 5, false, OutOfTheFight, true},
     };
     for (const ItemChoice& c : cases) {
         SCOPED_TRACE(c.name);
@@ -270,6 +271,79 @@ TEST_F(AISystem, AKnightHeldAtAWallRidesRoundItsNearEnd) {
         EXPECT_FALSE(ai.pursuitOf(me).detourTime > 0.0f);
         EXPECT_EQ(get<AI_CMP>(me).targetPoint, (vec2{30.0f, 0.0f})) << "back after its target at once";
     }
+}
+
+// What a knight goes after once its way round ends is what was chosen last: a knight a perception
+// chose meanwhile (even one at the very point of the way round), the run-up of a close fight it
+// broke off meanwhile, the centre the tree sent it back to meanwhile.
+struct AISystemRidingRound : AISystem {
+    // Frames with the knight held facing `heading` until it starts riding round; its way round.
+    vec2 holdUntilItRidesRound(std::uint64_t me, float heading) {
+        for (float t = 0.0f; t < 5.0f && !(ai.pursuitOf(me).detourTime > 0.0f); t += DT) {
+            ai.update(*em, DT);
+            get<KnightCMP>(me).heading = heading; // nothing moves it here
+        }
+        const AIPursuit pursuit = ai.pursuitOf(me);
+        EXPECT_GT(pursuit.detourTime, 0.0f) << "held for two seconds";
+        return {pursuit.detourX, pursuit.detourY};
+    }
+    // One frame without a perception, the knight at `at`, near enough its way round to end it.
+    void arriveWithoutPerceiving(std::uint64_t me, vec2 at) {
+        get<TransformCMP>(me).x = at.x;
+        get<TransformCMP>(me).y = at.y;
+        get<AI_CMP>(me).perceptionTimer = 0.0f;
+        ai.update(*em, DT);
+        EXPECT_FALSE(ai.pursuitOf(me).detourTime > 0.0f) << "the way round has ended";
+    }
+};
+
+TEST_F(AISystemRidingRound, AKnightChosenMeanwhileEvenAtTheWayRoundsPoint) {
+    const auto me = addOpponent(0, 0);
+    const auto other = addOpponent(30.0f, 0.0f, 0.0f, 3.1415927f);
+    perceive(me);
+    const vec2 wayRound = holdUntilItRidesRound(me, 0.0f);
+    get<TransformCMP>(other) = {wayRound.x, wayRound.y, 0.0f};
+    get<AI_CMP>(me).perceptionTimer = 10.0f; // perceives in this frame
+    ai.update(*em, DT);
+    ASSERT_EQ(ai.targetOf(me), other);
+    ASSERT_GT(ai.pursuitOf(me).detourTime, 0.0f) << "still riding round";
+
+    arriveWithoutPerceiving(me, {wayRound.x, wayRound.y - 1.0f});
+    EXPECT_EQ(get<AI_CMP>(me).targetPoint, wayRound) << "after the knight it chose, not the one it left";
+}
+
+TEST_F(AISystemRidingRound, TheRunUpOfACloseFightBrokenOffMeanwhile) {
+    const auto me = addOpponent(0, 0);
+    const auto foe = addOpponent(30.0f, 0.0f, 0.0f, 3.1415927f);
+    perceive(me);
+    const vec2 wayRound = holdUntilItRidesRound(me, 0.0f);
+    get<TransformCMP>(foe) = {4.0f, 0.0f, 0.0f}; // close, and near enough that it is no stall
+    for (float t = 0.0f; t < 5.0f && ai.pursuitOf(me).duel != AIPursuit::Duel::RunningOut; t += DT) {
+        ai.update(*em, DT);
+        get<KnightCMP>(me).heading = 0.0f;
+    }
+    ASSERT_EQ(ai.pursuitOf(me).duel, AIPursuit::Duel::RunningOut);
+    ASSERT_GT(ai.pursuitOf(me).detourTime, 0.0f) << "still riding round";
+
+    get<TransformCMP>(foe) = {wayRound.x + 3.0f, wayRound.y, 0.0f}; // within the run-up distance
+    arriveWithoutPerceiving(me, wayRound);
+    ASSERT_EQ(ai.pursuitOf(me).duel, AIPursuit::Duel::RunningOut);
+    EXPECT_NEAR(get<AI_CMP>(me).targetPoint.x, wayRound.x - 8.0f, 1e-3f) << "rides on out, away from the foe";
+    EXPECT_NEAR(get<AI_CMP>(me).targetPoint.y, wayRound.y, 1e-3f);
+}
+
+// Beyond the edge distance, after a knight beyond it too: the way round leads inside it, so the
+// tree sends the knight back to the centre.
+TEST_F(AISystemRidingRound, TheCentreTheTreeSentItBackToMeanwhile) {
+    const auto me = addOpponent(50.0f, 0.0f, 0.0f, HALF_PI);
+    addOpponent(48.0f, 30.0f, 0.0f, -HALF_PI); // a little to the left: the way round turns left, inwards
+    perceive(me);
+    const vec2 wayRound = holdUntilItRidesRound(me, HALF_PI);
+    ASSERT_LT(wayRound.x * wayRound.x + wayRound.y * wayRound.y, 46.0f * 46.0f);
+    ASSERT_EQ(get<AI_CMP>(me).behaviourState, 2) << "back to the centre";
+
+    arriveWithoutPerceiving(me, wayRound);
+    EXPECT_EQ(get<AI_CMP>(me).targetPoint, (vec2{0.0f, 0.0f}));
 }
 
 // A knight that drives into a wall just ahead breaks free turning to the side the probes find

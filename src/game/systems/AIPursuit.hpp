@@ -29,6 +29,9 @@ struct AIPursuit {
     float detourTime{0.0f};           // seconds left of riding round whatever held the knight
     float detourX{0.0f}, detourY{0.0f}; // the point it rides to meanwhile
     float goalX{0.0f}, goalY{0.0f};   // the point it is after when it is not riding round
+    bool targetChosen{false};         // a target point has been chosen since the way round was
+                                      // written into it: by a perception, the run-up of a close
+                                      // fight or the tree's return to the centre
     std::int8_t detourSide{0};        // side of its last way round: +1 left, -1 right, 0 none yet
     float sinceDetour{0.0f};          // seconds since that way round was chosen
 

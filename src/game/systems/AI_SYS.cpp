@@ -256,6 +256,7 @@ void AI_SYS::updateOne(vexil::EntityManager& em, Entity& entity, TransformCMP& t
     }
 
     BT::rootTree->tick(bb);
+    if (bb.targetChosen) pursuit.targetChosen = true;
 
     // A charge at a wall or hedge would ram it for ever (a charge turns off the random jumps and
     // the stuck side kick). The knight jumps it while it still has room to clear a low one; one
@@ -292,10 +293,8 @@ void AI_SYS::perceive(vexil::EntityManager& em, Entity& entity, TransformCMP& tr
     bool knightFound = false;
     std::uint64_t knightId = 0;
     vexil::vec2D<float> knightAim{};
-    int othersInTheFight = 0;
     em.foreach<Knights>([&](Entity& other, TransformCMP& otherTransform, KnightCMP& otherKnight) {
         if (other.id == entity.id || otherKnight.dead) return;
-        if (!outOfTheFight(otherKnight)) ++othersInTheFight;
         if (std::fabs(otherTransform.z - transform.z) > MAX_HEIGHT_GAP_TO_KNIGHT) return;
         float d = groundDistanceSq(transform, otherTransform.x, otherTransform.y);
         if (other.id == playerEntity) d *= PLAYER_DISTANCE_FACTOR;
@@ -314,17 +313,15 @@ void AI_SYS::perceive(vexil::EntityManager& em, Entity& entity, TransformCMP& tr
         ai_target_entity.erase(entity.id);
     AIPursuit& pursuit = ai_pursuit[entity.id];
     pursuit.item = 0;
+    // Even with nothing in sight: the nearest knight or the centre is chosen in its place.
+    pursuit.targetChosen = true;
 
     const auto goForKnight = [&] {
         ai_targeting_item[entity.id] = false;
         ai.hasTarget = knightFound;
         if (knightFound) ai.targetPoint = knightAim;
     };
-    // The last two knights in the fight settle it between them: no powerup draws either away from
-    // the other. Slow knights fetching barrels (healing among them) would otherwise drag the last
-    // duel on for minutes.
-    const bool lastDuel = othersInTheFight == 1;
-    if (knight.currentItem != ItemType::None || lastDuel) {
+    if (knight.currentItem != ItemType::None) {
         goForKnight();
         return;
     }

@@ -3,6 +3,8 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <vector>
 
 #include "systems/AI_SYS.hpp"
 #include "systems/EnvironmentSYS.hpp"
@@ -91,57 +93,116 @@ struct WayRound {
     vexil::vec2D<float> point; // where to ride first
 };
 
-// The way round what holds a knight at `at` that is after `goal`. When the way straight on is
-// clear, what holds it is no part of the arena (other knights pressing round it): the clear first
-// leg turned farthest, a quarter turn at most, takes it out of the press. Otherwise the two legs
-// that reach the goal the shortest; when no second leg gets through, the first leg that ends
-// nearest the goal on the preferred side, else on the other; with nothing clear at all, a quarter
-// turn to the preferred side. Ties go to the preferred side.
-WayRound wayRound(vexil::EntityManager& em, const TransformCMP& at, vexil::vec2D<float> goal, std::int8_t preferred) {
-    const vexil::vec2D<float> from{at.x, at.y};
-    const vexil::vec2D<float> wanted = unit(goal.x - at.x, goal.y - at.y);
-    const std::array<std::int8_t, 2> sides{preferred, static_cast<std::int8_t>(-preferred)};
-    const auto legEnd = [&](std::int8_t side, int step, float leg) {
-        const vexil::vec2D<float> along = turned(wanted, static_cast<float>(side * step) * WAY_STEP);
-        return vexil::vec2D<float>{from.x + along.x * leg, from.y + along.y * leg};
-    };
-    const auto firstLegClear = [&](std::int8_t side, int step, float leg) {
-        return isCorridorClear(em, from, at.z, turned(wanted, static_cast<float>(side * step) * WAY_STEP), leg,
-                               WAY_HALF_WIDTH);
-    };
-    if (isCorridorClear(em, from, at.z, wanted, WAY_REACH, WAY_HALF_WIDTH)) {
-        for (int step = WAY_STEPS; step >= 1; --step)
-            for (const std::int8_t side : sides)
-                if (firstLegClear(side, step, WAY_LEGS[0])) return {side, legEnd(side, step, WAY_LEGS[0])};
-        return {preferred, legEnd(preferred, WAY_STEPS, WAY_LEGS[0])};
+// The first legs of a way round, from a knight at `from` (height z) that wants to ride along the
+// unit `wanted`: each turned `side * step` probe spacings off it.
+struct FirstLegs {
+    vexil::EntityManager& em;
+    vexil::vec2D<float> from;
+    float z;
+    vexil::vec2D<float> wanted;
+
+    vexil::vec2D<float> along(std::int8_t side, int step) const {
+        return turned(wanted, static_cast<float>(side * step) * WAY_STEP);
     }
-    constexpr float NONE = std::numeric_limits<float>::max();
-    float bestCost = NONE;
-    WayRound best{preferred, legEnd(preferred, WAY_STEPS, WAY_LEGS[0])};
-    std::array<float, 2> nearestEnd{NONE, NONE}; // per entry of `sides`: the first leg ending nearest the goal
-    std::array<vexil::vec2D<float>, 2> nearestPoint{};
+    vexil::vec2D<float> end(std::int8_t side, int step, float leg) const {
+        const vexil::vec2D<float> direction = along(side, step);
+        return {from.x + direction.x * leg, from.y + direction.y * leg};
+    }
+    bool isClear(std::int8_t side, int step, float leg) const {
+        return isCorridorClear(em, from, z, along(side, step), leg, WAY_HALF_WIDTH);
+    }
+};
+
+// A clear first leg: the side it turns to and where it ends.
+struct ClearLeg {
+    std::int8_t side;
+    float length;
+    vexil::vec2D<float> end;
+};
+
+// Out of a press of knights (the way straight on is clear of the arena): the clear first leg
+// turned farthest, a quarter turn at most, ties to the preferred side; with none clear, a quarter
+// turn to the preferred side.
+WayRound wayOutOfPress(const FirstLegs& legs, std::array<std::int8_t, 2> sides) {
+    for (int step = WAY_STEPS; step >= 1; --step)
+        for (const std::int8_t side : sides)
+            if (legs.isClear(side, step, WAY_LEGS[0])) return {side, legs.end(side, step, WAY_LEGS[0])};
+    return {sides[0], legs.end(sides[0], WAY_STEPS, WAY_LEGS[0])};
+}
+
+// Every clear first leg, the least turned first and within a turn the preferred side first; a
+// longer leg only where the shorter one along it is clear (it is no clearer).
+std::vector<ClearLeg> clearFirstLegs(const FirstLegs& legs, std::array<std::int8_t, 2> sides) {
+    std::vector<ClearLeg> clear;
     for (int step = 1; step <= WAY_STEPS; ++step)
-        for (std::size_t s = 0; s < sides.size(); ++s)
+        for (const std::int8_t side : sides)
             for (const float leg : WAY_LEGS) {
-                if (!firstLegClear(sides[s], step, leg)) break; // a longer leg along it is no clearer
-                const vexil::vec2D<float> end = legEnd(sides[s], step, leg);
-                const float rest = std::hypot(goal.x - end.x, goal.y - end.y);
-                if (rest < nearestEnd[s]) {
-                    nearestEnd[s] = rest;
-                    nearestPoint[s] = end;
-                }
-                const float cost = leg + rest;
-                if (!(cost < bestCost)) continue;
-                const float onward = std::fmin(rest, leg + WAY_REACH);
-                if (!isCorridorClear(em, end, at.z, unit(goal.x - end.x, goal.y - end.y), onward, WAY_HALF_WIDTH))
-                    continue;
-                bestCost = cost;
-                best = {sides[s], end};
+                if (!legs.isClear(side, step, leg)) break;
+                clear.push_back({side, leg, legs.end(side, step, leg)});
             }
-    if (bestCost < NONE) return best;
-    for (std::size_t s = 0; s < sides.size(); ++s)
-        if (nearestEnd[s] < NONE) return {sides[s], nearestPoint[s]};
+    return clear;
+}
+
+float distanceTo(vexil::vec2D<float> goal, vexil::vec2D<float> point) {
+    return std::hypot(goal.x - point.x, goal.y - point.y);
+}
+
+// Of the first legs whose second leg gets through towards the goal, the one that reaches it the
+// shortest; the first of equal ones.
+std::optional<WayRound> shortestWayOn(vexil::EntityManager& em, float z, vexil::vec2D<float> goal,
+                                      const std::vector<ClearLeg>& firstLegs) {
+    std::optional<WayRound> best;
+    float bestCost = std::numeric_limits<float>::max();
+    for (const ClearLeg& first : firstLegs) {
+        const float rest = distanceTo(goal, first.end);
+        const float cost = first.length + rest;
+        if (!(cost < bestCost)) continue;
+        const float onward = std::fmin(rest, first.length + WAY_REACH);
+        if (!isCorridorClear(em, first.end, z, unit(goal.x - first.end.x, goal.y - first.end.y), onward,
+                             WAY_HALF_WIDTH))
+            continue;
+        bestCost = cost;
+        best = WayRound{first.side, first.end};
+    }
     return best;
+}
+
+// The first leg that ends nearest the goal on the preferred side, else on the other side.
+std::optional<WayRound> nearestFirstLeg(vexil::vec2D<float> goal, const std::vector<ClearLeg>& firstLegs,
+                                        std::array<std::int8_t, 2> sides) {
+    for (const std::int8_t side : sides) {
+        std::optional<WayRound> nearest;
+        float nearestRest = std::numeric_limits<float>::max();
+        for (const ClearLeg& first : firstLegs) {
+            const float rest = distanceTo(goal, first.end);
+            if (first.side != side || !(rest < nearestRest)) continue;
+            nearestRest = rest;
+            nearest = WayRound{side, first.end};
+        }
+        if (nearest) return nearest;
+    }
+    return std::nullopt;
+}
+
+// Round an obstacle of the arena: the two legs that reach the goal the shortest; when no second
+// leg gets through, the first leg that ends nearest the goal; with nothing clear at all, a
+// quarter turn to the preferred side.
+WayRound wayRoundObstacle(const FirstLegs& legs, vexil::vec2D<float> goal, std::array<std::int8_t, 2> sides) {
+    const std::vector<ClearLeg> firstLegs = clearFirstLegs(legs, sides);
+    if (const std::optional<WayRound> way = shortestWayOn(legs.em, legs.z, goal, firstLegs)) return *way;
+    if (const std::optional<WayRound> way = nearestFirstLeg(goal, firstLegs, sides)) return *way;
+    return {sides[0], legs.end(sides[0], WAY_STEPS, WAY_LEGS[0])};
+}
+
+// The way round what holds a knight at `at` that is after `goal`. When the way straight on is
+// clear, what holds it is no part of the arena but other knights pressing round it. Ties go to
+// the preferred side.
+WayRound wayRound(vexil::EntityManager& em, const TransformCMP& at, vexil::vec2D<float> goal, std::int8_t preferred) {
+    const FirstLegs legs{em, {at.x, at.y}, at.z, unit(goal.x - at.x, goal.y - at.y)};
+    const std::array<std::int8_t, 2> sides{preferred, static_cast<std::int8_t>(-preferred)};
+    if (isCorridorClear(em, legs.from, at.z, legs.wanted, WAY_REACH, WAY_HALF_WIDTH))
+        return wayOutOfPress(legs, sides);
+    return wayRoundObstacle(legs, goal, sides);
 }
 
 // The side of its heading that a knight's goal lies on: +1 left (also dead ahead), -1 right.
@@ -157,6 +218,64 @@ bool hasRecentSide(const AIPursuit& pursuit) { return pursuit.detourSide != 0 &&
 // it is recent, else the side its goal lies on.
 std::int8_t preferredSide(const AIPursuit& pursuit, const TransformCMP& transform, const KnightCMP& knight) {
     return hasRecentSide(pursuit) ? pursuit.detourSide : goalSide(pursuit, transform, knight);
+}
+
+// Keeps the point the knight is after while it rides round: the target point, unless that is
+// still the way round written in an earlier frame, nothing having chosen a target since. Returns
+// whether it is that left-over way round.
+bool followGoal(AIPursuit& pursuit, const AI_CMP& ai) {
+    const bool wayRoundLeft = pursuit.detourTime > 0.0f && !pursuit.targetChosen;
+    pursuit.targetChosen = false;
+    if (!wayRoundLeft) {
+        pursuit.goalX = ai.targetPoint.x;
+        pursuit.goalY = ai.targetPoint.y;
+    }
+    return wayRoundLeft;
+}
+
+// Counts down the way round under way, which ends early once the knight is there. Returns
+// whether it goes on.
+bool followDetour(AIPursuit& pursuit, const TransformCMP& transform, float dt) {
+    pursuit.sinceDetour += dt;
+    if (!(pursuit.detourTime > 0.0f)) return false;
+    pursuit.detourTime -= dt;
+    if (groundDistanceSq(transform.x, transform.y, pursuit.detourX, pursuit.detourY) < DETOUR_REACHED_SQ)
+        pursuit.detourTime = 0.0f;
+    return pursuit.detourTime > 0.0f;
+}
+
+// Whether the knight faces its goal from farther than it turns about a target it has reached.
+bool facesDistantGoal(const AIPursuit& pursuit, const TransformCMP& transform, const KnightCMP& knight) {
+    const vexil::vec2D<float> wanted = unit(pursuit.goalX - transform.x, pursuit.goalY - transform.y);
+    const float goalDistance = std::hypot(pursuit.goalX - transform.x, pursuit.goalY - transform.y);
+    const bool facing = std::cos(knight.heading) * wanted.x + std::sin(knight.heading) * wanted.y > HELD_FACING_COS;
+    return facing && !(goalDistance < STALL_NEAR_TARGET);
+}
+
+// At the end of each stall window: whether the knight, facing a distant goal, has come less than
+// the stall distance in it. The next window starts where the knight stands.
+bool isStalled(AIPursuit& pursuit, const TransformCMP& transform, const KnightCMP& knight, float dt) {
+    pursuit.stallWindow += dt;
+    if (!(pursuit.stallWindow > STALL_WINDOW)) return false;
+    const bool stalled = facesDistantGoal(pursuit, transform, knight) &&
+                         groundDistanceSq(pursuit.stallX, pursuit.stallY, transform.x, transform.y) <
+                             STALL_DISTANCE * STALL_DISTANCE;
+    pursuit.stallX = transform.x;
+    pursuit.stallY = transform.y;
+    pursuit.stallWindow = 0.0f;
+    return stalled;
+}
+
+// Sets the knight riding round what holds it, for as long as the way takes at a slow pace.
+void startDetour(vexil::EntityManager& em, AIPursuit& pursuit, const TransformCMP& transform,
+                 const KnightCMP& knight) {
+    const WayRound way =
+        wayRound(em, transform, {pursuit.goalX, pursuit.goalY}, preferredSide(pursuit, transform, knight));
+    pursuit.detourX = way.point.x;
+    pursuit.detourY = way.point.y;
+    pursuit.detourTime = DETOUR_TIME_PER_UNIT * std::hypot(way.point.x - transform.x, way.point.y - transform.y);
+    pursuit.detourSide = way.side;
+    pursuit.sinceDetour = 0.0f;
 }
 
 } // namespace
@@ -190,50 +309,15 @@ std::int8_t AI_SYS::wallTurn(const AIPursuit& pursuit, const EnvironmentProbeCMP
 
 bool AI_SYS::followStall(vexil::EntityManager& em, AIPursuit& pursuit, const TransformCMP& transform,
                          const KnightCMP& knight, AI_CMP& ai, float dt) {
-    // Between two perceptions the target point is still the way round last written: the goal is
-    // what the knight was after before it.
-    const vexil::vec2D<float> detour{pursuit.detourX, pursuit.detourY};
-    const bool leftOver = pursuit.detourSide != 0 && ai.targetPoint == detour;
-    if (!leftOver) {
-        pursuit.goalX = ai.targetPoint.x;
-        pursuit.goalY = ai.targetPoint.y;
-    }
-    pursuit.sinceDetour += dt;
-    bool detouring = pursuit.detourTime > 0.0f;
-    if (detouring) {
-        pursuit.detourTime -= dt;
-        if (groundDistanceSq(transform.x, transform.y, pursuit.detourX, pursuit.detourY) < DETOUR_REACHED_SQ)
-            pursuit.detourTime = 0.0f;
-        detouring = pursuit.detourTime > 0.0f;
-    }
-    pursuit.stallWindow += dt;
-    if (pursuit.stallWindow > STALL_WINDOW) {
-        const vexil::vec2D<float> goal{pursuit.goalX, pursuit.goalY};
-        const vexil::vec2D<float> wanted = unit(goal.x - transform.x, goal.y - transform.y);
-        const float goalDistance = std::hypot(goal.x - transform.x, goal.y - transform.y);
-        const bool facing =
-            std::cos(knight.heading) * wanted.x + std::sin(knight.heading) * wanted.y > HELD_FACING_COS;
-        // Close to its target a knight turns about it and is bumped: that is no stall.
-        const bool held = facing && !(goalDistance < STALL_NEAR_TARGET);
-        const bool stalled = held && groundDistanceSq(pursuit.stallX, pursuit.stallY, transform.x, transform.y) <
-                                         STALL_DISTANCE * STALL_DISTANCE;
-        pursuit.stallX = transform.x;
-        pursuit.stallY = transform.y;
-        pursuit.stallWindow = 0.0f;
-        if (stalled) {
-            const WayRound way = wayRound(em, transform, goal, preferredSide(pursuit, transform, knight));
-            pursuit.detourX = way.point.x;
-            pursuit.detourY = way.point.y;
-            pursuit.detourTime =
-                DETOUR_TIME_PER_UNIT * std::hypot(way.point.x - transform.x, way.point.y - transform.y);
-            pursuit.detourSide = way.side;
-            pursuit.sinceDetour = 0.0f;
-            detouring = true;
-        }
+    const bool wayRoundLeft = followGoal(pursuit, ai);
+    bool detouring = followDetour(pursuit, transform, dt);
+    if (isStalled(pursuit, transform, knight, dt)) {
+        startDetour(em, pursuit, transform, knight);
+        detouring = true;
     }
     if (detouring)
         ai.targetPoint = {pursuit.detourX, pursuit.detourY};
-    else if (leftOver)
+    else if (wayRoundLeft)
         ai.targetPoint = {pursuit.goalX, pursuit.goalY};
     return detouring;
 }
@@ -299,6 +383,7 @@ void AI_SYS::followDuel(vexil::EntityManager& em, std::uint64_t aiId, AIPursuit&
             pursuit.duel = AIPursuit::Duel::ComingBack;
             pursuit.phaseTime = 0.0f;
             ai.targetPoint = {at.x, at.y};
+            pursuit.targetChosen = true;
         }
         break;
     case AIPursuit::Duel::ComingBack:
@@ -318,4 +403,5 @@ void AI_SYS::followDuel(vexil::EntityManager& em, std::uint64_t aiId, AIPursuit&
     vexil::vec2D<float> heading = unit(away.x + pull * inward.x, away.y + pull * inward.y);
     if (heading.x == 0.0f && heading.y == 0.0f) heading = {std::cos(knight.heading), std::sin(knight.heading)};
     ai.targetPoint = {transform.x + heading.x * RUN_UP_DISTANCE, transform.y + heading.y * RUN_UP_DISTANCE};
+    pursuit.targetChosen = true;
 }

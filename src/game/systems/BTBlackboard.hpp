@@ -29,6 +29,7 @@ struct Blackboard {
     float targetCentreDistSq{0.0f};     // squared ground distance of the target point from the arena centre
     float throttle{0.0f};               // answer: throttle request
     float steer{0.0f};                  // answer: steering request
+    bool targetChosen{false};           // answer: the tree set the target point itself (the centre)
     AIEngagement* engagement{nullptr};  // the knight's engagement; null: every tick rolls anew
     AI_SYS* system{nullptr};            // live tuning values (edge and critical distances, attack and charge speeds)
     float skill{0.0f};                  // difficulty level / 3

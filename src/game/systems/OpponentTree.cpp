@@ -122,6 +122,7 @@ bool isEngagementOver(const AIEngagement& engagement, std::uint64_t target, floa
 
 Status returnToCentre(Blackboard& bb) {
     bb.ai->targetPoint = {0.0f, 0.0f};
+    bb.targetChosen = true;
     return answer(bb, 65.0f * bb.skill, confrontSteer(bb), RETURN_TO_CENTRE);
 }
 
