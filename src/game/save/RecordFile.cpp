@@ -90,7 +90,8 @@ RecordWrite write(const std::string& path, const void* bytes, std::size_t size) 
     if (::fsync(descriptor) != 0 && failure == 0) failure = errno;
     if (::close(descriptor) != 0 && failure == 0) failure = errno;
     if (failure == 0 && std::rename(temporary.c_str(), destination.c_str()) == 0) return {true, ""};
-    const RecordWrite result = failure != 0 ? refused("it cannot be written", failure) : refused("it cannot be replaced", errno);
+    const RecordWrite result =
+        failure != 0 ? refused("it cannot be written", failure) : refused("it cannot be replaced", errno);
     std::remove(temporary.c_str());
     return result;
 }
