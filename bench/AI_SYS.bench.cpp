@@ -8,8 +8,8 @@
 
 #include "ServiceSeam.hpp"
 #include "components/EntityFactory.hpp"
+#include "save/AIConfigFile.hpp"
 #include "system/SeededRandom.hpp"
-#include "systems/AIConfigFile.hpp"
 #include "systems/AI_SYS.hpp"
 
 namespace {

@@ -15,10 +15,10 @@
 #include "GameContent.hpp"
 #include "HeadlessServices.hpp"
 #include "ServiceSeam.hpp"
+#include "save/AIConfigFile.hpp"
 #include "scenes/GameScene.hpp"
 #include "support/RecordingSoundEngine.hpp"
 #include "support/ScriptedInput.hpp"
-#include "systems/AIConfigFile.hpp"
 
 namespace {
 

@@ -18,10 +18,10 @@
 #include "Graphics/IRenderer.hpp"
 #include "platform/glfw/OpenGLRenderer.hpp"
 #include "ServiceSeam.hpp"
+#include "save/AIConfigFile.hpp"
 #include "scenes/GameScene.hpp"
 #include "support/RecordingSoundEngine.hpp"
 #include "support/ScriptedInput.hpp"
-#include "systems/AIConfigFile.hpp"
 
 namespace {
 

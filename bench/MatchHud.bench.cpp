@@ -28,9 +28,9 @@
 #include "SceneRegistry.hpp"
 #include "hud/MatchHud.hpp"
 #include "net/server/NoKeyboard.hpp"
+#include "save/AIConfigFile.hpp"
 #include "scenes/SettingsScene.hpp"
 #include "support/HudWorld.hpp"
-#include "systems/AIConfigFile.hpp"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "save/AIConfigFile.hpp"
 #include "systems/AIConfigData.hpp"
-#include "systems/AIConfigFile.hpp"
 
 namespace {
 

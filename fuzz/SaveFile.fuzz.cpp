@@ -1,8 +1,8 @@
-// libFuzzer target for the save file: any bytes as "./save/player_data.bin". The match's
-// SaveData::deserialize must give the record the file's first 16 bytes make over the default
-// record, and the save store's SaveFile::read that record mended (never negative coins, always a
-// knight owned and equipped); the record's own readings must stay within the skins whatever it
-// holds, and writing the record back must give the same record.
+// libFuzzer target for the save file: any bytes as "./save/player_data.bin". A run's save store
+// (the one way the game reads the file) must give the record the file's first 16 bytes make over
+// the default record, mended (never negative coins, always a knight owned and equipped); the
+// record's own readings must stay within the skins whatever it holds, and writing the record back
+// must give the same record to the next run.
 
 #include <algorithm>
 #include <cstdint>
@@ -14,6 +14,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "save/RunSaveStore.hpp"
 #include "save/SaveData.hpp"
 #include "save/SaveFile.hpp"
 #include "scenes/ShopCatalogue.hpp"
@@ -84,15 +85,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fclose(file);
 
     const SaveData raw = expected(data, size);
-    const SaveData stored = SaveFile::read();
+    RunSaveStore run;
+    const SaveData stored = run.read();
     if (!same(stored, mended(raw))) broken("the save store's record is not the file's bytes over the defaults, mended");
     if (stored.coins < 0 || !stored.owns(stored.equippedKnight)) broken("the save store left a record that locks the player out");
-    if (!same(SaveData::deserialize(path), raw)) broken("the match's record is not the file's bytes over the defaults");
-    if (SaveData::deserialize(path).knightRow() != raw.knightRow()) broken("the match rides another row");
+    checkReadings(raw);
     checkReadings(stored);
 
-    if (!SaveFile::write(stored)) broken("the record read cannot be written back");
-    if (!same(SaveFile::read(), stored)) broken("the record written back reads differently");
+    if (!run.write(stored)) broken("the record read cannot be written back");
+    if (!same(RunSaveStore{}.read(), stored)) broken("the record written back reads differently");
     if (std::filesystem::file_size(path) != sizeof(SaveData)) broken("the record written back is not 16 bytes");
     return 0;
 }

@@ -5,38 +5,25 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "ServiceSeam.hpp"
+#include "save/AIConfigFile.hpp"
+#include "save/AIConfigFileStore.hpp"
 #include "support/FailingSaveFileReader.hpp"
+#include "support/FileBytes.hpp"
 #include "support/TemporaryWorkingDirectory.hpp"
-#include "systems/AIConfigFile.hpp"
 #include "systems/AI_SYS.hpp"
 
 namespace {
 
-using Bytes = std::vector<unsigned char>;
-
-Bytes readFile(const std::string& path) {
-    std::ifstream file{path, std::ios::binary};
-    return Bytes{std::istreambuf_iterator<char>{file}, std::istreambuf_iterator<char>{}};
-}
-
-void writeFile(const std::string& path, const Bytes& bytes) {
-    std::ofstream file{path, std::ios::binary | std::ios::trunc};
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-Bytes bytesOf(const AIConfigData& record) {
-    Bytes bytes(sizeof record);
-    std::memcpy(bytes.data(), &record, sizeof record);
-    return bytes;
-}
+using file_bytes::Bytes;
+using file_bytes::bytesOf;
+using file_bytes::readFile;
+using file_bytes::writeFile;
 
 template <typename T>
 T at(const Bytes& bytes, std::size_t offset) {

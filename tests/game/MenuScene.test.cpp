@@ -12,6 +12,7 @@
 #include "save/SaveNotices.hpp"
 #include "scenes/MenuBackdrop.hpp"
 #include "support/FailingSaveFileReader.hpp"
+#include "support/FileBytes.hpp"
 #include "support/HeadlessFrontEnd.hpp"
 #include "support/ScratchSaveFolder.hpp"
 #include "types/Texture.hpp"
@@ -168,21 +169,17 @@ TEST(TitleScreen, TheFirstTitleSaysOnceThatTheSaveRecordWasDamaged) {
         {"negative coins and an unowned skin equipped", {0xF9, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0}, false,
          false, saveNotice::MENDED},
         {"a short record", {0xF4, 0x01}, false, false, saveNotice::MENDED},
-        {"a folder in the record's place", {}, true, false, saveNotice::NOT_A_FILE},
+        {"a folder in the record's place", {}, true, false, saveNotice::UNREADABLE},
         {"a record that cannot be opened", sound, false, true, saveNotice::UNREADABLE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         HeadlessFrontEnd services;
         ScratchSaveFolder folder;
-        if (!c.bytes.empty()) {
-            std::filesystem::create_directories(std::string{SaveFile::DIRECTORY});
-            std::ofstream{std::string{SaveFile::PATH}, std::ios::binary}.write(reinterpret_cast<const char*>(c.bytes.data()),
-                                                                             static_cast<std::streamsize>(c.bytes.size()));
-        }
+        if (!c.bytes.empty())
+            file_bytes::writeFile(std::string{SaveFile::PATH}, c.bytes);
         if (c.folderInPlace)
             folder.refuse(ScratchSaveFolder::Refusal::FolderInPlaceOfTheFile);
-        SaveFile::forgetWarnings();
         FailingSaveFileReader refused{FailingSaveFileReader::Failure::Open};
         std::optional<vexil::ScopedService<ISaveFileReader>> readerSeam;
         if (c.unreadable)
@@ -196,7 +193,7 @@ TEST(TitleScreen, TheFirstTitleSaysOnceThatTheSaveRecordWasDamaged) {
             services.frame(title);
             const bool told = visit == 0 && !c.notice.empty();
             EXPECT_EQ(title.getSaveNotice(), told ? c.notice : std::string_view{}) << "visit " << visit;
-            for (std::string_view notice : {saveNotice::MENDED, saveNotice::NOT_A_FILE, saveNotice::UNREADABLE})
+            for (std::string_view notice : {saveNotice::MENDED, saveNotice::UNREADABLE})
                 EXPECT_EQ(services.renderer.drewText(std::string{notice}), told && notice == c.notice) << "visit " << visit;
             title.onExit();
         }

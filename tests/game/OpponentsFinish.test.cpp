@@ -13,11 +13,11 @@
 #include "HeadlessMatch.hpp"
 #include "HeadlessServices.hpp"
 #include "ServiceSeam.hpp"
+#include "save/AIConfigFile.hpp"
 #include "support/KnightWorld.hpp"
 #include "support/MeshFixtures.hpp"
 #include "support/TemporaryWorkingDirectory.hpp"
 #include "system/SeededRandom.hpp"
-#include "systems/AIConfigFile.hpp"
 #include "systems/AI_SYS.hpp"
 
 namespace {

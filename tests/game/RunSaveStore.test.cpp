@@ -7,9 +7,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
-#include <fstream>
-#include <iterator>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,30 +15,21 @@
 #include "ServiceSeam.hpp"
 #include "save/SaveFile.hpp"
 #include "support/FailingSaveFileReader.hpp"
+#include "support/FileBytes.hpp"
 #include "support/ScratchSaveFolder.hpp"
 #include "support/UnreadableSave.hpp"
 
 namespace {
 
 using Refusal = ScratchSaveFolder::Refusal;
-using Bytes = std::vector<unsigned char>;
+using file_bytes::Bytes;
+using file_bytes::bytesOf;
 
-Bytes fileBytes() {
-    std::ifstream file{std::string{SaveFile::PATH}, std::ios::binary};
-    return Bytes{std::istreambuf_iterator<char>{file}, std::istreambuf_iterator<char>{}};
-}
+const std::string savePath{SaveFile::PATH};
 
-Bytes bytesOf(const SaveData& record) {
-    Bytes bytes(sizeof record);
-    std::memcpy(bytes.data(), &record, sizeof record);
-    return bytes;
-}
+Bytes fileBytes() { return file_bytes::readFile(savePath); }
 
-void writeBytes(const Bytes& bytes) {
-    std::filesystem::create_directories(std::string{SaveFile::DIRECTORY});
-    std::ofstream file{std::string{SaveFile::PATH}, std::ios::binary | std::ios::trunc};
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+void writeBytes(const Bytes& bytes) { file_bytes::writeFile(savePath, bytes); }
 
 SaveData bought(SaveData record) {
     record.coins -= 150;
@@ -52,11 +41,10 @@ SaveData bought(SaveData record) {
 void keepsTheRecordForTheRunUnder(Refusal refusal, ScratchSaveFolder& folder) {
     SaveData before{};
     before.coins = 700;
-    const bool fileSurvives = refusal != Refusal::FolderInPlaceOfTheFile && refusal != Refusal::PlainFileInPlaceOfTheFolder;
+    const bool fileSurvives = refusal != Refusal::PlainFileInPlaceOfTheFolder;
     if (fileSurvives)
         writeBytes(bytesOf(before));
     ASSERT_TRUE(folder.refuse(refusal));
-    SaveFile::forgetWarnings();
 
     RunSaveStore store;
     const SaveData start = store.read();
@@ -84,8 +72,7 @@ void keepsTheRecordForTheRunUnder(Refusal refusal, ScratchSaveFolder& folder) {
 } // namespace
 
 TEST(RunSaveStore, AWriteTheFileSystemRefusesKeepsTheRecordForTheRunUntilOneWorks) {
-    for (const Refusal refusal : {Refusal::FolderInPlaceOfTheFile, Refusal::PlainFileInPlaceOfTheFolder,
-                                  Refusal::TemporaryFileBlocked}) {
+    for (const Refusal refusal : {Refusal::PlainFileInPlaceOfTheFolder, Refusal::TemporaryFileBlocked}) {
         SCOPED_TRACE(ScratchSaveFolder::name(refusal));
         ScratchSaveFolder folder;
         keepsTheRecordForTheRunUnder(refusal, folder);
@@ -126,13 +113,12 @@ TEST(RunSaveStore, ADamagedRecordIsToldOnceAndASoundOneNever) {
         {"a sound record", bytesOf(SaveData{}), false, false, SaveDamage::None},
         {"negative coins", negativeCoins, false, false, SaveDamage::Mended},
         {"a short record", Bytes{0xF4, 0x01}, false, false, SaveDamage::Mended},
-        {"a folder in the record's place", {}, true, false, SaveDamage::NotAFile},
+        {"a folder in the record's place", {}, true, false, SaveDamage::Unreadable},
         {"a record that cannot be opened", bytesOf(SaveData{}), false, true, SaveDamage::Unreadable},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ScratchSaveFolder folder;
-        SaveFile::forgetWarnings();
         if (!c.bytes.empty())
             writeBytes(c.bytes);
         if (c.folderInPlace)
@@ -183,4 +169,31 @@ TEST(RunSaveStore, ARecordThatCannotBeReadIsNeverWrittenOverAndTheRunKeepsItsOwn
             EXPECT_FALSE(nextRun.keepsInMemoryOnly());
         }
     }
+}
+
+// A folder in the record's place is nothing this game can read as its record: like a file that
+// cannot be read, it is left as it is for the whole run, which keeps its record in memory; the next
+// run, once the folder is gone, stores its own.
+TEST(RunSaveStore, AFolderInTheRecordsPlaceIsLeftAsItIsForTheWholeRun) {
+    ScratchSaveFolder folder;
+    ASSERT_TRUE(folder.refuse(Refusal::FolderInPlaceOfTheFile));
+    file_bytes::writeFile(savePath + "/inside", {1});
+    RunSaveStore store;
+    testing::internal::CaptureStderr();
+    const SaveData start = store.read();
+    EXPECT_EQ(start.coins, 1250);
+    EXPECT_FALSE(store.write(bought(start)));
+    EXPECT_TRUE(store.keepsInMemoryOnly());
+    EXPECT_TRUE(store.holdsUnsaved());
+    EXPECT_EQ(store.read().coins, 1100) << "the purchase holds for the run";
+    std::filesystem::remove_all(savePath);
+    EXPECT_FALSE(store.write(store.read())) << "the run that found the folder never writes";
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("is not a file; it is left as it is"), std::string::npos) << said;
+    EXPECT_FALSE(std::filesystem::exists(savePath));
+
+    RunSaveStore nextRun;
+    EXPECT_TRUE(nextRun.write(bought(nextRun.read())));
+    EXPECT_EQ(fileBytes(), bytesOf(bought(SaveData{})));
 }

@@ -6,32 +6,22 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "ServiceSeam.hpp"
+#include "save/RunSaveStore.hpp"
 #include "save/SaveFile.hpp"
 #include "support/FailingSaveFileReader.hpp"
+#include "support/FileBytes.hpp"
 #include "support/TemporaryWorkingDirectory.hpp"
 
 namespace {
 
-using Bytes = std::vector<unsigned char>;
-
-Bytes readFile(const std::string& path) {
-    std::ifstream file{path, std::ios::binary};
-    return Bytes{std::istreambuf_iterator<char>{file}, std::istreambuf_iterator<char>{}};
-}
-
-void writeFile(const std::string& path, const Bytes& bytes) {
-    if (const auto folder = std::filesystem::path{path}.parent_path(); !folder.empty())
-        std::filesystem::create_directories(folder);
-    std::ofstream file{path, std::ios::binary | std::ios::trunc};
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+using file_bytes::Bytes;
+using file_bytes::readFile;
+using file_bytes::writeFile;
 
 const std::string savePath{SaveFile::PATH};
 
@@ -51,7 +41,7 @@ bool isDefault(const SaveData& record) {
 TEST(SaveFile, DefaultRecordIsTheFirstSkinAnd1250Coins) {
     TemporaryWorkingDirectory directory;
     testing::internal::CaptureStderr();
-    const SaveData record = SaveFile::read();
+    const SaveData record = RunSaveStore{}.read();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "a missing file is the normal first run";
     EXPECT_TRUE(isDefault(record));
     EXPECT_EQ(record.coins, 1250);
@@ -67,11 +57,11 @@ TEST(SaveFile, WritesExactlyTheSixteenLittleEndianBytesAndReadsThemBack) {
     record.coins = 777;
     record.unlockedKnights = {1, 0, 2, 0, 0, 1, 0, 0};
     record.equippedKnight = 5;
-    ASSERT_TRUE(SaveFile::write(record));
+    ASSERT_TRUE(RunSaveStore{}.write(record));
     EXPECT_EQ(readFile(savePath), someRecord);
     EXPECT_FALSE(std::filesystem::exists(savePath + ".tmp"));
 
-    const SaveData back = SaveFile::read();
+    const SaveData back = RunSaveStore{}.read(); // the next run
     EXPECT_EQ(back.coins, 777);
     EXPECT_EQ(back.unlockedKnights[2], 2) << "an owned flag other than 1 is kept as it was";
     EXPECT_TRUE(back.owns(2));
@@ -79,7 +69,6 @@ TEST(SaveFile, WritesExactlyTheSixteenLittleEndianBytesAndReadsThemBack) {
 }
 
 TEST(SaveFile, ShortAndLongFilesKeepWhatTheyHoldAndSaySoOnce) {
-    SaveFile::forgetWarnings();
     for (std::size_t size : {0u, 1u, 4u, 6u, 11u, 12u, 15u, 16u, 17u, 20u, 4096u}) {
         SCOPED_TRACE("file of " + std::to_string(size) + " bytes");
         TemporaryWorkingDirectory directory;
@@ -87,8 +76,9 @@ TEST(SaveFile, ShortAndLongFilesKeepWhatTheyHoldAndSaySoOnce) {
         bytes.resize(size, 0xEE);
         writeFile(savePath, bytes);
 
+        RunSaveStore run;
         testing::internal::CaptureStderr();
-        const SaveData record = SaveFile::read();
+        const SaveData record = run.read();
         const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_EQ(lines(said), size == 16 ? 0 : 1) << said;
         if (size != 16) {
@@ -104,7 +94,7 @@ TEST(SaveFile, ShortAndLongFilesKeepWhatTheyHoldAndSaySoOnce) {
         std::memcpy(got.data(), &record, 16);
         EXPECT_EQ(got, expected);
 
-        ASSERT_TRUE(SaveFile::write(record));
+        ASSERT_TRUE(run.write(record));
         EXPECT_EQ(readFile(savePath).size(), 16u) << "the next write leaves exactly the record";
     }
 }
@@ -113,7 +103,7 @@ TEST(SaveFile, FourByteFileHoldingFiveHundredGivesOnlyTheCoins) {
     TemporaryWorkingDirectory directory;
     writeFile(savePath, {0xF4, 0x01, 0x00, 0x00});
     testing::internal::CaptureStderr();
-    const SaveData record = SaveFile::read();
+    const SaveData record = RunSaveStore{}.read();
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(record.coins, 500);
     EXPECT_TRUE(record.owns(0));
@@ -167,12 +157,12 @@ TEST(SaveFile, DamagedRecordsAreMendedSoThePlayerKeepsAKnightAndSaidOnce) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TemporaryWorkingDirectory directory;
-        SaveFile::forgetWarnings();
         writeFile(savePath, c.bytes);
+        RunSaveStore run;
         std::string said;
         for (int visit = 0; visit < 3; ++visit) { // the shop, the match and the victory screen each read it
             testing::internal::CaptureStderr();
-            const SaveData mended = SaveFile::read();
+            const SaveData mended = run.read();
             said += testing::internal::GetCapturedStderr();
             EXPECT_EQ(mended.coins, c.coins);
             EXPECT_EQ(mended.unlockedKnights, c.owned);
@@ -186,45 +176,45 @@ TEST(SaveFile, DamagedRecordsAreMendedSoThePlayerKeepsAKnightAndSaidOnce) {
     }
 }
 
-TEST(SaveFile, AShortRecordIsReportedOnceAcrossReadsAndAgainAfterASoundOne) {
+// Every scene reads the run's record: a fault is said once a run, and again by the next run, which
+// finds the file as it was left.
+TEST(SaveFile, AShortRecordIsReportedOnceARunAndAgainByTheNext) {
     TemporaryWorkingDirectory directory;
-    SaveFile::forgetWarnings();
     writeFile(savePath, {0xF4, 0x01, 0x00, 0x00});
-    testing::internal::CaptureStderr();
-    for (int visit = 0; visit < 3; ++visit)
-        SaveFile::read();
-    EXPECT_EQ(lines(testing::internal::GetCapturedStderr()), 1);
-
-    writeFile(savePath, someRecord);
-    testing::internal::CaptureStderr();
-    SaveFile::read();
-    writeFile(savePath, {0xF4, 0x01, 0x00, 0x00});
-    SaveFile::read();
-    EXPECT_EQ(lines(testing::internal::GetCapturedStderr()), 1) << "the same fault after a sound record is news";
+    for (int run = 0; run < 2; ++run) {
+        RunSaveStore store;
+        testing::internal::CaptureStderr();
+        for (int visit = 0; visit < 3; ++visit)
+            store.read();
+        EXPECT_EQ(lines(testing::internal::GetCapturedStderr()), 1) << "run " << run;
+    }
 }
 
 TEST(SaveFile, HostileFileSystemNeverEndsTheProgramNorDestroysTheGoodFile) {
-    SaveFile::forgetWarnings();
     {
         SCOPED_TRACE("./save is a plain file");
         TemporaryWorkingDirectory directory;
         writeFile("save", {'k', 'e', 'e', 'p'});
+        RunSaveStore run;
         testing::internal::CaptureStderr();
-        EXPECT_TRUE(isDefault(SaveFile::read()));
-        EXPECT_FALSE(SaveFile::write(SaveData{}));
+        EXPECT_TRUE(isDefault(run.read()));
+        EXPECT_FALSE(run.write(SaveData{}));
         EXPECT_EQ(lines(testing::internal::GetCapturedStderr()), 1) << "no record can be there: only the write is said";
         EXPECT_EQ(readFile("save"), (Bytes{'k', 'e', 'e', 'p'}));
     }
     {
+        // A folder is nothing this game can read as its record, so it is left as it is: said once,
+        // and the run keeps its record in memory only.
         SCOPED_TRACE("the record is a folder");
         TemporaryWorkingDirectory directory;
-        SaveFile::forgetWarnings(); // a run of its own
         std::filesystem::create_directories(savePath);
         writeFile(savePath + "/inside", {1});
+        RunSaveStore run;
         testing::internal::CaptureStderr();
-        EXPECT_TRUE(isDefault(SaveFile::read()));
-        EXPECT_FALSE(SaveFile::write(SaveData{}));
-        EXPECT_EQ(lines(testing::internal::GetCapturedStderr()), 2);
+        EXPECT_TRUE(isDefault(run.read()));
+        EXPECT_FALSE(run.write(SaveData{}));
+        EXPECT_EQ(lines(testing::internal::GetCapturedStderr()), 1);
+        EXPECT_TRUE(run.keepsInMemoryOnly());
         EXPECT_TRUE(std::filesystem::is_directory(savePath));
         EXPECT_EQ(readFile(savePath + "/inside"), Bytes{1});
         EXPECT_FALSE(std::filesystem::exists(savePath + ".tmp"));
@@ -232,13 +222,13 @@ TEST(SaveFile, HostileFileSystemNeverEndsTheProgramNorDestroysTheGoodFile) {
     {
         SCOPED_TRACE("a write that cannot finish keeps the previous good file");
         TemporaryWorkingDirectory directory;
-        SaveFile::forgetWarnings();
         writeFile(savePath, someRecord);
         std::filesystem::create_directories(savePath + ".tmp"); // the temporary cannot be made
+        RunSaveStore run;
         testing::internal::CaptureStderr();
         SaveData changed{};
         changed.coins = 1;
-        EXPECT_FALSE(SaveFile::write(changed));
+        EXPECT_FALSE(run.write(changed));
         EXPECT_EQ(lines(testing::internal::GetCapturedStderr()), 1);
         EXPECT_EQ(readFile(savePath), someRecord);
     }
@@ -251,19 +241,19 @@ TEST(SaveFile, AFileThatCannotBeOpenedOrReadGivesTheDefaultsAndIsSaidOnce) {
     for (const Failure failure : FailingSaveFileReader::BOTH) {
         SCOPED_TRACE(FailingSaveFileReader::name(failure));
         TemporaryWorkingDirectory directory;
-        SaveFile::forgetWarnings();
         writeFile(savePath, someRecord);
         FailingSaveFileReader unreadable{failure};
         vexil::ScopedService<ISaveFileReader> seam{unreadable};
+        RunSaveStore run;
         std::string said;
         for (int visit = 0; visit < 3; ++visit) {
             testing::internal::CaptureStderr();
-            SaveDamage damage{};
-            const SaveData record = SaveFile::read(damage);
+            const SaveData record = run.read();
             said += testing::internal::GetCapturedStderr();
-            EXPECT_EQ(damage, SaveDamage::Unreadable);
+            EXPECT_TRUE(run.keepsInMemoryOnly());
             EXPECT_TRUE(isDefault(record)) << "no byte of a failed read is taken";
         }
+        EXPECT_EQ(run.takeDamageNotice(), SaveDamage::Unreadable);
         EXPECT_EQ(lines(said), 1) << said;
         EXPECT_NE(said.find(savePath), std::string::npos) << said;
         EXPECT_NE(said.find(std::strerror(failure == Failure::Open ? EACCES : EIO)), std::string::npos) << said;
@@ -286,18 +276,18 @@ TEST(SaveFile, ARefusedWriteIsSaidOnceARun) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TemporaryWorkingDirectory directory;
-        SaveFile::forgetWarnings();
         c.refuse();
+        RunSaveStore run;
         testing::internal::CaptureStderr();
         for (int write = 0; write < 4; ++write)
-            EXPECT_FALSE(SaveFile::write(SaveData{}));
+            EXPECT_FALSE(run.write(SaveData{}));
         const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_EQ(lines(said), 1) << said;
         EXPECT_NE(said.find("cannot be saved"), std::string::npos) << said;
 
-        SaveFile::forgetWarnings(); // the next run
+        RunSaveStore nextRun;
         testing::internal::CaptureStderr();
-        EXPECT_FALSE(SaveFile::write(SaveData{}));
+        EXPECT_FALSE(nextRun.write(SaveData{}));
         EXPECT_EQ(lines(testing::internal::GetCapturedStderr()), 1) << "a fresh run says it again";
     }
 }
@@ -309,32 +299,30 @@ TEST(SaveFile, ARecordReachedThroughALinkIsWrittenWhereItLeadsAndALinkToNothingI
     {
         SCOPED_TRACE("a link to a record");
         TemporaryWorkingDirectory directory;
-        SaveFile::forgetWarnings();
         writeFile("elsewhere/player_data.bin", someRecord);
         std::filesystem::create_directories(SaveFile::DIRECTORY);
         std::filesystem::create_symlink("../elsewhere/player_data.bin", savePath);
-        SaveDamage damage{};
-        SaveData record = SaveFile::read(damage);
-        EXPECT_EQ(damage, SaveDamage::None);
+        RunSaveStore run;
+        SaveData record = run.read();
+        EXPECT_EQ(run.takeDamageNotice(), SaveDamage::None);
         EXPECT_EQ(record.coins, 777);
         record.coins = 1000;
-        EXPECT_TRUE(SaveFile::write(record));
+        EXPECT_TRUE(run.write(record));
         EXPECT_TRUE(std::filesystem::is_symlink(savePath));
-        EXPECT_EQ(SaveFile::read().coins, 1000);
+        EXPECT_EQ(RunSaveStore{}.read().coins, 1000);
         EXPECT_EQ(readFile("elsewhere/player_data.bin")[0], 0xe8) << "the file the link leads to holds the record";
         EXPECT_FALSE(std::filesystem::exists("elsewhere/player_data.bin.tmp"));
     }
     {
         SCOPED_TRACE("a link to nothing");
         TemporaryWorkingDirectory directory;
-        SaveFile::forgetWarnings();
         std::filesystem::create_directories(SaveFile::DIRECTORY);
         std::filesystem::create_symlink("../unmounted/player_data.bin", savePath);
+        RunSaveStore run;
         testing::internal::CaptureStderr();
-        SaveDamage damage{};
-        EXPECT_TRUE(isDefault(SaveFile::read(damage)));
-        EXPECT_EQ(damage, SaveDamage::Unreadable);
-        EXPECT_FALSE(SaveFile::write(SaveData{}));
+        EXPECT_TRUE(isDefault(run.read()));
+        EXPECT_EQ(run.takeDamageNotice(), SaveDamage::Unreadable);
+        EXPECT_FALSE(run.write(SaveData{}));
         const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_NE(said.find("is a link to a file that is not there; it is left as it is"), std::string::npos) << said;
         EXPECT_TRUE(std::filesystem::is_symlink(savePath));

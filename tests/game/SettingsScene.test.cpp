@@ -3,17 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "ServiceSeam.hpp"
+#include "save/AIConfigFile.hpp"
+#include "support/FileBytes.hpp"
 #include "support/HeadlessFrontEnd.hpp"
 #include "support/TemporaryWorkingDirectory.hpp"
 #include "systems/AIConfigData.hpp"
-#include "systems/AIConfigFile.hpp"
 #include "systems/CameraConfig.hpp"
 
 namespace {
@@ -250,8 +249,7 @@ TEST_F(SettingsTest, TheDifficultyRowWritesTheAIFile) {
     tap(KEY_RIGHT);
     vexil::ServiceSeam<IAIDifficulty>::install(fake);
 
-    std::ifstream file{AI_CONFIG_FILE, std::ios::binary};
-    const std::vector<char> bytes{std::istreambuf_iterator<char>{file}, std::istreambuf_iterator<char>{}};
+    const file_bytes::Bytes bytes = file_bytes::readFile(AI_CONFIG_FILE);
     ASSERT_EQ(bytes.size(), sizeof(AIConfigData));
     AIConfigData saved;
     std::memcpy(&saved, bytes.data(), sizeof saved);

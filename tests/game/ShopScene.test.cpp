@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "AudioConfig.hpp"
@@ -338,8 +340,7 @@ TEST_F(ShopTest, AFailedWriteKeepsThePurchaseForTheRestOfTheVisit) {
 // written again the next change stores everything.
 TEST_F(ShopTest, ASaveTheFileSystemRefusesKeepsThePurchaseForTheRunAndSaysSo) {
     using Refusal = ScratchSaveFolder::Refusal;
-    for (const Refusal refusal : {Refusal::PlainFileInPlaceOfTheFolder, Refusal::FolderInPlaceOfTheFile,
-                                  Refusal::ReadOnlyFolder}) {
+    for (const Refusal refusal : {Refusal::PlainFileInPlaceOfTheFolder, Refusal::ReadOnlyFolder}) {
         SCOPED_TRACE(ScratchSaveFolder::name(refusal));
         ScratchSaveFolder folder;
         if (!folder.refuse(refusal)) {
@@ -377,22 +378,28 @@ TEST_F(ShopTest, ASaveTheFileSystemRefusesKeepsThePurchaseForTheRunAndSaysSo) {
         expected.coins = 1100;
         expected.unlockedKnights[1] = 1;
         expected.equippedKnight = 1;
-        const SaveData onDisk = SaveData::deserialize(std::string{SaveFile::PATH});
+        const SaveData onDisk = RunSaveStore{}.read(); // the next run
         EXPECT_EQ(onDisk.coins, expected.coins);
         EXPECT_EQ(onDisk.unlockedKnights, expected.unlockedKnights);
         EXPECT_EQ(onDisk.equippedKnight, expected.equippedKnight);
     }
 }
 
-// A save of 700 coins and two skins that the game cannot read (made unreadable, a failing disk)
-// must not become 1,100 coins and one skin at the first purchase: the shop says from the start
-// that the save is left intact and that this run's purchases last until the game is closed, the
-// purchase holds for the run, and the file is never written over.
+// A save of 700 coins and two skins that the game cannot read (made unreadable, a failing disk),
+// or a folder in its place, must not become 1,100 coins and one skin at the first purchase: the
+// shop says from the start that the save is left intact and that this run's purchases last until
+// the game is closed, the purchase holds for the run, and what is there is never written over.
 TEST_F(ShopTest, AnUnreadableSaveIsLeftIntactWhileThePurchaseHoldsForTheRun) {
-    for (const FailingSaveFileReader::Failure failure : FailingSaveFileReader::BOTH) {
-        SCOPED_TRACE(FailingSaveFileReader::name(failure));
+    using Failure = FailingSaveFileReader::Failure;
+    for (const std::optional<Failure> failure : {std::optional{Failure::Open}, std::optional{Failure::Read},
+                                                 std::optional<Failure>{}}) {
+        SCOPED_TRACE(failure ? FailingSaveFileReader::name(*failure) : "a folder in the save's place");
         ScratchSaveFolder folder;
-        UnreadableSave save{failure};
+        std::optional<UnreadableSave> save;
+        if (failure)
+            save.emplace(*failure);
+        else
+            ASSERT_TRUE(folder.refuse(ScratchSaveFolder::Refusal::FolderInPlaceOfTheFile));
         RunSaveStore run;
         vexil::ScopedService<ISaveStore> runSeam{run};
         testing::internal::CaptureStderr();
@@ -409,7 +416,11 @@ TEST_F(ShopTest, AnUnreadableSaveIsLeftIntactWhileThePurchaseHoldsForTheRun) {
         shop->onExit();
         testing::internal::GetCapturedStderr();
         EXPECT_TRUE(run.read().owns(1)) << "the purchase holds for the run";
-        EXPECT_TRUE(save.intact()) << "the unreadable save is not written over";
+        if (save) {
+            EXPECT_TRUE(save->intact()) << "the unreadable save is not written over";
+        } else {
+            EXPECT_TRUE(std::filesystem::is_directory(std::string{SaveFile::PATH}));
+        }
     }
 }
 

@@ -19,12 +19,12 @@
 #include "SceneRegistry.hpp"
 #include "hud/HudAnimation.hpp"
 #include "hud/MatchHud.hpp"
+#include "save/AIConfigFile.hpp"
 #include "scenes/GameSelectScene.hpp"
 #include "scenes/VictoryScene.hpp"
 #include "support/FrontEndGlobals.hpp"
 #include "support/HeadlessFrontEnd.hpp"
 #include "support/HudWorld.hpp"
-#include "systems/AIConfigFile.hpp"
 #include "TestPaths.hpp"
 
 namespace {
@@ -135,7 +135,6 @@ TEST_F(SpanishWords, EveryWordOnEveryScreenAndTheHudIsSpanishOrANameOnPurpose) {
     }
     // What the screens say about the save record: damaged at start, a write refused, a full purse.
     tour(SceneType::MENU, [](MemorySaveStore& saves) { saves.damage = SaveDamage::Mended; });
-    tour(SceneType::MENU, [](MemorySaveStore& saves) { saves.damage = SaveDamage::NotAFile; });
     tour(SceneType::MENU, [](MemorySaveStore& saves) { saves.damage = SaveDamage::Unreadable; });
     tour(SceneType::SHOP, [](MemorySaveStore& saves) { saves.unsaved = SaveData{}; });
     tour(SceneType::SHOP, [](MemorySaveStore& saves) {

@@ -10,6 +10,7 @@
 #include "AudioConfig.hpp"
 #include "PlayerIdentity.hpp"
 #include "ServiceSeam.hpp"
+#include "save/AIConfigFile.hpp"
 #include "save/RunSaveStore.hpp"
 #include "save/SaveNotices.hpp"
 #include "scenes/GameScene.hpp"
@@ -17,7 +18,6 @@
 #include "support/ScratchSaveFolder.hpp"
 #include "support/ScriptedJoinClient.hpp"
 #include "support/UnreadableSave.hpp"
-#include "systems/AIConfigFile.hpp"
 
 namespace {
 

@@ -27,6 +27,7 @@
 #include "hud/HudAnimation.hpp"
 #include "hud/MatchHud.hpp"
 #include "Graphics/ResourceManager.hpp"
+#include "save/AIConfigFile.hpp"
 #include "scenes/GameSelectScene.hpp"
 #include "scenes/IMatchScene.hpp"
 #include "scenes/ShopScene.hpp"
@@ -35,7 +36,6 @@
 #include "support/FrontEndGlobals.hpp"
 #include "support/HeadlessFrontEnd.hpp"
 #include "support/HudWorld.hpp"
-#include "systems/AIConfigFile.hpp"
 #include "types/Texture.hpp"
 
 namespace {

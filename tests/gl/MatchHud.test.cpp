@@ -6,9 +6,9 @@
 
 #include "hud/HudAnimation.hpp"
 #include "hud/MatchHud.hpp"
+#include "save/AIConfigFile.hpp"
 #include "support/GlTestWindow.hpp"
 #include "support/HudWorld.hpp"
-#include "systems/AIConfigFile.hpp"
 
 namespace {
 

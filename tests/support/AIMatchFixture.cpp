@@ -1,7 +1,7 @@
 #include "support/AIMatchFixture.hpp"
 
 #include "components/EntityFactory.hpp"
-#include "systems/AIConfigFile.hpp"
+#include "save/AIConfigFile.hpp"
 #include "systems/AI_SYS.hpp"
 
 AIMatchFixture::AIMatchFixture(float level) {

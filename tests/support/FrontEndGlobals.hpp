@@ -5,9 +5,9 @@
 #include <string>
 
 #include "PlayerIdentity.hpp"
+#include "save/AIConfigFile.hpp"
 #include "scenes/GameSelectScene.hpp"
 #include "scenes/VictoryScene.hpp"
-#include "systems/AIConfigFile.hpp"
 
 class ScopedFrontEndGlobals {
 public:

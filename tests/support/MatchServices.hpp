@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "save/AIConfigFile.hpp"
 #include "support/HeadlessFrontEnd.hpp"
 #include "support/TemporaryWorkingDirectory.hpp"
-#include "systems/AIConfigFile.hpp"
 #include "TestPaths.hpp"
 
 struct MatchServices {

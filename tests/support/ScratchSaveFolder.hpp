@@ -1,7 +1,7 @@
 #pragma once
 // A fresh working directory for the real save file ("./save/player_data.bin"), with the content
 // of the directory the test started in linked in, so scenes still find their images and models;
-// and the ways a file system refuses to store the save.
+// and the ways a file system stands in the way of the save.
 //
 //   ScratchSaveFolder folder;
 //   if (!folder.refuse(ScratchSaveFolder::Refusal::ReadOnlyFolder)) GTEST_SKIP() << ...;
@@ -16,7 +16,7 @@
 class ScratchSaveFolder {
 public:
     enum class Refusal {
-        FolderInPlaceOfTheFile,      // "save/player_data.bin" is a directory
+        FolderInPlaceOfTheFile,      // "save/player_data.bin" is a directory: no record the game can read, left as it is
         PlainFileInPlaceOfTheFolder, // "save" is a plain file
         ReadOnlyFolder,              // "save" may not be written to (not for root, who writes anyway)
         TemporaryFileBlocked,        // the temporary the write goes through cannot be made (root too)

@@ -7,24 +7,18 @@
 //   UnreadableSave save{FailingSaveFileReader::Failure::Open};
 //   ... a run buys and wins ...
 //   EXPECT_TRUE(save.intact());
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <vector>
 
 #include "ServiceSeam.hpp"
 #include "save/SaveFile.hpp"
 #include "support/FailingSaveFileReader.hpp"
+#include "support/FileBytes.hpp"
 
 class UnreadableSave {
 public:
     explicit UnreadableSave(FailingSaveFileReader::Failure failure) : reader_{failure} {
-        const SaveData held = record();
-        std::filesystem::create_directories(std::string{SaveFile::DIRECTORY});
-        std::ofstream{std::string{SaveFile::PATH}, std::ios::binary}.write(reinterpret_cast<const char*>(&held), sizeof held);
-        SaveFile::forgetWarnings(); // a fresh run
+        file_bytes::writeFile(std::string{SaveFile::PATH}, file_bytes::bytesOf(record()));
     }
 
     // What the file holds.
@@ -39,10 +33,7 @@ public:
     // Whether the file still holds the record byte for byte, alone in its folder (not moved, and
     // no temporary left beside it).
     static bool intact() {
-        std::ifstream file{std::string{SaveFile::PATH}, std::ios::binary};
-        const std::vector<char> bytes{std::istreambuf_iterator<char>{file}, std::istreambuf_iterator<char>{}};
-        const SaveData held = record();
-        if (bytes.size() != sizeof held || std::memcmp(bytes.data(), &held, sizeof held) != 0)
+        if (file_bytes::readFile(std::string{SaveFile::PATH}) != file_bytes::bytesOf(record()))
             return false;
         int entries = 0;
         for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator{std::string{SaveFile::DIRECTORY}})

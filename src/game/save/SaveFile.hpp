@@ -1,39 +1,26 @@
 #pragma once
-// Reading and writing the player's save record on disk. Scenes reach it through ISaveStore (so
-// tests can keep the record in memory); the match may read the file directly with
-// SaveData::deserialize(PATH), which gives the same record without the messages.
-// Every user keeps its own copy; the file is the only link between them, so each reads on entry
-// and writes after every change.
+// The player's save record on disk, "./save/player_data.bin": the layout that RunRecord keeps it
+// by (RunRecord.hpp says what a run does with the file). Scenes reach the run's record through
+// ISaveStore (RunSaveStore.hpp). Every user keeps its own copy and writes after every change.
+#include <cstddef>
+#include <string>
 #include <string_view>
 
-#include "save/SaveDamage.hpp"
+#include "save/RunRecord.hpp"
 #include "save/SaveData.hpp"
 
-namespace SaveFile {
+struct SaveFile {
+    using Record = SaveData;
+    static constexpr std::string_view DIRECTORY = "./save";
+    static constexpr std::string_view PATH = "./save/player_data.bin";
+    static constexpr std::string_view HELD = "record";
+    // Every scene reads the record on entry: the run's record is read once and kept, so a file
+    // changed meanwhile does not undo what the player bought or won.
+    static constexpr RecordReads READS = RecordReads::OnFirstUse;
+    static constexpr bool CREATED_WHEN_MISSING = false; // a first run writes at its first purchase or win
 
-inline constexpr std::string_view DIRECTORY = "./save";
-inline constexpr std::string_view PATH = "./save/player_data.bin";
-
-// The record on disk read over the default record: a missing file gives the defaults silently;
-// a short file replaces only the leading bytes it holds, a long one gives its first 16 bytes, and
-// a path that holds no file, or a file that cannot be opened or read (through ISaveFileReader),
-// gives the defaults. Values no play can produce are mended: coins below 0 become 0, a record
-// without the starter skin gets every free skin, and an equipped skin that is not owned becomes
-// the first owned one. What was wrong is said in one line on the error stream, and not again while
-// the following reads find the same fault. `damage` says how the record was found; after
-// SaveDamage::Unreadable the file holds a record this run does not know, which no write may
-// replace.
-SaveData read(SaveDamage& damage);
-SaveData read();
-
-// Forgets the warnings said, so the next fault found is said even when it is the same, and the
-// next failed write is said again (a fresh run).
-void forgetWarnings();
-
-// Writes the record in place of the old one (creating "./save" when needed) through a flushed
-// temporary file renamed over it, so a failed or interrupted write leaves the previous good file
-// whole. Returns whether the record is on disk. The first failure of a run is said on the error
-// stream; the shop writes on every change and on leaving, so the later ones would only repeat it.
-bool write(const SaveData& record);
-
-} // namespace SaveFile
+    // A short file keeps the defaults where it ends, a long one gives its first 16 bytes. Values no
+    // play can produce are mended: coins below 0 become 0, a record without the starter skin gets
+    // every free skin, and an equipped skin that is not owned becomes the first owned one.
+    static std::string takeIn(SaveData& record, std::size_t fileSize);
+};

@@ -17,7 +17,6 @@ inline std::string_view whyNotSaved(const ISaveStore& store) { return store.keep
 
 // The title, once, when the record read at start was damaged.
 inline constexpr std::string_view MENDED = "La partida guardada estaba dañada: se ha reparado lo que se podía.";
-inline constexpr std::string_view NOT_A_FILE = "No se ha podido leer la partida guardada: se empieza una nueva.";
 inline constexpr std::string_view UNREADABLE = "No se ha podido leer la partida guardada: se deja intacta y esta sesión no se guardará.";
 
 } // namespace saveNotice

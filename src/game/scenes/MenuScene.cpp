@@ -148,7 +148,6 @@ void MenuScene::onEnter() {
     promptRising = true;
     switch (ISaveStore::instance().takeDamageNotice()) {
     case SaveDamage::Mended: saveNotice_ = saveNotice::MENDED; break;
-    case SaveDamage::NotAFile: saveNotice_ = saveNotice::NOT_A_FILE; break;
     case SaveDamage::Unreadable: saveNotice_ = saveNotice::UNREADABLE; break;
     case SaveDamage::None: saveNotice_ = {}; break;
     }

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "systems/AIConfigFile.hpp"
+#include "save/AIConfigFile.hpp"
 #include "systems/BTBlackboard.hpp"
 #include "systems/EnvironmentSYS.hpp"
 #include "systems/OpponentTree.hpp"

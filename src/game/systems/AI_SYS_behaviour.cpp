@@ -6,7 +6,7 @@
 #include "Graphics/Animation.hpp"
 #include "IRandom.hpp"
 #include "systems/AIBehaviourState.hpp"
-#include "systems/AIConfigFile.hpp"
+#include "save/AIConfigFile.hpp"
 #include "systems/AI_SYS.hpp"
 #include "systems/IItemSYS.hpp"
 #include "types/Model.hpp"

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "systems/AIConfigFile.hpp"
+#include "save/AIConfigFile.hpp"
 #include "systems/AI_SYS.hpp"
 
 namespace {

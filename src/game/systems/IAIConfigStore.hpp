@@ -1,8 +1,8 @@
 #pragma once
 // Where the computer opponents' difficulty record lives between matches. The game's is the file
-// "ai_config.dat" (AIConfigFile.hpp); the headless match runner installs a level held in memory
-// with vexil::ScopedService<IAIConfigStore>, so a balancing run neither reads nor moves the
-// player's difficulty.
+// "ai_config.dat" (save/AIConfigFileStore.hpp); the headless match runner installs a level held
+// in memory with vexil::ScopedService<IAIConfigStore>, so a balancing run neither reads nor moves
+// the player's difficulty.
 #include "systems/AIConfigData.hpp"
 
 class IAIConfigStore {

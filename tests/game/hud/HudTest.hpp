@@ -11,9 +11,9 @@
 #include "ServiceSeam.hpp"
 #include "hud/HudAnimation.hpp"
 #include "hud/MatchHud.hpp"
+#include "save/AIConfigFile.hpp"
 #include "support/HudWorld.hpp"
 #include "support/RecordingRenderer.hpp"
-#include "systems/AIConfigFile.hpp"
 #include "systems/AI_SYS.hpp"
 
 class HudTest : public ::testing::Test {
