@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "PlayerIdentity.hpp"
 #include "SceneManager.hpp"
@@ -34,6 +35,8 @@ constexpr auto FRAME = std::chrono::microseconds{16667};
 constexpr int FRAMES_PER_SECOND = 60;
 constexpr std::uint32_t SNAPSHOT_SILENCE_MS = 1000; // the client's rule for a server gone quiet
 
+bool holdsForward(const std::vector<InputKey>& keys) { return std::ranges::find(keys, KEY_W) != keys.end(); }
+
 class OnlinePause : public ::testing::Test {
 protected:
     MatchServices world;
@@ -50,6 +53,7 @@ protected:
     TestNetClient third;
     std::optional<std::uint32_t> fallen; // the server gives this player's knight no health
     std::optional<DataClientToServer> lastInputOfTheGame; // as the server applied it
+    int appliedWithForward{0};                            // inputs of the game the server applied with W held
     SceneManager manager; // the registry's builders
 
     OnlinePause() {
@@ -69,7 +73,9 @@ protected:
         ServerOptions options = scriptedServer();
         options.clock = [this] { return now; };
         options.inputApplied = [this](std::uint64_t, std::uint32_t player, const DataClientToServer& input) {
-            if (player == client.playerId()) lastInputOfTheGame = input;
+            if (player != client.playerId()) return;
+            lastInputOfTheGame = input;
+            if (holdsForward(input.inputs)) ++appliedWithForward;
         };
         options.editSnapshot = [this](std::uint64_t, DataServerToClient& snapshot) {
             for (PlayerData& record : snapshot.players)
@@ -254,6 +260,33 @@ TEST_F(OnlinePause, AnOnlineMatchKeepsItsPaceUnderThePauseAndAfterIt) {
     tap(KEY_ENTER); // "Pantalla de Título"
     ASSERT_EQ(scene(), SceneType::MENU);
     EXPECT_EQ(services.renderer.targetFps(), 0.0f) << "the title at the monitor's rate";
+}
+
+// The knight is moved by the player's keys in a frame, and the server must move it by the same
+// keys: each frame's input leaves in its own frame, so the next snapshot's replay (the inputs the
+// server has not applied yet) moves the knight by it too, and the frame the pause is asked in,
+// whose keys the pause then releases, is not lost either.
+TEST_F(OnlinePause, EveryFrameTheKnightRodeByReachesTheServerTheOneThatPausedToo) {
+    GameScene& match = joinAndEnterMatch(1);
+    otherJoins();
+    tap(KEY_ENTER);
+    playUntilTheMatchRuns(match);
+    seconds(0.5f);
+    ASSERT_EQ(appliedWithForward, 0);
+
+    services.input.press(KEY_W);
+    frame();
+    ASSERT_FALSE(client.pendingInputs().empty());
+    EXPECT_TRUE(holdsForward(client.pendingInputs().back().inputs))
+        << "this frame's keys are among those the next snapshot's replay runs";
+    constexpr int RIDDEN = 30;
+    for (int i = 1; i < RIDDEN; ++i) frame();
+    services.input.tap(KEY_P); // W still held in the frame that pauses
+    frame();
+    ASSERT_EQ(scene(), SceneType::PAUSE);
+    services.input.release(KEY_W);
+    seconds(0.5f);
+    EXPECT_EQ(appliedWithForward, RIDDEN + 1);
 }
 
 TEST_F(OnlinePause, AJoinerPausedWhenTheCreatorStartsResumesInTheRunningMatch) {
