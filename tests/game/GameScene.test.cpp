@@ -32,6 +32,16 @@ namespace {
 using Entity = vexil::EntityManager::EntityNew;
 using enum MatchStep;
 
+// Runs `frame` through the loading frames and the countdown, until the knights are free to move.
+// That takes the countdown at 60 frames a second; a match that has not started a second after
+// it never will, and fails here rather than hanging the test.
+void frameUntilPlaying(const GameScene& match, const std::function<void()>& frame) {
+    constexpr int STARTING_FRAMES = GameScene::WARMUP_FRAMES + static_cast<int>(GameScene::COUNTDOWN_SECONDS * 60.0f) + 60;
+    const auto starting = [&] { return match.isLoading() || match.getCountdown() > 0.0f; };
+    for (int i = 0; i < STARTING_FRAMES && starting(); ++i) frame();
+    ASSERT_FALSE(starting()) << "still loading or counting down after " << STARTING_FRAMES << " frames";
+}
+
 // A network client that is connected to nobody but says it is, and records what the match asks.
 class ScriptedNetClient final : public INetClient {
 public:
@@ -73,7 +83,7 @@ struct MatchTest : ::testing::Test {
     }
     // Through the loading frames and the countdown: the knights are free to move.
     void startPlaying(GameScene& match) {
-        while (match.isLoading() || match.getCountdown() > 0.0f) services.frame(match);
+        frameUntilPlaying(match, [&] { services.frame(match); });
     }
     // Online: a remote player is there, the server starts the match, the countdown runs out.
     void startPlayingOnline(GameScene& match) {
@@ -753,7 +763,7 @@ TEST_F(MatchTest, AnOfflineMatchRunsThroughTheSceneManagerFromDeathToSpectatingT
     };
     auto* match = dynamic_cast<GameScene*>(manager.getCurrentScene());
     ASSERT_NE(match, nullptr);
-    while (match->isLoading() || match->getCountdown() > 0.0f) frame();
+    frameUntilPlaying(*match, frame);
 
     // Pause and resume on the way.
     services.input.tap(KEY_P);
@@ -896,7 +906,7 @@ struct RegisteredScenesTest : MatchTest {
         manager.changeScene(SceneType::GAME);
         auto* match = dynamic_cast<GameScene*>(manager.getCurrentScene());
         EXPECT_NE(match, nullptr);
-        while (match->isLoading() || match->getCountdown() > 0.0f) frame();
+        frameUntilPlaying(*match, [&] { frame(); });
         return *match;
     }
     int matchSoundsPlaying() const {
@@ -1112,7 +1122,7 @@ TEST_F(RegisteredScenesTest, FromTheMainMenuThroughTheShopAndTheSelectScreensInt
         << "the shop's equipped skin is the knight the player rides";
     EXPECT_EQ(opponents(*match).size(), 5u);
 
-    while (match->isLoading() || match->getCountdown() > 0.0f) frame();
+    frameUntilPlaying(*match, [&] { frame(); });
     services.input.press(KEY_W);
     for (int i = 0; i < 60; ++i) frame();
     services.input.release(KEY_W);
