@@ -97,7 +97,7 @@ void SceneManager::update() {
     if (!currentScene_)
         return;
     if (IMatchScene* match = matchGoingOnUnderOverlay()) {
-        match->updateGameplayOnly();
+        match->stepUnderOverlay();
         if (uncoverWhenMatchMustBeSeen(*match))
             return;
     }

@@ -32,6 +32,16 @@ namespace {
 using Entity = vexil::EntityManager::EntityNew;
 using enum MatchStep;
 
+// Runs `frame` through the loading frames and the countdown, until the knights are free to move.
+// That takes the countdown at 60 frames a second; a match that has not started a second after
+// it never will, and fails here rather than hanging the test.
+void frameUntilPlaying(const GameScene& match, const std::function<void()>& frame) {
+    constexpr int STARTING_FRAMES = GameScene::WARMUP_FRAMES + static_cast<int>(GameScene::COUNTDOWN_SECONDS * 60.0f) + 60;
+    const auto starting = [&] { return match.isLoading() || match.getCountdown() > 0.0f; };
+    for (int i = 0; i < STARTING_FRAMES && starting(); ++i) frame();
+    ASSERT_FALSE(starting()) << "still loading or counting down after " << STARTING_FRAMES << " frames";
+}
+
 // A network client that is connected to nobody but says it is, and records what the match asks.
 class ScriptedNetClient final : public INetClient {
 public:
@@ -73,7 +83,7 @@ struct MatchTest : ::testing::Test {
     }
     // Through the loading frames and the countdown: the knights are free to move.
     void startPlaying(GameScene& match) {
-        while (match.isLoading() || match.getCountdown() > 0.0f) services.frame(match);
+        frameUntilPlaying(match, [&] { services.frame(match); });
     }
     // Online: a remote player is there, the server starts the match, the countdown runs out.
     void startPlayingOnline(GameScene& match) {
@@ -170,23 +180,32 @@ TEST_F(MatchTest, EveryPathRunsItsSystemsInItsOwnOrder) {
     const std::vector<MatchStep> underDeathScreen{Physics, Environment, DamageNumbers, DeathPass, AI, Fight,
                                                   Ragdolls, Items, Particles, Targeting, Projectiles, Collision,
                                                   ItemSpawns, Traps, Audio, MatchState, PreRender};
-    const std::vector<MatchStep> onlineLobby{NetUpdate, Lobby, NetSend, PlayerControl, Physics, Environment,
-                                             DamageNumbers, DeathPass, Voices, Items, Particles, Targeting,
-                                             Projectiles, Camera, Audio, PreRender};
-    const std::vector<MatchStep> onlinePlaying{NetUpdate, NetSend, PlayerControl, Physics, Environment,
-                                               DamageNumbers, DeathPass, MatchState, Interpolation, Voices, Items,
-                                               Particles, Targeting, Projectiles, Camera, Audio, PreRender};
     const std::vector<MatchStep> onlineSpectating{NetUpdate, AI, Physics, Environment, DamageNumbers, DeathPass,
                                                   Interpolation, Ragdolls, Items, Particles, Targeting, Projectiles,
                                                   Audio, MatchState, Spectator, NetSend, PreRender};
-    // Online under the pause, its settings or the death screen the game follows the server as in
-    // play: no local fight (hits are the server's), and the other knights glide once the match runs.
-    const std::vector<MatchStep> onlineLobbyUnderOverlay{NetUpdate, Lobby, Physics, Environment, DamageNumbers,
-                                                         DeathPass, Ragdolls, Items, Particles, Targeting,
-                                                         Projectiles, Audio, MatchState, NetSend, PreRender};
-    const std::vector<MatchStep> onlineUnderOverlay{NetUpdate, Physics, Environment, DamageNumbers, DeathPass,
-                                                    Interpolation, Ragdolls, Items, Particles, Targeting,
-                                                    Projectiles, Audio, MatchState, NetSend, PreRender};
+    // Online the game follows the server in one order, the player at the keys or away under the
+    // pause, its settings or the death screen: heard first, told last (the frame's input after
+    // the knight moved by it), the others gliding once the match runs. No local fight away
+    // either: hits are the server's.
+    const std::vector<MatchStep> bodies{Physics, Environment, DamageNumbers, DeathPass};
+    const std::vector<MatchStep> playedRest{Voices, Items, Particles, Targeting, Projectiles, Camera, Audio};
+    const std::vector<MatchStep> awayRest{Ragdolls, Items, Particles, Targeting, Projectiles, Audio, MatchState};
+    const auto followingTheServer = [&](bool inLobby, bool atTheKeys) {
+        std::vector<MatchStep> steps{NetUpdate};
+        if (inLobby) steps.push_back(Lobby);
+        if (atTheKeys) steps.push_back(PlayerControl);
+        steps.insert(steps.end(), bodies.begin(), bodies.end());
+        if (!inLobby) steps.push_back(Interpolation);
+        if (atTheKeys && !inLobby) steps.push_back(MatchState);
+        const std::vector<MatchStep>& rest = atTheKeys ? playedRest : awayRest;
+        steps.insert(steps.end(), rest.begin(), rest.end());
+        steps.insert(steps.end(), {NetSend, PreRender});
+        return steps;
+    };
+    const std::vector<MatchStep> onlineLobby = followingTheServer(true, true);
+    const std::vector<MatchStep> onlinePlaying = followingTheServer(false, true);
+    const std::vector<MatchStep> onlineLobbyUnderOverlay = followingTheServer(true, false);
+    const std::vector<MatchStep> onlineUnderOverlay = followingTheServer(false, false);
 
     struct Case {
         const char* mode;
@@ -217,7 +236,7 @@ TEST_F(MatchTest, EveryPathRunsItsSystemsInItsOwnOrder) {
         {"offline, under the death screen", false,
          [](MatchTest& t, GameScene& m) {
              t.startPlaying(m);
-             return t.traceOneFrame(m, [&] { m.updateGameplayOnly(); });
+             return t.traceOneFrame(m, [&] { m.stepUnderOverlay(); });
          },
          underDeathScreen},
         {"online, in the lobby", true,
@@ -242,13 +261,13 @@ TEST_F(MatchTest, EveryPathRunsItsSystemsInItsOwnOrder) {
         {"online, in the lobby, under an overlay", true,
          [](MatchTest& t, GameScene& m) {
              t.frames(m, 6);
-             return t.traceOneFrame(m, [&] { m.updateGameplayOnly(); });
+             return t.traceOneFrame(m, [&] { m.stepUnderOverlay(); });
          },
          onlineLobbyUnderOverlay},
         {"online, playing, under an overlay", true,
          [](MatchTest& t, GameScene& m) {
              t.startPlayingOnline(m);
-             return t.traceOneFrame(m, [&] { m.updateGameplayOnly(); });
+             return t.traceOneFrame(m, [&] { m.stepUnderOverlay(); });
          },
          onlineUnderOverlay},
     };
@@ -375,7 +394,7 @@ TEST_F(MatchTest, PlayerDeathPlaysThePainClipThenAsksForTheDeathScreenAndReports
     match.onExit();
     killOpponents(match, 1);
     for (int i = 0; i < 60 * 12 && !(match.shouldChangeScene() && match.getNextScene() == SceneType::VICTORY); ++i)
-        match.updateGameplayOnly();
+        match.stepUnderOverlay();
     EXPECT_EQ(match.getNextScene(), SceneType::VICTORY);
     EXPECT_FALSE(VictoryScene::winnerIsPlayer);
     EXPECT_EQ(g_config.losses, lossesBefore + 1);
@@ -393,7 +412,7 @@ TEST_F(MatchTest, OnlyTheLocalPlayersDeathVoiceReachesTheDeathScreenAndADeadOppo
     EXPECT_EQ(DeadScene::playerVoice, "event:/Voces/Personaje/Mono/Muerte") << "an opponent's death leaves no voice";
     // Under the death screen and while spectating, a knight at 0 health is out just the same.
     match.store().getComponent<KnightCMP>(*match.store().getEntityById(ids[1])).health = 0;
-    match.updateGameplayOnly();
+    match.stepUnderOverlay();
     EXPECT_EQ(match.store().getEntityById(ids[1]), nullptr);
     match.enterSpectatorMode();
     match.store().getComponent<KnightCMP>(*match.store().getEntityById(ids[2])).health = 0;
@@ -417,7 +436,7 @@ TEST_F(MatchTest, DamageNumbersShowTheLossRiseAndAgeOnEveryPath) {
     ASSERT_FALSE(numbers.empty());
     EXPECT_EQ(numbers.back().amount, 34);
     EXPECT_FLOAT_EQ(numbers.back().maxLife, 1.2f);
-    match.updateGameplayOnly();
+    match.stepUnderOverlay();
     ASSERT_FALSE(match.damageNumbers().empty());
     EXPECT_LT(match.damageNumbers().back().life, numbers.back().life);
     EXPECT_GT(match.damageNumbers().back().height, numbers.back().height);
@@ -744,7 +763,7 @@ TEST_F(MatchTest, AnOfflineMatchRunsThroughTheSceneManagerFromDeathToSpectatingT
     };
     auto* match = dynamic_cast<GameScene*>(manager.getCurrentScene());
     ASSERT_NE(match, nullptr);
-    while (match->isLoading() || match->getCountdown() > 0.0f) frame();
+    frameUntilPlaying(*match, frame);
 
     // Pause and resume on the way.
     services.input.tap(KEY_P);
@@ -887,7 +906,7 @@ struct RegisteredScenesTest : MatchTest {
         manager.changeScene(SceneType::GAME);
         auto* match = dynamic_cast<GameScene*>(manager.getCurrentScene());
         EXPECT_NE(match, nullptr);
-        while (match->isLoading() || match->getCountdown() > 0.0f) frame();
+        frameUntilPlaying(*match, [&] { frame(); });
         return *match;
     }
     int matchSoundsPlaying() const {
@@ -1103,7 +1122,7 @@ TEST_F(RegisteredScenesTest, FromTheMainMenuThroughTheShopAndTheSelectScreensInt
         << "the shop's equipped skin is the knight the player rides";
     EXPECT_EQ(opponents(*match).size(), 5u);
 
-    while (match->isLoading() || match->getCountdown() > 0.0f) frame();
+    frameUntilPlaying(*match, [&] { frame(); });
     services.input.press(KEY_W);
     for (int i = 0; i < 60; ++i) frame();
     services.input.release(KEY_W);

@@ -20,7 +20,7 @@ struct ItemSYSTest : ::testing::Test {
         items.serverTargets = false;
         items.handleItemUse(world.store()); // no key down: the next press is a press
     }
-    void frame(float dt = FRAME) { items.update(world.store(), dt); }
+    void frame(float dt = FRAME) { items.update(world.store(), dt, ItemSYS::PlayerKeys::Read); }
 };
 
 TEST_F(ItemSYSTest, PickUpReachIsStrictOnTheGroundAndInclusiveInHeight) {

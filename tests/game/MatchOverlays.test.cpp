@@ -297,7 +297,7 @@ TEST_F(OverlayFlow, DeathScreenOverTheRunningMatchLeadsToSpectatingOrToVictory) 
     EXPECT_NE(dead->getMatchUnder(), nullptr);
     log.clear();
     frame();
-    EXPECT_TRUE(logged("GAME#1 updateGameplayOnly")) << "the match runs on under the death screen";
+    EXPECT_TRUE(logged("GAME#1 stepUnderOverlay")) << "the match runs on under the death screen";
 
     services.input.tap(KEY_ENTER); // "Espectar partida"
     frame();

@@ -164,7 +164,7 @@ TEST_F(SceneManagerTest, EveryKindOfMatchIsRecordedAndSimulatedUnderTheDeathScre
         EXPECT_EQ(flow.getPausedMatch(), &match);
         log.clear();
         flow.update();
-        EXPECT_EQ(log, (SceneLog{match.name() + " updateGameplayOnly", "DEAD#1 update"}));
+        EXPECT_EQ(log, (SceneLog{match.name() + " stepUnderOverlay", "DEAD#1 update"}));
     }
 }
 
@@ -174,10 +174,10 @@ TEST_F(SceneManagerTest, AnOnlineMatchGoesOnUnderThePauseAndItsSettings) {
     startOn(SceneType::GAME);
     current<FakeMatchScene>().online = true;
     askAndUpdate(SceneType::PAUSE);
-    EXPECT_EQ(frame(), (SceneLog{"GAME#1 updateGameplayOnly", "PAUSE#1 update"}));
+    EXPECT_EQ(frame(), (SceneLog{"GAME#1 stepUnderOverlay", "PAUSE#1 update"}));
     askAndUpdate(SceneType::SETTINGS);
     ASSERT_EQ(manager.getCurrentSceneType(), SceneType::SETTINGS);
-    EXPECT_EQ(frame(), (SceneLog{"GAME#1 updateGameplayOnly", "SETTINGS#1 update"}));
+    EXPECT_EQ(frame(), (SceneLog{"GAME#1 stepUnderOverlay", "SETTINGS#1 update"}));
 }
 
 TEST_F(SceneManagerTest, MatchEndingUnderTheDeathScreenPushesVictoryInTheSameFrame) {
@@ -185,7 +185,7 @@ TEST_F(SceneManagerTest, MatchEndingUnderTheDeathScreenPushesVictoryInTheSameFra
     auto& match = current<FakeMatchScene>();
     askAndUpdate(SceneType::DEAD);
     match.ask(SceneType::VICTORY); // the last opponent falls while the player watches
-    EXPECT_EQ(frame(), (SceneLog{"GAME#1 updateGameplayOnly", "DEAD#1 exit", "DEAD#1 teardown", "DEAD#1 destroyed",
+    EXPECT_EQ(frame(), (SceneLog{"GAME#1 stepUnderOverlay", "DEAD#1 exit", "DEAD#1 teardown", "DEAD#1 destroyed",
                                  "GAME#1 exit", "VICTORY#1 built", "VICTORY#1 enter"}))
         << "the death screen gets no update, the match no onEnter";
     EXPECT_EQ(manager.getCurrentSceneType(), SceneType::VICTORY);
@@ -207,18 +207,18 @@ TEST_F(SceneManagerTest, AnOnlineMatchThatEndsOrLosesItsServerUnderThePauseOrIts
     };
     const Case cases[] = {
         {"ends under the pause", false, true,
-         {"GAME#1 updateGameplayOnly", "PAUSE#1 exit", "PAUSE#1 teardown", "PAUSE#1 destroyed", "GAME#1 exit",
+         {"GAME#1 stepUnderOverlay", "PAUSE#1 exit", "PAUSE#1 teardown", "PAUSE#1 destroyed", "GAME#1 exit",
           "VICTORY#1 built", "VICTORY#1 enter"},
          SceneType::VICTORY, {SceneType::VICTORY}},
         {"ends under the settings", true, true,
-         {"GAME#1 updateGameplayOnly", "SETTINGS#1 exit", "SETTINGS#1 teardown", "SETTINGS#1 destroyed",
+         {"GAME#1 stepUnderOverlay", "SETTINGS#1 exit", "SETTINGS#1 teardown", "SETTINGS#1 destroyed",
           "PAUSE#1 teardown", "PAUSE#1 destroyed", "GAME#1 exit", "VICTORY#1 built", "VICTORY#1 enter"},
          SceneType::VICTORY, {SceneType::VICTORY}},
         {"loses its server under the pause", false, false,
-         {"GAME#1 updateGameplayOnly", "PAUSE#1 exit", "PAUSE#1 teardown", "PAUSE#1 destroyed"},
+         {"GAME#1 stepUnderOverlay", "PAUSE#1 exit", "PAUSE#1 teardown", "PAUSE#1 destroyed"},
          SceneType::GAME, {SceneType::GAME}},
         {"loses its server under the settings", true, false,
-         {"GAME#1 updateGameplayOnly", "SETTINGS#1 exit", "SETTINGS#1 teardown", "SETTINGS#1 destroyed",
+         {"GAME#1 stepUnderOverlay", "SETTINGS#1 exit", "SETTINGS#1 teardown", "SETTINGS#1 destroyed",
           "PAUSE#1 teardown", "PAUSE#1 destroyed"},
          SceneType::GAME, {SceneType::GAME}},
     };
@@ -275,7 +275,7 @@ TEST_F(SceneManagerTest, OtherRequestsOfTheMatchUnderTheDeathScreenAreIgnored) {
     auto& match = current<FakeMatchScene>();
     askAndUpdate(SceneType::DEAD);
     match.ask(SceneType::PAUSE);
-    EXPECT_EQ(frame(), (SceneLog{"GAME#1 updateGameplayOnly", "DEAD#1 update"}));
+    EXPECT_EQ(frame(), (SceneLog{"GAME#1 stepUnderOverlay", "DEAD#1 update"}));
     EXPECT_EQ(manager.getCurrentSceneType(), SceneType::DEAD);
 }
 
@@ -295,7 +295,7 @@ TEST_F(SceneManagerTest, LeavingTheDeathScreenForTheMatchSpectatesOrResumes) {
         death.ask(SceneType::GAME);
         log.clear();
         flow.update();
-        EXPECT_EQ(log, (SceneLog{"GAME#1 updateGameplayOnly", "DEAD#1 update", "DEAD#1 exit", "DEAD#1 teardown",
+        EXPECT_EQ(log, (SceneLog{"GAME#1 stepUnderOverlay", "DEAD#1 update", "DEAD#1 exit", "DEAD#1 teardown",
                                  "DEAD#1 destroyed", spectate ? "GAME#1 enterSpectatorMode" : "GAME#1 enter"}));
         EXPECT_EQ(flow.getCurrentScene(), &match);
         EXPECT_EQ(flow.getCurrentSceneType(), SceneType::GAME);

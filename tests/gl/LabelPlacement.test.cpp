@@ -404,7 +404,7 @@ public:
         hud_.drawHUD(world_.store(), world_.state);
         hudEnd_ = renderer_.calls().size();
     }
-    void updateGameplayOnly() override {}
+    void stepUnderOverlay() override {}
     bool isOnline() const override { return false; }
     bool isShowingServerLost() const override { return false; }
     void enterSpectatorMode() override {}

@@ -68,7 +68,9 @@ TEST_F(HandshakeFloodTest, ARealGameJoinsDuringTheFloodAndRightAfterIt) {
 
     HandshakeFlood flood{server.port()};
     // Long enough for every flooding address to hold all the handshakes it may.
-    while (flood.sent() < 2000) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const auto floodGivenUp = Clock::now() + std::chrono::seconds(30);
+    while (flood.sent() < 2000 && Clock::now() < floodGivenUp) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_GE(flood.sent(), 2000u) << "the flood sent only " << flood.sent() << " handshakes in 30 s";
     g_PartyID = 31;
     NetSYS during; // the game's own deadlines
     EXPECT_EQ(during.init("127.0.0.1", server.port()), 1) << "joined during the flood";

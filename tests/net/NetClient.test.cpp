@@ -20,6 +20,7 @@
 #include "net/server/PlayerName.hpp"
 #include "scenes/GameScene.hpp"
 #include "support/HeadlessFrontEnd.hpp"
+#include "support/JoinToItsEnd.hpp"
 #include "support/KnightWorld.hpp"
 #include "support/MeshFixtures.hpp"
 #include "support/ScriptedServer.hpp"
@@ -281,9 +282,8 @@ TEST(NetClientSecondTry, AConnectionThatDoesNotComeUpIsTriedAgainBesideTheFirst)
         };
         NetSYS client{options};
         client.startJoin("127.0.0.1", 1);
-        int result = INetClient::JOIN_PENDING;
-        while ((result = client.continueJoin()) == INetClient::JOIN_PENDING)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const int result = joinToItsEnd(client, std::chrono::seconds(10),
+                                        [] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); });
         EXPECT_EQ(result != 0, row.joins);
         EXPECT_EQ(client.connected(), row.joins);
         EXPECT_EQ(tries, row.joins ? 2 : 1);

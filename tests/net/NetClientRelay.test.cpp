@@ -29,6 +29,7 @@
 #include "net/server/GameServer.hpp"
 #include "scenes/GameScene.hpp"
 #include "support/HeadlessFrontEnd.hpp"
+#include "support/JoinToItsEnd.hpp"
 #include "support/KnightWorld.hpp"
 #include "support/LossyRelay.hpp"
 #include "support/ScriptedServer.hpp"
@@ -55,6 +56,9 @@ std::chrono::milliseconds joinDeadline() {
     const NetSYS::Options shipped;
     return std::chrono::milliseconds(shipped.connectTimeoutMs + shipped.answerTimeoutMs);
 }
+
+// Far past the join's deadline: a join still under way then never ends.
+const std::chrono::milliseconds OVERDUE_JOIN = joinDeadline() + std::chrono::seconds(5);
 
 int matchSeconds() {
     const char* text = std::getenv("TORVANE_RELAY_MATCH_SECONDS");
@@ -176,10 +180,10 @@ TEST_F(NetClientOverABadNetwork, FivePlayersJoinAndPlayAMatchWithoutADropAndEver
             retries += attempt > 0 ? 1 : 0;
             const auto began = Clock::now();
             player->client.startJoin("127.0.0.1", relay.port());
-            while ((result = player->client.continueJoin()) == INetClient::JOIN_PENDING) {
+            result = joinToItsEnd(player->client, OVERDUE_JOIN, [&] {
                 frameAll(idle, false);
                 pace();
-            }
+            });
             EXPECT_LE(Clock::now() - began, joinDeadline() + std::chrono::milliseconds(200));
         }
         ASSERT_EQ(result, p == 0 ? 1 : 2) << "player " << p + 1;
@@ -294,7 +298,9 @@ TEST_F(NetClientOverABadNetwork, JoinsThroughTheLossSucceedWithinTheirDeadline) 
         clients.push_back(std::make_unique<NetSYS>());
         clients.back()->startJoin("127.0.0.1", relay.port());
     }
-    while (std::count(results.begin(), results.end(), INetClient::JOIN_PENDING) > 0) {
+    const auto giveUp = began + OVERDUE_JOIN;
+    const auto underWay = [&] { return std::count(results.begin(), results.end(), INetClient::JOIN_PENDING); };
+    while (underWay() > 0 && Clock::now() < giveUp) {
         for (int j = 0; j < JOINS; ++j) {
             if (results[j] != INetClient::JOIN_PENDING) continue;
             results[j] = clients[j]->continueJoin();
@@ -302,6 +308,7 @@ TEST_F(NetClientOverABadNetwork, JoinsThroughTheLossSucceedWithinTheirDeadline) 
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    ASSERT_EQ(underWay(), 0) << "joins still under way long after their deadline";
     const auto joined = std::count(results.begin(), results.end(), 2);
     const auto slowest = *std::max_element(took.begin(), took.end());
     std::map<int, int> failures; // by JoinFailure
@@ -331,9 +338,8 @@ TEST_F(NetClientOverABadNetwork, AJoinWhereNoServerAnswersSaysSoWithinTheDeadlin
     NetSYS client;
     const auto began = Clock::now();
     client.startJoin("127.0.0.1", relay.port());
-    int result = INetClient::JOIN_PENDING;
-    while ((result = client.continueJoin()) == INetClient::JOIN_PENDING)
-        std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    const int result =
+        joinToItsEnd(client, OVERDUE_JOIN, [] { std::this_thread::sleep_for(std::chrono::milliseconds(16)); });
     const auto took = Clock::now() - began;
     EXPECT_EQ(result, 0);
     EXPECT_EQ(client.joinFailure(), JoinFailure::NoServer);

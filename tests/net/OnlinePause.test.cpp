@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "PlayerIdentity.hpp"
 #include "SceneManager.hpp"
@@ -33,6 +34,9 @@ using Entity = vexil::EntityManager::EntityNew;
 constexpr auto FRAME = std::chrono::microseconds{16667};
 constexpr int FRAMES_PER_SECOND = 60;
 constexpr std::uint32_t SNAPSHOT_SILENCE_MS = 1000; // the client's rule for a server gone quiet
+constexpr float LOADING_SECONDS = 2.0f; // a match entered or resumed loads for a few frames, far below this
+
+bool holdsForward(const std::vector<InputKey>& keys) { return std::ranges::find(keys, KEY_W) != keys.end(); }
 
 class OnlinePause : public ::testing::Test {
 protected:
@@ -50,6 +54,7 @@ protected:
     TestNetClient third;
     std::optional<std::uint32_t> fallen; // the server gives this player's knight no health
     std::optional<DataClientToServer> lastInputOfTheGame; // as the server applied it
+    int appliedWithForward{0};                            // inputs of the game the server applied with W held
     SceneManager manager; // the registry's builders
 
     OnlinePause() {
@@ -69,7 +74,9 @@ protected:
         ServerOptions options = scriptedServer();
         options.clock = [this] { return now; };
         options.inputApplied = [this](std::uint64_t, std::uint32_t player, const DataClientToServer& input) {
-            if (player == client.playerId()) lastInputOfTheGame = input;
+            if (player != client.playerId()) return;
+            lastInputOfTheGame = input;
+            if (holdsForward(input.inputs)) ++appliedWithForward;
         };
         options.editSnapshot = [this](std::uint64_t, DataServerToClient& snapshot) {
             for (PlayerData& record : snapshot.players)
@@ -131,7 +138,7 @@ protected:
         manager.changeScene(SceneType::GAME_ONLINE_LOCAL);
         auto* match = dynamic_cast<GameScene*>(manager.getCurrentScene());
         EXPECT_NE(match, nullptr);
-        framesUntil([&] { return !match->isLoading(); }, 2.0f);
+        EXPECT_TRUE(framesUntil([&] { return !match->isLoading(); }, LOADING_SECONDS)) << "the match never stopped loading";
         return *match;
     }
     // Another player joins the room and says it is on the room's arena.
@@ -202,8 +209,23 @@ TEST_F(OnlinePause, ALoneCreatorPausedInItsLobbyKeepsItsKnightAndItsLobby) {
     EXPECT_TRUE(playerKnight(match).hasComponent<Model3D_CMP>());
 }
 
-// The creator starts while the joiner is paused: the joiner follows the start and the countdown
-// under the pause and, resumed, rides in the running match with no countdown of its own.
+// The ENTER that picks "Continuar" is the pause's: the creator back from the pause over its lobby
+// has not started the room by it. Its own ENTER, at the keys, does.
+TEST_F(OnlinePause, TheEnterThatResumesOverTheLobbyDoesNotStartTheRoom) {
+    GameScene& match = joinAndEnterMatch(1);
+    otherJoins();
+    pause();
+    tap(KEY_ENTER); // "Continuar"
+    ASSERT_EQ(scene(), SceneType::GAME);
+    seconds(1.0f);
+    EXPECT_TRUE(match.isWaitingInLobby());
+    ASSERT_TRUE(lastInputOfTheGame.has_value());
+    EXPECT_EQ(lastInputOfTheGame->startRequested, 0);
+
+    tap(KEY_ENTER);
+    EXPECT_TRUE(framesUntil([&] { return !match.isWaitingInLobby(); }, 1.0f)) << "at the keys ENTER starts it";
+}
+
 // The item key pressed while the pause is shown is the pause's: the server never hears it, so the
 // paused knight throws no lance, swaps no places. Back in play the key works again.
 TEST_F(OnlinePause, TheItemKeyUnderThePauseNeverReachesTheServer) {
@@ -256,6 +278,35 @@ TEST_F(OnlinePause, AnOnlineMatchKeepsItsPaceUnderThePauseAndAfterIt) {
     EXPECT_EQ(services.renderer.targetFps(), 0.0f) << "the title at the monitor's rate";
 }
 
+// The knight is moved by the player's keys in a frame, and the server must move it by the same
+// keys: each frame's input leaves in its own frame, so the next snapshot's replay (the inputs the
+// server has not applied yet) moves the knight by it too, and the frame the pause is asked in,
+// whose keys the pause then releases, is not lost either.
+TEST_F(OnlinePause, EveryFrameTheKnightRodeByReachesTheServerTheOneThatPausedToo) {
+    GameScene& match = joinAndEnterMatch(1);
+    otherJoins();
+    tap(KEY_ENTER);
+    playUntilTheMatchRuns(match);
+    seconds(0.5f);
+    ASSERT_EQ(appliedWithForward, 0);
+
+    services.input.press(KEY_W);
+    frame();
+    ASSERT_FALSE(client.pendingInputs().empty());
+    EXPECT_TRUE(holdsForward(client.pendingInputs().back().inputs))
+        << "this frame's keys are among those the next snapshot's replay runs";
+    constexpr int RIDDEN = 30;
+    for (int i = 1; i < RIDDEN; ++i) frame();
+    services.input.tap(KEY_P); // W still held in the frame that pauses
+    frame();
+    ASSERT_EQ(scene(), SceneType::PAUSE);
+    services.input.release(KEY_W);
+    seconds(0.5f);
+    EXPECT_EQ(appliedWithForward, RIDDEN + 1);
+}
+
+// The creator starts while the joiner is paused: the joiner follows the start and the countdown
+// under the pause and, resumed, rides in the running match with no countdown of its own.
 TEST_F(OnlinePause, AJoinerPausedWhenTheCreatorStartsResumesInTheRunningMatch) {
     otherJoins(); // the other player creates the room
     ASSERT_EQ(other.answer->hostFlag, 1);
@@ -269,7 +320,7 @@ TEST_F(OnlinePause, AJoinerPausedWhenTheCreatorStartsResumesInTheRunningMatch) {
 
     tap(KEY_P); // resume
     ASSERT_EQ(scene(), SceneType::GAME);
-    while (match.isLoading()) frame();
+    ASSERT_TRUE(framesUntil([&] { return !match.isLoading(); }, LOADING_SECONDS)) << "the resumed match never stopped loading";
     EXPECT_FALSE(match.isWaitingInLobby());
     EXPECT_LE(match.getCountdown(), 0.0f) << "no countdown of its own";
     EXPECT_EQ(match.getMatchState(), MatchState::PLAYING);

@@ -7,6 +7,7 @@
 #include "net/server/ArenaMeshes.hpp"
 #include "net/server/ServerRoom.hpp"
 #include "net/server/ServerServices.hpp"
+#include "support/ScriptedInput.hpp"
 
 namespace {
 
@@ -186,6 +187,22 @@ TEST(ServerRoom, AFullMatchListsEveryBarrelAndFlyingLanceAndUsesAnItemOncePerPre
     EXPECT_GE(snapshot.powerups.size(), 1u);
     for (const PowerupData& barrel : snapshot.powerups) EXPECT_NE(barrel.item.type, ItemType::None);
     for (const PlayerData& player : snapshot.players) EXPECT_EQ(player.collision.other, nullptr);
+}
+
+// The players' keys come in their inputs: a key held on the server's own machine, whatever input
+// service it has, is nobody's and uses no item.
+TEST(ServerRoom, AKeyHeldOnTheServersMachineUsesNoItem) {
+    FullRoom match;
+    ScriptedInput keyboard;
+    vexil::ScopedService<IInputManager> seam{keyboard};
+    keyboard.press(KEY_E);
+    match.knight(0).currentItem = ItemType::LanceProjectile;
+    match.step();
+    keyboard.update();
+    match.step();
+    EXPECT_EQ(match.knight(0).currentItem, ItemType::LanceProjectile);
+    match.step({KEY_E});
+    EXPECT_EQ(match.knight(0).currentItem, ItemType::None) << "the player's own key uses it";
 }
 
 TEST(ServerRoom, ATargetedItemLocksTheKnightInTheCamerasLineOfSightAndActsOnIt) {

@@ -59,7 +59,7 @@ public:
     void drawHUD(HudDetail detail) const override {
         record(detail == HudDetail::Full ? "drawHUD" : detail == HudDetail::Panels ? "drawHUD panels" : "drawHUD none");
     }
-    void updateGameplayOnly() override { record("updateGameplayOnly"); }
+    void stepUnderOverlay() override { record("stepUnderOverlay"); }
     void enterSpectatorMode() override { record("enterSpectatorMode"); }
     void removePlayerModel() override { record("removePlayerModel"); }
     bool isOnline() const override { return online; }

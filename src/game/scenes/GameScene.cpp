@@ -259,20 +259,20 @@ void GameScene::handleInput() {
 
 void GameScene::updateGameplay() {
     const float dt = frameTime();
-    updateCountdown(dt);
     if (online && connected) {
-        trace(MatchStep::NetUpdate);
-        INetClient::instance().update(entityManager, dt);
-        if (leaveWhenServerLost()) return;
-        if (waitingInLobby) updateLobby(true);
-        trace(MatchStep::NetSend);
-        INetClient::instance().updateSend(entityManager);
+        followServer(dt, PlayerKeys::Read);
+        return;
     }
+    updateCountdown(dt);
     updatePlayerControl(dt);
     updateWorld(dt);
+    finishPlayedFrame(dt);
+}
+
+void GameScene::finishPlayedFrame(float dt) {
     if (checkGameOver(dt)) return;
     updatePlayerVoices(dt);
-    updateLocalSystems(dt, ItemSYS::PlayerKeys::Read);
+    updateLocalSystems(dt, PlayerKeys::Read);
     updateCamera();
     if (selectedLevelIndex == MatchTables::RAIN_ARENA) updateRain(dt, rainTimer);
     updateAudio();
@@ -411,7 +411,7 @@ void GameScene::updatePlayerVoices(float dt) {
     }
 }
 
-void GameScene::updateLocalSystems(float dt, ItemSYS::PlayerKeys keys) {
+void GameScene::updateLocalSystems(float dt, PlayerKeys keys) {
     trace(MatchStep::Items);
     ItemSYS::instance().update(entityManager, dt, keys);
     trace(MatchStep::Particles);
@@ -461,7 +461,6 @@ void GameScene::updatePreRender() {
     PreRenderSYS::instance().update(entityManager);
 }
 
-// The match under the death screen: the player is out, the others play on.
 // Bodies, arena and the deaths they cause: the same for a player's match, a match without one
 // and the spectator's view.
 void GameScene::updateWorld(float dt) {
@@ -482,22 +481,24 @@ void GameScene::updateFightWithoutPlayer(float dt) {
 void GameScene::updateAftermath(float dt) {
     trace(MatchStep::Ragdolls);
     RagdollSYS::instance().update(entityManager, dt);
-    updateLocalSystems(dt, ItemSYS::PlayerKeys::Ignored); // the player is away: paused, dead or watching
+    updateLocalSystems(dt, PlayerKeys::Ignored); // the player is away: paused, dead or watching
     updateAudio();
     trace(MatchStep::MatchState);
     updateMatchState(dt);
 }
 
-void GameScene::updateGameplayOnly() {
+// Offline only the death screen covers a running match: the player is out, the others play on.
+// Online the server waits for nobody, under the pause and its settings too.
+void GameScene::stepUnderOverlay() {
     const float dt = frameTime();
     if (online) {
-        updateOnlineWithoutPlayer(dt);
-        return;
+        if (connected) followServer(dt, PlayerKeys::Ignored);
+    } else {
+        updateWorld(dt);
+        trace(MatchStep::AI);
+        AI_SYS::instance().update(entityManager, dt);
+        updateFightWithoutPlayer(dt);
+        updateAftermath(dt);
     }
-    updateWorld(dt);
-    trace(MatchStep::AI);
-    AI_SYS::instance().update(entityManager, dt);
-    updateFightWithoutPlayer(dt);
-    updateAftermath(dt);
     updatePreRender();
 }

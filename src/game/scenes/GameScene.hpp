@@ -3,22 +3,23 @@
 // projectile, trap, particle emitter, camera and sound of one match, builds the arena on its
 // first entry and runs every game system on that store each frame in a fixed order:
 //
-//   normal frame     countdown; online: net receive, lobby, net send; player control; physics,
-//                    wall probes; damage numbers; death pass; end-of-match state, then while
-//                    playing the AI and fight (online: interpolation) and the player's death
-//                    sequence; voices; items, particles, targeting, projectiles, collision, item
-//                    spawns, traps (the last three not when connected); camera; rain; audio;
-//                    pre-render.
+//   normal frame     countdown; player control; physics, wall probes; damage numbers; death
+//   (offline)        pass; end-of-match state, then while playing the AI and fight and the
+//                    player's death sequence; voices; items, particles, targeting, projectiles,
+//                    collision, item spawns, traps; camera; rain; audio; pre-render.
+//   online (in play  followServer, one order whether or not the player is at the keys: net
+//   or under the     receive; countdown; lobby (ENTER only at the keys); player control, or no
+//   pause, its       keys and no turn when away; physics, wall probes; damage numbers; death
+//   settings, the    pass; the others' glide (interpolation) while the match is played; then at
+//   death screen)    the keys the end-of-match state, the player's death sequence, voices, items,
+//                    particles, targeting, projectiles, camera, rain and audio; away ragdolls,
+//                    items, particles, targeting, projectiles, audio and the end-of-match state;
+//                    net send; pre-render.
 //   spectating       online: net receive; countdown; AI; physics, wall probes; damage numbers;
 //                    death pass; fight (online: interpolation); ragdolls; the local systems;
 //                    audio; end-of-match state; spectator camera; online: net send; pre-render.
-//   under the death  physics, wall probes; damage numbers; death pass; AI, fight, ragdolls; the
-//   screen           local systems; audio; end-of-match state; pre-render.
-//   online, under    net receive; countdown; lobby (no ENTER); physics, wall probes; damage
-//   an overlay       numbers; death pass; interpolation (not in the lobby); ragdolls; the local
-//   (pause, its      systems; audio; end-of-match state (not in the lobby); net send;
-//   settings, the    pre-render. The player's knight is given no keys and no turn.
-//   death screen)
+//   offline, under   physics, wall probes; damage numbers; death pass; AI, fight, ragdolls; the
+//   the death screen local systems; audio; end-of-match state; pre-render.
 //
 // Every path runs the death pass and the pre-render step, so a knight at 0 health is out
 // whatever the player is doing, and every path ages the damage numbers.
@@ -48,6 +49,9 @@ class GameScene : public IMatchScene {
 public:
     using Entity = vexil::EntityManager::EntityNew;
     using KnightConfig = ::KnightConfig;
+    // Whether the player's keys drive the knight this frame: they do in play, not while the
+    // player is away under an overlay.
+    using PlayerKeys = ItemSYS::PlayerKeys;
 
     static constexpr float COUNTDOWN_SECONDS = 6.0f;
     static constexpr float START_DELAY = 2.0f;      // the end is not looked for in a match's first seconds
@@ -88,7 +92,8 @@ public:
     // IMatchScene
     const vexil::Camera& getCamera() const override;
     void drawHUD(HudDetail detail) const override;
-    void updateGameplayOnly() override;
+    // One frame of the match under the pause, its settings or the death screen, without the player.
+    void stepUnderOverlay() override;
     void enterSpectatorMode() override;
     void removePlayerModel() override;
 
@@ -142,11 +147,12 @@ private:
     void runDeathPass();
     void updateWorld(float dt);
     void updateFightWithoutPlayer(float dt);
-    void updateAftermath(float dt); // the rest of a frame the player is away from (no keys read)
+    void finishPlayedFrame(float dt); // the rest of a frame the player plays, after the world moved
+    void updateAftermath(float dt);   // the rest of a frame the player is away from (no keys read)
     void leaveDeathVoice(const KnightCMP& knight);
     void updatePlayerVoices(float dt);
     void stopLowHealthLoop();
-    void updateLocalSystems(float dt, ItemSYS::PlayerKeys keys);
+    void updateLocalSystems(float dt, PlayerKeys keys);
     void updateCamera();
     void updateRain(float dt, float& timer);
     void updateAudio();
@@ -159,9 +165,9 @@ private:
     Entity* playerEntity();
 
     // online play (GameSceneOnline.cpp)
-    // `playerPresent`: the player's ENTER may start the match (not under the pause).
-    void updateLobby(bool playerPresent);
-    void updateOnlineWithoutPlayer(float dt);
+    // At the keys, the player's ENTER may start the match (not under the pause).
+    void updateLobby(PlayerKeys keys);
+    void followServer(float dt, PlayerKeys keys);
     bool leaveWhenServerLost();
     // The notice of a lost server, shown over the stopped match; true while it is up.
     bool updateServerLostNotice();

@@ -16,7 +16,6 @@
 #include "scenes/VictoryScene.hpp"
 #include "systems/AI_SYS.hpp"
 #include "systems/FightSYS.hpp"
-#include "systems/InterpolationSYS.hpp"
 #include "systems/RagdollSYS.hpp"
 
 namespace {
@@ -68,10 +67,8 @@ bool GameScene::checkGameOver(float dt) {
         VEXIL_CHECK(player->hasComponent<KnightCMP>(), "the player's entity has no KnightCMP");
         playerDead = entityManager.getComponent<KnightCMP>(*player).health == 0;
     }
-    if (online && connected) {
-        trace(MatchStep::Interpolation);
-        InterpolationSYS::instance().update(entityManager, dt);
-    } else if (countdown <= 1.0f) {
+    // Connected, the server fights; the others' glide is followServer's.
+    if (!connected && countdown <= 1.0f) {
         trace(MatchStep::AI);
         AI_SYS::instance().update(entityManager, dt);
         trace(MatchStep::Fight);

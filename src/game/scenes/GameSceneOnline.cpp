@@ -57,7 +57,7 @@ bool GameScene::updateServerLostNotice() {
     return true;
 }
 
-void GameScene::updateLobby(bool playerPresent) {
+void GameScene::updateLobby(PlayerKeys keys) {
     trace(MatchStep::Lobby);
     entityManager.foreach<vexil::TypeList<KnightCMP>>([](Entity&, KnightCMP& knight) {
         knight.health = KnightCMP::MAX_HEALTH;
@@ -66,7 +66,8 @@ void GameScene::updateLobby(bool playerPresent) {
     moveToRoomArena();
     // Only the room's creator starts the match; the others wait for it. Under the pause ENTER
     // belongs to the pause's options.
-    if (playerPresent && net.hostFlag() != 0 && IInputManager::instance().isKeyPressed(KEY_ENTER)) net.requestStart();
+    if (keys == PlayerKeys::Read && net.hostFlag() != 0 && IInputManager::instance().isKeyPressed(KEY_ENTER))
+        net.requestStart();
     if (net.matchStarted() != 0) {
         waitingInLobby = false;
         countdown = COUNTDOWN_SECONDS;
@@ -80,26 +81,42 @@ void GameScene::updateLobby(bool playerPresent) {
     }
 }
 
-// An online match under the pause, its settings or the death screen: the server plays on, and the
-// game follows it as in play, only without the player's keys: its lobby, the start and the
-// countdown, the other knights' glide, the end. Hits and the end are the server's: no local fight,
-// and nothing ends while the room waits in its lobby. A lost server stops it here; the scene
-// manager then uncovers the match, which tells the player.
-void GameScene::updateOnlineWithoutPlayer(float dt) {
-    if (!connected) return;
+// One frame of an online match, the player at the keys or away under the pause, its settings or
+// the death screen: the server plays on either way, and the game follows it in this one order.
+// Hits and the end are the server's: no local fight, and nothing ends while the room waits in its
+// lobby. A lost server stops the frame; away, the scene manager then uncovers the match, which
+// tells the player.
+//
+// The frame's input goes out last, after player control gathered it and physics moved the
+// knight by it: the prediction replays what the server has not yet applied on each snapshot,
+// so every input the knight has moved by must be among the sent ones when the next snapshot is
+// taken in, at the top of the next frame. Sent before player control instead, the input of the
+// frame before would be missing from that replay (the knight snapping back a frame on every
+// snapshot), and the last one played before an overlay would never reach the server, since the
+// overlay releases the keys. The others glide right after the world moved, at the keys and away
+// alike, while the match is played: the rest of the frame (lock-on, items, camera) sees them
+// where they are drawn.
+void GameScene::followServer(float dt, PlayerKeys keys) {
+    INetClient& net = INetClient::instance();
     trace(MatchStep::NetUpdate);
-    INetClient::instance().update(entityManager, dt);
+    net.update(entityManager, dt);
     if (leaveWhenServerLost()) return;
-    releasePlayerControls();
     updateCountdown(dt);
-    if (waitingInLobby) updateLobby(false);
+    if (waitingInLobby) updateLobby(keys);
+    const bool atTheKeys = keys == PlayerKeys::Read;
+    if (atTheKeys)
+        updatePlayerControl(dt);
+    else
+        releasePlayerControls();
     updateWorld(dt);
-    if (!waitingInLobby) {
+    if (!waitingInLobby && matchState == MatchState::PLAYING) {
         trace(MatchStep::Interpolation);
         InterpolationSYS::instance().update(entityManager, dt);
     }
-    updateAftermath(dt);
+    if (atTheKeys)
+        finishPlayedFrame(dt);
+    else
+        updateAftermath(dt);
     trace(MatchStep::NetSend);
-    INetClient::instance().updateSend(entityManager);
-    updatePreRender();
+    net.updateSend(entityManager);
 }

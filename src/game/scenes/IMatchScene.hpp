@@ -14,9 +14,9 @@ public:
     // The heads-up display, drawn in 2D after the 3D view: `Full` while the match is the current
     // scene, what the overlay over it leaves room for otherwise.
     virtual void drawHUD(HudDetail detail) const = 0;
-    // One frame of simulation without the player's input (the player is dead, or has paused an
-    // online match).
-    virtual void updateGameplayOnly() = 0;
+    // The match stepped under an overlay: one frame without the player's input (the player is
+    // dead, or has paused an online match).
+    virtual void stepUnderOverlay() = 0;
     // Played against other players through a server, which does not wait for one of them.
     virtual bool isOnline() const = 0;
     // The server is lost and the match is telling the player so: no overlay may cover it.

@@ -51,7 +51,7 @@ public:
 
     // The whole item pass: bobbing, pick-up, roulette and effects, the item key (unless ignored),
     // then removal of the collected barrels. dt in seconds.
-    void update(vexil::EntityManager& em, float dt, PlayerKeys keys = PlayerKeys::Read);
+    void update(vexil::EntityManager& em, float dt, PlayerKeys keys);
     void checkItemPickup(vexil::EntityManager& em);
     void updateActiveEffects(vexil::EntityManager& em, float dt);
     // Uses the held item of every player knight on a press of E (InputKey KEY_E), and adds the key

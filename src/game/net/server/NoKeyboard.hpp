@@ -1,7 +1,7 @@
 #pragma once
 // The input service of a process without a keyboard: nothing is ever held. The game server
-// installs it so that the systems that look at the local keys (the item key) find none; its
-// players' keys come from their input messages.
+// installs it so that nothing it runs reaches for a window's keyboard; its players' keys come
+// from their input messages, and it tells the item pass itself that local keys are ignored.
 #include <vector>
 
 #include "input/IInputManager.hpp"

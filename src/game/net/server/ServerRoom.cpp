@@ -208,7 +208,8 @@ void ServerRoom::simulate(float dt) {
     FightSYS::instance().update(em, playerDied, dt);
     deathPass();
 
-    items.update(em, dt);
+    // A server has no keyboard of its own: its players' item keys arrive in their input messages.
+    items.update(em, dt, ItemSYS::PlayerKeys::Ignored);
     for (const std::uint64_t id : usedItems_) {
         Entity* user = em.getEntityById(id);
         if (user == nullptr) continue;
