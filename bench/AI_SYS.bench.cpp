@@ -10,7 +10,7 @@
 #include "components/EntityFactory.hpp"
 #include "save/AIConfigFile.hpp"
 #include "system/SeededRandom.hpp"
-#include "systems/AI_SYS.hpp"
+#include "systems/ai/AI_SYS.hpp"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "BenchRunDirectory.hpp"
-#include "GameContent.hpp"
+#include "content/GameContent.hpp"
 #include "Graphics/ResourceManager.hpp"
 #include "platform/glfw/OpenGLRenderer.hpp"
 

@@ -7,8 +7,8 @@
 #include <filesystem>
 
 #include "BenchRunDirectory.hpp"
-#include "HeadlessMatch.hpp"
-#include "HeadlessServices.hpp"
+#include "match/HeadlessMatch.hpp"
+#include "match/HeadlessServices.hpp"
 #include "system/SeededRandom.hpp"
 
 namespace {

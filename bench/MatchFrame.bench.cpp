@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "BenchRunDirectory.hpp"
-#include "GameContent.hpp"
-#include "HeadlessServices.hpp"
+#include "content/GameContent.hpp"
+#include "match/HeadlessServices.hpp"
 #include "ServiceSeam.hpp"
 #include "save/AIConfigFile.hpp"
 #include "scenes/GameScene.hpp"

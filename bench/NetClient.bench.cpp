@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "BenchRunDirectory.hpp"
-#include "GameContent.hpp"
+#include "content/GameContent.hpp"
 #include "Graphics/NullGpuUploader.hpp"
 #include "Graphics/NullRenderer.hpp"
 #include "Graphics/ResourceManager.hpp"

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include "BenchRunDirectory.hpp"
 #include "platform/fmod/FmodSoundEngine.hpp"
-#include "AudioConfig.hpp"
+#include "systems/AudioConfig.hpp"
 #include "components/Components.hpp"
 #include "systems/SoundSYS.hpp"
 

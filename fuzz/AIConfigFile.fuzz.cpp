@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "save/AIConfigFile.hpp"
-#include "systems/AIConfigData.hpp"
+#include "systems/ai/AIConfigData.hpp"
 
 namespace {
 

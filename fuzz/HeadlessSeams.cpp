@@ -10,7 +10,7 @@
 #include "Graphics/IRenderer.hpp"
 #include "Graphics/NullGpuUploader.hpp"
 #include "Graphics/NullRenderer.hpp"
-#include "SceneRegistry.hpp"
+#include "scenes/SceneRegistry.hpp"
 #include "ServiceSeam.hpp"
 #include "net/server/NoKeyboard.hpp"
 

@@ -25,9 +25,9 @@
 #include <vector>
 
 #include "EngineContent.hpp"
-#include "GameContent.hpp"
+#include "content/GameContent.hpp"
 #include "Graphics/ResourceManager.hpp"
-#include "PlayerIdentity.hpp"
+#include "net/PlayerIdentity.hpp"
 #include "ServiceSeam.hpp"
 #include "components/Components.hpp"
 #include "components/EntityFactory.hpp"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "GameContent.hpp"
+#include "content/GameContent.hpp"
 #include "Graphics/IRenderer.hpp"
 #include "Graphics/ResourceManager.hpp"
 #include "input/IInputManager.hpp"

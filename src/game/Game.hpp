@@ -2,7 +2,7 @@
 #include <deque>
 #include <functional>
 
-#include "SceneManager.hpp"
+#include "scenes/SceneManager.hpp"
 #include "ServiceSeam.hpp"
 #include "scenes/MenuScenery.hpp"
 

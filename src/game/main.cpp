@@ -1,4 +1,4 @@
-#include "ContentFolder.hpp"
+#include "content/ContentFolder.hpp"
 #include "Game.hpp"
 #include "system/StopRequest.hpp"
 

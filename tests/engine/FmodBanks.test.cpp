@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
-#include "AudioConfig.hpp"
+#include "systems/AudioConfig.hpp"
 #include "fmod_standin.h"
 #include "fmod_studio.h"
 

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 #include "platform/fmod/FmodSoundEngine.hpp"
-#include "AudioConfig.hpp"
+#include "systems/AudioConfig.hpp"
 #include "components/SoundCMP.hpp"
 #include "fmod_standin.h"
 

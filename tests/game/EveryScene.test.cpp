@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "SceneRegistry.hpp"
+#include "scenes/SceneRegistry.hpp"
 #include "support/HeadlessFrontEnd.hpp"
 
 namespace {

@@ -2,9 +2,9 @@
 // with every service faked: the path a player takes from the splash to the main menu and back.
 #include <gtest/gtest.h>
 
-#include "AudioConfig.hpp"
-#include "SceneManager.hpp"
-#include "SceneRegistry.hpp"
+#include "systems/AudioConfig.hpp"
+#include "scenes/SceneManager.hpp"
+#include "scenes/SceneRegistry.hpp"
 #include "scenes/MenuScene.hpp"
 #include "scenes/VictoryScene.hpp"
 #include "support/FrontEndTest.hpp"

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "EngineContent.hpp"
-#include "GameContent.hpp"
+#include "content/GameContent.hpp"
 #include "scenes/SplashScene.hpp"
 #include "support/HeadlessFrontEnd.hpp"
 #include "support/RecordingRenderer.hpp"

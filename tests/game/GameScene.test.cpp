@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "AudioConfig.hpp"
-#include "PlayerIdentity.hpp"
-#include "SceneManager.hpp"
+#include "systems/AudioConfig.hpp"
+#include "net/PlayerIdentity.hpp"
+#include "scenes/SceneManager.hpp"
 #include "ServiceSeam.hpp"
 #include "components/EntityFactory.hpp"
 #include "net/INetClient.hpp"
@@ -24,7 +24,7 @@
 #include "support/FakeScene.hpp"
 #include "support/MatchServices.hpp"
 #include "system/SeededRandom.hpp"
-#include "systems/AI_SYS.hpp"
+#include "systems/ai/AI_SYS.hpp"
 #include "types/Model.hpp"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "AudioConfig.hpp"
-#include "PlayerIdentity.hpp"
+#include "systems/AudioConfig.hpp"
+#include "net/PlayerIdentity.hpp"
 #include "ServiceSeam.hpp"
 #include "scenes/LevelScene.hpp"
 #include "support/FrontEndTest.hpp"

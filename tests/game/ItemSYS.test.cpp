@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "AudioConfig.hpp"
+#include "systems/AudioConfig.hpp"
 #include "support/ItemWorld.hpp"
 #include "support/MeshFixtures.hpp"
 #include "systems/ItemSYS.hpp"

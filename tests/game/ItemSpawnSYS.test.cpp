@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "HeadlessMatch.hpp"
-#include "HeadlessServices.hpp"
+#include "match/HeadlessMatch.hpp"
+#include "match/HeadlessServices.hpp"
 #include "support/ItemWorld.hpp"
 #include "systems/EnvironmentSYS.hpp"
 #include "systems/ItemCatalogue.hpp"

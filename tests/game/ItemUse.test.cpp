@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "AudioConfig.hpp"
+#include "systems/AudioConfig.hpp"
 #include "support/ItemWorld.hpp"
 #include "support/MeshFixtures.hpp"
 #include "systems/ItemCatalogue.hpp"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "SceneRegistry.hpp"
+#include "scenes/SceneRegistry.hpp"
 #include "hud/HudAnimation.hpp"
 #include "hud/MatchHud.hpp"
 #include "scenes/SettingsScene.hpp"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "AudioConfig.hpp"
+#include "systems/AudioConfig.hpp"
 #include "ServiceSeam.hpp"
 #include "scenes/GameScene.hpp"
 #include "scenes/GameSelectScene.hpp"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "AudioConfig.hpp"
+#include "systems/AudioConfig.hpp"
 #include "scenes/SettingsScene.hpp"
 #include "support/FrontEndTest.hpp"
 #include "types/Texture.hpp"

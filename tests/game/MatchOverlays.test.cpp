@@ -7,8 +7,8 @@
 #include <string>
 #include <utility>
 
-#include "AudioConfig.hpp"
-#include "SceneManager.hpp"
+#include "systems/AudioConfig.hpp"
+#include "scenes/SceneManager.hpp"
 #include "scenes/DeadScene.hpp"
 #include "scenes/PauseScene.hpp"
 #include "scenes/SettingsScene.hpp"

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "AudioConfig.hpp"
+#include "systems/AudioConfig.hpp"
 #include "ServiceSeam.hpp"
 #include "save/RunSaveStore.hpp"
 #include "save/SaveNotices.hpp"

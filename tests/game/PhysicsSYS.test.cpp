@@ -4,7 +4,7 @@
 #include <limits>
 #include <numbers>
 #include <vector>
-#include "AudioConfig.hpp"
+#include "systems/AudioConfig.hpp"
 #include "support/KnightWorld.hpp"
 #include "support/MeshFixtures.hpp"
 #include "systems/AngleWrap.hpp"

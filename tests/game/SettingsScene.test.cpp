@@ -12,7 +12,7 @@
 #include "support/FileBytes.hpp"
 #include "support/HeadlessFrontEnd.hpp"
 #include "support/TemporaryWorkingDirectory.hpp"
-#include "systems/AIConfigData.hpp"
+#include "systems/ai/AIConfigData.hpp"
 #include "systems/CameraConfig.hpp"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "AudioConfig.hpp"
+#include "systems/AudioConfig.hpp"
 #include "Graphics/Animator.hpp"
 #include "Graphics/ResourceManager.hpp"
 #include "ServiceSeam.hpp"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 #include "platform/fmod/FmodSoundEngine.hpp"
-#include "AudioConfig.hpp"
+#include "systems/AudioConfig.hpp"
 #include "components/Components.hpp"
 #include "fmod_standin.h"
 #include "support/RecordingSoundEngine.hpp"

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "Graphics/Utf8.hpp"
-#include "PlayerIdentity.hpp"
-#include "SceneRegistry.hpp"
+#include "net/PlayerIdentity.hpp"
+#include "scenes/SceneRegistry.hpp"
 #include "hud/HudAnimation.hpp"
 #include "hud/MatchHud.hpp"
 #include "save/AIConfigFile.hpp"

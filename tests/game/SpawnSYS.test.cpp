@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "Graphics/Animation.hpp"
-#include "GameContent.hpp"
+#include "content/GameContent.hpp"
 #include "ServiceSeam.hpp"
 #include "components/Components.hpp"
 #include "save/AIConfigFile.hpp"
 #include "support/HeadlessFrontEnd.hpp"
 #include "support/TemporaryWorkingDirectory.hpp"
 #include "support/ScriptedRandom.hpp"
-#include "systems/OpponentSkins.hpp"
+#include "systems/ai/OpponentSkins.hpp"
 #include "systems/SpawnSYS.hpp"
 #include "types/Model.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "AudioConfig.hpp"
+#include "systems/AudioConfig.hpp"
 #include "support/HeadlessFrontEnd.hpp"
 #include "types/Texture.hpp"
 

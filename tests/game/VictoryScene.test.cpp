@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "AudioConfig.hpp"
-#include "PlayerIdentity.hpp"
+#include "systems/AudioConfig.hpp"
+#include "net/PlayerIdentity.hpp"
 #include "ServiceSeam.hpp"
 #include "save/AIConfigFile.hpp"
 #include "save/RunSaveStore.hpp"

@@ -21,9 +21,9 @@
 
 #include <glad/gl.h>
 
-#include "PlayerIdentity.hpp"
-#include "SceneManager.hpp"
-#include "SceneRegistry.hpp"
+#include "net/PlayerIdentity.hpp"
+#include "scenes/SceneManager.hpp"
+#include "scenes/SceneRegistry.hpp"
 #include "hud/HudAnimation.hpp"
 #include "hud/MatchHud.hpp"
 #include "Graphics/ResourceManager.hpp"

@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "PlayerIdentity.hpp"
+#include "net/PlayerIdentity.hpp"
 #include "net/NetSYS.hpp"
 #include "net/enet/EnetTransport.hpp"
 #include "net/server/ServerThread.hpp"

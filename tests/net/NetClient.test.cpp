@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "PlayerIdentity.hpp"
+#include "net/PlayerIdentity.hpp"
 #include "components/Components.hpp"
 #include "net/JoinRefusal.hpp"
 #include "net/NetSYS.hpp"

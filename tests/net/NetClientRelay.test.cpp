@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "EngineContent.hpp"
-#include "GameContent.hpp"
-#include "PlayerIdentity.hpp"
+#include "content/GameContent.hpp"
+#include "net/PlayerIdentity.hpp"
 #include "components/Components.hpp"
 #include "net/NetSYS.hpp"
 #include "net/enet/EnetTransport.hpp"

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "PlayerIdentity.hpp"
+#include "net/PlayerIdentity.hpp"
 #include "components/Components.hpp"
 #include "net/NetSYS.hpp"
 #include "net/enet/EnetTransport.hpp"

@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "PlayerIdentity.hpp"
-#include "SceneManager.hpp"
+#include "net/PlayerIdentity.hpp"
+#include "scenes/SceneManager.hpp"
 #include "ServiceSeam.hpp"
 #include "net/NetSYS.hpp"
 #include "scenes/GameScene.hpp"

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "PlayerIdentity.hpp"
-#include "SceneManager.hpp"
+#include "net/PlayerIdentity.hpp"
+#include "scenes/SceneManager.hpp"
 #include "ServiceSeam.hpp"
 #include "net/NetSYS.hpp"
 #include "net/enet/EnetTransport.hpp"

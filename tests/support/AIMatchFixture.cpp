@@ -2,7 +2,7 @@
 
 #include "components/EntityFactory.hpp"
 #include "save/AIConfigFile.hpp"
-#include "systems/AI_SYS.hpp"
+#include "systems/ai/AI_SYS.hpp"
 
 AIMatchFixture::AIMatchFixture(float level) {
     g_config = AIConfigData{};

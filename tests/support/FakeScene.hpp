@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "SceneManager.hpp"
+#include "scenes/SceneManager.hpp"
 #include "scenes/IDeathScreen.hpp"
 #include "scenes/IMatchScene.hpp"
 

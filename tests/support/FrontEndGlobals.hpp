@@ -4,7 +4,7 @@
 // victory's winner), put back as it was when the test ends.
 #include <string>
 
-#include "PlayerIdentity.hpp"
+#include "net/PlayerIdentity.hpp"
 #include "save/AIConfigFile.hpp"
 #include "scenes/GameSelectScene.hpp"
 #include "scenes/VictoryScene.hpp"

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "AudioConfig.hpp"
+#include "systems/AudioConfig.hpp"
 #include "scenes/OptionMenuScene.hpp"
 #include "support/HeadlessFrontEnd.hpp"
 

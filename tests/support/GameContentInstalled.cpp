@@ -1,5 +1,5 @@
 // Every test runs with the content the game hands the engine at start-up, as the game does.
-#include "GameContent.hpp"
+#include "content/GameContent.hpp"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "Graphics/ResourceManager.hpp"
 #include "IClock.hpp"
 #include "IProcessExit.hpp"
-#include "SceneManager.hpp"
+#include "scenes/SceneManager.hpp"
 #include "ServiceSeam.hpp"
 #include "scenes/MenuScenery.hpp"
 #include "scenes/Scene.hpp"
@@ -25,7 +25,7 @@
 #include "support/RecordingRenderer.hpp"
 #include "support/RecordingSoundEngine.hpp"
 #include "support/ScriptedInput.hpp"
-#include "systems/IAIDifficulty.hpp"
+#include "systems/ai/IAIDifficulty.hpp"
 
 class FixedClock final : public IClock {
 public:

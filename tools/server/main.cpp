@@ -19,7 +19,7 @@
 #include <tuple>
 
 #include "Check.hpp"
-#include "ContentFolder.hpp"
+#include "content/ContentFolder.hpp"
 #include "net/enet/EnetTransport.hpp"
 #include "net/server/GameServer.hpp"
 #include "net/server/ServerServices.hpp"

@@ -19,12 +19,12 @@
 #include <system_error>
 
 #include "Check.hpp"
-#include "ContentFolder.hpp"
-#include "HeadlessMatch.hpp"
-#include "HeadlessServices.hpp"
+#include "content/ContentFolder.hpp"
+#include "match/HeadlessMatch.hpp"
+#include "match/HeadlessServices.hpp"
 #include "ServiceSeam.hpp"
 #include "system/SeededRandom.hpp"
-#include "systems/AIConfigData.hpp"
+#include "systems/ai/AIConfigData.hpp"
 
 namespace {
 

@@ -35,10 +35,10 @@
 #include <vector>
 
 #include "Check.hpp"
-#include "GameContent.hpp"
-#include "HeadlessMatch.hpp"
-#include "HeadlessServices.hpp"
-#include "PlayerIdentity.hpp"
+#include "content/GameContent.hpp"
+#include "match/HeadlessMatch.hpp"
+#include "match/HeadlessServices.hpp"
+#include "net/PlayerIdentity.hpp"
 #include "components/Components.hpp"
 #include "components/EntityFactory.hpp"
 #include "net/NetSYS.hpp"
@@ -46,7 +46,7 @@
 #include "save/AIConfigFile.hpp"
 #include "scenes/GameScene.hpp"
 #include "support/LossyRelay.hpp"
-#include "systems/AI_SYS.hpp"
+#include "systems/ai/AI_SYS.hpp"
 #include "systems/CollisionSYS.hpp"
 #include "systems/EnvironmentSYS.hpp"
 #include "systems/InterpolationSYS.hpp"

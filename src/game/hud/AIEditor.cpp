@@ -6,7 +6,7 @@
 
 #include "hud/HudColours.hpp"
 #include "input/IInputManager.hpp"
-#include "systems/AI_SYS.hpp"
+#include "systems/ai/AI_SYS.hpp"
 
 namespace {
 

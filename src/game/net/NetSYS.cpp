@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "Graphics/Utf8.hpp"
-#include "PlayerIdentity.hpp"
+#include "net/PlayerIdentity.hpp"
 #include "net/JoinRefusal.hpp"
 #include "net/NetUtils.hpp"
 #include "net/WireCodec.hpp"

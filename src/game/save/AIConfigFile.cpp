@@ -3,7 +3,7 @@
 #include <cmath>
 #include <sstream>
 
-#include "systems/IAIConfigStore.hpp"
+#include "systems/ai/IAIConfigStore.hpp"
 
 AIConfigData g_config{};
 bool isConfigLoaded = false;

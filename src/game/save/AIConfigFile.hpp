@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "save/RunRecord.hpp"
-#include "systems/AIConfigData.hpp"
+#include "systems/ai/AIConfigData.hpp"
 
 inline constexpr const char* AI_CONFIG_FILE = "ai_config.dat";
 

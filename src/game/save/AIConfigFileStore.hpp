@@ -8,7 +8,7 @@
 // loads give the run's record rather than the older one in the file.
 #include "save/AIConfigFile.hpp"
 #include "save/RunRecord.hpp"
-#include "systems/IAIConfigStore.hpp"
+#include "systems/ai/IAIConfigStore.hpp"
 
 class AIConfigFileStore final : public IAIConfigStore {
 public:

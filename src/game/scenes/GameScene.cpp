@@ -4,14 +4,14 @@
 #include <cstdlib>
 
 #include "Check.hpp"
-#include "SceneRegistry.hpp"
+#include "scenes/SceneRegistry.hpp"
 #include "Graphics/IRenderer.hpp"
 #include "Graphics/ResourceManager.hpp"
 #include "input/IInputManager.hpp"
-#include "AudioConfig.hpp"
+#include "systems/AudioConfig.hpp"
 #include "net/INetClient.hpp"
 #include "scenes/DeadScene.hpp"
-#include "systems/AI_SYS.hpp"
+#include "systems/ai/AI_SYS.hpp"
 #include "systems/CameraSYS.hpp"
 #include "systems/CollisionSYS.hpp"
 #include "systems/EnvironmentSYS.hpp"

@@ -14,7 +14,7 @@
 #include "match/ClipChoice.hpp"
 #include "scenes/GameScene.hpp"
 #include "scenes/VictoryScene.hpp"
-#include "systems/AI_SYS.hpp"
+#include "systems/ai/AI_SYS.hpp"
 #include "systems/FightSYS.hpp"
 #include "systems/RagdollSYS.hpp"
 

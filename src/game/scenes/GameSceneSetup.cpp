@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "AudioConfig.hpp"
+#include "systems/AudioConfig.hpp"
 #include "Check.hpp"
 #include "Graphics/ResourceManager.hpp"
-#include "PlayerIdentity.hpp"
+#include "net/PlayerIdentity.hpp"
 #include "components/EntityFactory.hpp"
 #include "match/ClipChoice.hpp"
 #include "save/ISaveStore.hpp"

@@ -8,7 +8,7 @@
 #include "input/IInputManager.hpp"
 #include "net/INetClient.hpp"
 #include "scenes/GameScene.hpp"
-#include "systems/AI_SYS.hpp"
+#include "systems/ai/AI_SYS.hpp"
 #include "systems/InterpolationSYS.hpp"
 
 namespace {

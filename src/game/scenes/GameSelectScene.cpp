@@ -7,7 +7,7 @@
 #include "Graphics/IRenderer.hpp"
 #include "Graphics/ResourceManager.hpp"
 #include "IProcessExit.hpp"
-#include "PlayerIdentity.hpp"
+#include "net/PlayerIdentity.hpp"
 #include "input/IInputManager.hpp"
 #include "net/INetClient.hpp"
 #include "net/ServerAddress.hpp"

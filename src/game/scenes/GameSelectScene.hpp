@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "PlayerIdentity.hpp"
+#include "net/PlayerIdentity.hpp"
 #include "net/JoinFailure.hpp"
 #include "scenes/OptionMenuScene.hpp"
 #include "scenes/TextBoxField.hpp"

@@ -7,7 +7,7 @@
 #include "Graphics/IRenderer.hpp"
 #include "Graphics/LayoutScale.hpp"
 #include "Graphics/ResourceManager.hpp"
-#include "PlayerIdentity.hpp"
+#include "net/PlayerIdentity.hpp"
 #include "net/INetClient.hpp"
 #include "scenes/GameScene.hpp"
 #include "scenes/GameSelectScene.hpp"

@@ -1,6 +1,6 @@
 #include "scenes/OptionMenuScene.hpp"
 
-#include "AudioConfig.hpp"
+#include "systems/AudioConfig.hpp"
 #include "Graphics/IRenderer.hpp"
 #include "input/IInputManager.hpp"
 #include "systems/SoundSYS.hpp"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "AudioConfig.hpp"
+#include "systems/AudioConfig.hpp"
 #include "Graphics/IRenderer.hpp"
 #include "Graphics/LayoutScale.hpp"
 #include "input/IInputManager.hpp"

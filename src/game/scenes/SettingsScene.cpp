@@ -10,7 +10,7 @@
 #include "Graphics/LayoutScale.hpp"
 #include "input/IInputManager.hpp"
 #include "systems/CameraConfig.hpp"
-#include "systems/IAIDifficulty.hpp"
+#include "systems/ai/IAIDifficulty.hpp"
 #include "systems/SoundSYS.hpp"
 
 int g_musicVolume = 5;

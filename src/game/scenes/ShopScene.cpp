@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "AudioConfig.hpp"
+#include "systems/AudioConfig.hpp"
 #include "Graphics/Animator.hpp"
 #include "Graphics/IRenderer.hpp"
 #include "Graphics/MeshResource.hpp"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "AudioConfig.hpp"
+#include "systems/AudioConfig.hpp"
 #include "Graphics/IRenderer.hpp"
 #include "Graphics/LayoutScale.hpp"
 #include "hud/HudText.hpp"
@@ -14,7 +14,7 @@
 #include "save/SaveNotices.hpp"
 #include "scenes/GameSelectScene.hpp"
 #include "scenes/HintFooter.hpp"
-#include "systems/AI_SYS.hpp"
+#include "systems/ai/AI_SYS.hpp"
 #include "systems/SoundSYS.hpp"
 
 std::string VictoryScene::winnerName = VictoryScene::NOBODY;

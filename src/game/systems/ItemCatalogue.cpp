@@ -1,6 +1,6 @@
 #include "systems/ItemCatalogue.hpp"
 
-#include "AudioConfig.hpp"
+#include "systems/AudioConfig.hpp"
 
 namespace itemCatalogue {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "AudioConfig.hpp"
+#include "systems/AudioConfig.hpp"
 #include "IRandom.hpp"
 #include "systems/EnvironmentSYS.hpp"
 #include "systems/IEffectRandom.hpp"

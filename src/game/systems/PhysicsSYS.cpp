@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include "AudioConfig.hpp"
+#include "systems/AudioConfig.hpp"
 #include "systems/AngleWrap.hpp"
 #include "systems/CollisionSYS.hpp"
 #include "systems/EnvironmentSYS.hpp"

@@ -1,8 +1,8 @@
 #include "systems/SoundSYS.hpp"
 #include <algorithm>
 #include <cstdint>
-#include "AudioConfig.hpp"
-#include "SceneRegistry.hpp"
+#include "systems/AudioConfig.hpp"
+#include "scenes/SceneRegistry.hpp"
 #include "components/Components.hpp"
 
 SoundSYS* SoundSYS::instance() {

@@ -8,9 +8,9 @@
 #include "Graphics/ResourceManager.hpp"
 #include "IRandom.hpp"
 #include "components/EntityFactory.hpp"
-#include "systems/AI_SYS.hpp"
+#include "systems/ai/AI_SYS.hpp"
 #include "systems/CollisionSYS.hpp"
-#include "systems/OpponentSkins.hpp"
+#include "systems/ai/OpponentSkins.hpp"
 #include "types/Model.hpp"
 
 namespace {

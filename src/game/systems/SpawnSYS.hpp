@@ -12,7 +12,7 @@
 #include <random>
 
 #include "components/Components.hpp"
-#include "systems/OpponentSkins.hpp"
+#include "systems/ai/OpponentSkins.hpp"
 
 class SpawnSYS {
 public:

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "HeadlessServices.hpp"
+#include "match/HeadlessServices.hpp"
 #include "ServiceSeam.hpp"
 #include "hud/HudAnimation.hpp"
 #include "hud/MatchHud.hpp"
 #include "save/AIConfigFile.hpp"
 #include "support/HudWorld.hpp"
 #include "support/RecordingRenderer.hpp"
-#include "systems/AI_SYS.hpp"
+#include "systems/ai/AI_SYS.hpp"
 
 class HudTest : public ::testing::Test {
 protected:

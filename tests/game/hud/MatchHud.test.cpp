@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "HeadlessMatch.hpp"
+#include "match/HeadlessMatch.hpp"
 #include "Graphics/ResourceManager.hpp"
 #include "system/SeededRandom.hpp"
 #include "types/Texture.hpp"

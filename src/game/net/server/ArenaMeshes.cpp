@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "HeadlessMatch.hpp"
+#include "match/HeadlessMatch.hpp"
 #include "systems/EnvironmentSYS.hpp"
 #include "systems/ItemSpawnSYS.hpp"
 

@@ -4,8 +4,8 @@
 // model the spawner asks for), no window (a renderer that draws nothing, a cache that uploads
 // nothing) and no keyboard. Installed for the object's lifetime, except the content, which stays.
 #include "EngineContent.hpp"
-#include "GameContent.hpp"
-#include "HeadlessServices.hpp"
+#include "content/GameContent.hpp"
+#include "match/HeadlessServices.hpp"
 #include "ServiceSeam.hpp"
 #include "net/server/NoKeyboard.hpp"
 
