@@ -28,6 +28,24 @@ protected:
     SceneManager manager;
 
     void frame() override { services.frame(manager); }
+    // ENTER pressed and let go, then the first frame of the screen it leads to.
+    void confirm() {
+        services.input.press(KEY_ENTER);
+        frame();
+        services.input.release(KEY_ENTER);
+        frame();
+        frame();
+    }
+    // The splash and the title skipped, then "Jugar".
+    void fromTheSplashToTheGameSelect() {
+        manager.init();
+        tap(KEY_SPACE);
+        tap(KEY_SPACE);
+        ASSERT_EQ(manager.getCurrentSceneType(), SceneType::MAIN_MENU);
+        frame();
+        confirm();
+        ASSERT_EQ(manager.getCurrentSceneType(), SceneType::GAME_SELECT);
+    }
     bool bankLoaded(const std::string& bank) const { return services.sound.loadedBanks.contains(bank); }
 };
 
@@ -128,19 +146,7 @@ TEST_F(FrontEndFlow, TheVictoryOverlayLeadsToTheTitleAndEmptiesThePile) {
 }
 
 TEST_F(FrontEndFlow, PlayLeadsToTheGameSelectTheTutorialAndTheLevelSelect) {
-    manager.init();
-    tap(KEY_SPACE);
-    tap(KEY_SPACE);
-    ASSERT_EQ(manager.getCurrentSceneType(), SceneType::MAIN_MENU);
-    frame();
-    auto confirm = [this] {
-        services.input.press(KEY_ENTER);
-        frame();
-        services.input.release(KEY_ENTER);
-        frame();
-        frame(); // the new screen's first frame
-    };
-    confirm(); // "Jugar"
+    fromTheSplashToTheGameSelect();
     ASSERT_EQ(manager.getCurrentSceneType(), SceneType::GAME_SELECT);
     tap(KEY_DOWN);
     confirm();
@@ -168,13 +174,6 @@ TEST_F(FrontEndFlow, OneClickOnABoxTypesIntoItWheneverTheGameSelectIsEnteredAgai
     g_PartyID = 1;
     GameSelectScene::roomText = "1";
 
-    auto confirm = [this] {
-        services.input.press(KEY_ENTER);
-        frame();
-        services.input.release(KEY_ENTER);
-        frame();
-        frame(); // the new screen's first frame
-    };
     auto clickAt = [this](float x, float y) {
         services.input.setMousePosition(x, y);
         tap(MOUSE_LEFT);
@@ -199,12 +198,7 @@ TEST_F(FrontEndFlow, OneClickOnABoxTypesIntoItWheneverTheGameSelectIsEnteredAgai
         ASSERT_EQ(manager.getCurrentSceneType(), SceneType::LEVEL) << "the room's arena choice";
     };
 
-    manager.init();
-    tap(KEY_SPACE);
-    tap(KEY_SPACE);
-    ASSERT_EQ(manager.getCurrentSceneType(), SceneType::MAIN_MENU);
-    frame();
-    confirm(); // "Jugar"
+    fromTheSplashToTheGameSelect();
     joinOnline();
 
     struct Way {

@@ -53,6 +53,14 @@ protected:
         while (screen.getSelectedIndex() != option)
             tap(KEY_DOWN);
     }
+    // The same on another screen, driven by its own services.
+    static void highlightOn(HeadlessFrontEnd& on, GameSelectScene& other, int option) {
+        while (other.getSelectedIndex() != option) {
+            on.input.tap(KEY_DOWN);
+            on.frame(other);
+            on.frame(other);
+        }
+    }
 };
 
 TEST_F(GameSelectTest, EachOptionLeadsWhereItSaysOnTheReleaseOfItsConfirm) {
@@ -312,11 +320,7 @@ TEST_F(GameSelectTest, TheChosenServerLastsWhateverWayTheScreenIsEnteredAgain) {
         again.onEnter();
         fresh.frame(again);
         EXPECT_TRUE(fresh.renderer.drewText("Remoto (Pulsa X para cambiar)"));
-        while (again.getSelectedIndex() != GameSelectScene::ONLINE) {
-            fresh.input.tap(KEY_DOWN);
-            fresh.frame(again);
-            fresh.frame(again);
-        }
+        highlightOn(fresh, again, GameSelectScene::ONLINE);
         fresh.input.tap(KEY_ENTER);
         fresh.frame(again);
         fresh.frame(again);
@@ -469,11 +473,7 @@ TEST_F(GameSelectTest, ASecondJoinFirstClosesTheFirstConnection) {
     GameSelectScene again;
     again.onEnter();
     services.frame(again);
-    while (again.getSelectedIndex() != GameSelectScene::ONLINE) {
-        services.input.tap(KEY_DOWN);
-        services.frame(again);
-        services.frame(again);
-    }
+    highlightOn(services, again, GameSelectScene::ONLINE);
     services.input.press(KEY_ENTER);
     services.frame(again);
     services.input.release(KEY_ENTER);
