@@ -2,12 +2,20 @@
 // with every service faked: the path a player takes from the splash to the main menu and back.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "systems/AudioConfig.hpp"
+#include "net/PlayerIdentity.hpp"
 #include "scenes/SceneManager.hpp"
 #include "scenes/SceneRegistry.hpp"
+#include "ServiceSeam.hpp"
+#include "scenes/GameSelectScene.hpp"
 #include "scenes/MenuScene.hpp"
 #include "scenes/VictoryScene.hpp"
+#include "support/FrontEndGlobals.hpp"
 #include "support/FrontEndTest.hpp"
+#include "support/ScriptedJoinClient.hpp"
 #include "systems/SoundSYS.hpp"
 
 namespace {
@@ -20,6 +28,24 @@ protected:
     SceneManager manager;
 
     void frame() override { services.frame(manager); }
+    // ENTER pressed and let go, then the first frame of the screen it leads to.
+    void confirm() {
+        services.input.press(KEY_ENTER);
+        frame();
+        services.input.release(KEY_ENTER);
+        frame();
+        frame();
+    }
+    // The splash and the title skipped, then "Jugar".
+    void fromTheSplashToTheGameSelect() {
+        manager.init();
+        tap(KEY_SPACE);
+        tap(KEY_SPACE);
+        ASSERT_EQ(manager.getCurrentSceneType(), SceneType::MAIN_MENU);
+        frame();
+        confirm();
+        ASSERT_EQ(manager.getCurrentSceneType(), SceneType::GAME_SELECT);
+    }
     bool bankLoaded(const std::string& bank) const { return services.sound.loadedBanks.contains(bank); }
 };
 
@@ -120,19 +146,7 @@ TEST_F(FrontEndFlow, TheVictoryOverlayLeadsToTheTitleAndEmptiesThePile) {
 }
 
 TEST_F(FrontEndFlow, PlayLeadsToTheGameSelectTheTutorialAndTheLevelSelect) {
-    manager.init();
-    tap(KEY_SPACE);
-    tap(KEY_SPACE);
-    ASSERT_EQ(manager.getCurrentSceneType(), SceneType::MAIN_MENU);
-    frame();
-    auto confirm = [this] {
-        services.input.press(KEY_ENTER);
-        frame();
-        services.input.release(KEY_ENTER);
-        frame();
-        frame(); // the new screen's first frame
-    };
-    confirm(); // "Jugar"
+    fromTheSplashToTheGameSelect();
     ASSERT_EQ(manager.getCurrentSceneType(), SceneType::GAME_SELECT);
     tap(KEY_DOWN);
     confirm();
@@ -147,6 +161,91 @@ TEST_F(FrontEndFlow, PlayLeadsToTheGameSelectTheTutorialAndTheLevelSelect) {
     EXPECT_EQ(SoundSYS::instance()->loadedSceneType(), SceneType::LEVEL);
     tap(KEY_ESCAPE);
     EXPECT_EQ(manager.getCurrentSceneType(), SceneType::MAIN_MENU);
+}
+
+// Back on the game select from the online arena choice (ESC, then "Jugar") or after a match (its
+// victory screen, the title, "Jugar"), one click on a box gives it the focus: the digits and the
+// letters typed then are the room and the name the next join asks for.
+TEST_F(FrontEndFlow, OneClickOnABoxTypesIntoItWheneverTheGameSelectIsEnteredAgain) {
+    ScopedFrontEndGlobals globals;
+    ScriptedJoinClient client;
+    vexil::ScopedService<INetClient> clientSeam{client};
+    client.joinResult = 1; // every join creates its room: its creator picks the arena next
+    g_PartyID = 1;
+    GameSelectScene::roomText = "1";
+
+    auto clickAt = [this](float x, float y) {
+        services.input.setMousePosition(x, y);
+        tap(MOUSE_LEFT);
+        services.input.setMousePosition(1279.0f, 719.0f); // off every option and box
+    };
+    auto typeInto = [&](float boxY, int erase, std::u32string_view text) {
+        clickAt(1100.0f, boxY); // once
+        for (int i = 0; i < erase; ++i)
+            tap(KEY_BACKSPACE);
+        for (char32_t character : text) {
+            services.input.type(character);
+            frame();
+        }
+        tap(KEY_ENTER);
+    };
+    auto joinOnline = [&] {
+        const auto* select = dynamic_cast<const GameSelectScene*>(manager.getCurrentScene());
+        ASSERT_NE(select, nullptr);
+        while (select->getSelectedIndex() != GameSelectScene::ONLINE)
+            tap(KEY_DOWN);
+        confirm();
+        ASSERT_EQ(manager.getCurrentSceneType(), SceneType::LEVEL) << "the room's arena choice";
+    };
+
+    fromTheSplashToTheGameSelect();
+    joinOnline();
+
+    struct Way {
+        const char* back;
+        std::function<void()> toGameSelect; // from the online arena choice
+        std::u32string_view room, name; // typed
+        std::string roomShown;
+        std::uint64_t roomNumber;
+        std::string nameShown;
+    };
+    const Way ways[] = {
+        {"ESC from the arena choice",
+         [&] {
+             tap(KEY_ESCAPE);
+             ASSERT_EQ(manager.getCurrentSceneType(), SceneType::MAIN_MENU);
+             confirm();
+         },
+         U"5678", U"Ana", "5678", 5678, "Ana"},
+        {"the title after a match",
+         [&] {
+             VictoryScene::winnerName = "Nadie";
+             VictoryScene::winnerVoice.clear();
+             manager.changeScene(SceneType::VICTORY);
+             tap(KEY_ESCAPE);
+             ASSERT_EQ(manager.getCurrentSceneType(), SceneType::MENU);
+             tap(KEY_SPACE);
+             ASSERT_EQ(manager.getCurrentSceneType(), SceneType::MAIN_MENU);
+             confirm();
+         },
+         U"000042", U"Íñigo", "000042", 42, "Íñigo"},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.back);
+        way.toGameSelect();
+        ASSERT_EQ(manager.getCurrentSceneType(), SceneType::GAME_SELECT);
+        typeInto(90.0f, 8, way.room);
+        EXPECT_EQ(GameSelectScene::roomText, way.roomShown);
+        typeInto(40.0f, 14, way.name);
+        EXPECT_EQ(g_PlayerName, way.nameShown);
+        const std::size_t before = client.joins.size();
+        joinOnline();
+        ASSERT_EQ(client.joins.size(), before + 1);
+        EXPECT_EQ(client.joins.back().room, way.roomNumber) << "the room typed after one click";
+        EXPECT_EQ(client.joins.back().name, way.nameShown) << "the name typed after one click";
+    }
+    g_PartyID = 1;
+    GameSelectScene::roomText = "1";
 }
 
 TEST_F(FrontEndFlow, CleanupEndsTheCurrentSceneAndLeavesNothingRunning) {

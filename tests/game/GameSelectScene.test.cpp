@@ -25,6 +25,7 @@ protected:
         g_PartyID = 1;
         GameSelectScene::focus = GameSelectScene::Focus::None;
         GameSelectScene::roomText = "1";
+        GameSelectScene::useLocalServer = true; // as a run starts
         LevelScene::forOnlineRoom = false;
         unsetenv("TORVANE_SERVER");
         screen.onEnter();
@@ -51,6 +52,14 @@ protected:
     void highlight(int option) {
         while (screen.getSelectedIndex() != option)
             tap(KEY_DOWN);
+    }
+    // The same on another screen, driven by its own services.
+    static void highlightOn(HeadlessFrontEnd& on, GameSelectScene& other, int option) {
+        while (other.getSelectedIndex() != option) {
+            on.input.tap(KEY_DOWN);
+            on.frame(other);
+            on.frame(other);
+        }
     }
 };
 
@@ -293,12 +302,31 @@ TEST_F(GameSelectTest, XSwitchesTheServerOnlyOnTheOnlineOption) {
     EXPECT_TRUE(services.renderer.drewText("Remoto (Pulsa X para cambiar)"));
     tap(KEY_X);
     EXPECT_TRUE(GameSelectScene::useLocalServer);
+}
 
-    GameSelectScene again; // every construction starts on the local server
+// The server chosen lasts the run: back on the screen by any way (a new construction and entry,
+// told a lost connection or not), the label and the next join keep to it.
+TEST_F(GameSelectTest, TheChosenServerLastsWhateverWayTheScreenIsEnteredAgain) {
+    setenv("TORVANE_SERVER", "juegos.example:7000", 1);
+    highlight(GameSelectScene::ONLINE);
     tap(KEY_X);
-    EXPECT_FALSE(GameSelectScene::useLocalServer);
-    GameSelectScene third;
-    EXPECT_TRUE(GameSelectScene::useLocalServer);
+    ASSERT_FALSE(GameSelectScene::useLocalServer);
+    for (JoinFailure told : {JoinFailure::None, JoinFailure::ServerLost}) {
+        SCOPED_TRACE(told == JoinFailure::None ? "entered again" : "back from a lost connection");
+        HeadlessFrontEnd fresh;
+        if (told != JoinFailure::None)
+            GameSelectScene::reportLostConnection(told);
+        GameSelectScene again;
+        again.onEnter();
+        fresh.frame(again);
+        EXPECT_TRUE(fresh.renderer.drewText("Remoto (Pulsa X para cambiar)"));
+        highlightOn(fresh, again, GameSelectScene::ONLINE);
+        fresh.input.tap(KEY_ENTER);
+        fresh.frame(again);
+        fresh.frame(again);
+        ASSERT_FALSE(client.joins.empty());
+        EXPECT_EQ(client.joins.back().host, "juegos.example") << "the join goes to the remote server";
+    }
 }
 
 TEST_F(GameSelectTest, AFailedJoinLeavesTheScreenAsItWasAndSaysWhy) {
@@ -411,6 +439,7 @@ TEST_F(GameSelectTest, TheJoinResultDecidesTheNextScreen) {
         vexil::ScopedService<INetClient> seam{joiner};
         joiner.joinResult = c.result;
         LevelScene::forOnlineRoom = false;
+        GameSelectScene::useLocalServer = true; // each case as a run starts
         GameSelectScene scene;
         scene.onEnter();
         fresh.frame(scene);
@@ -444,11 +473,7 @@ TEST_F(GameSelectTest, ASecondJoinFirstClosesTheFirstConnection) {
     GameSelectScene again;
     again.onEnter();
     services.frame(again);
-    while (again.getSelectedIndex() != GameSelectScene::ONLINE) {
-        services.input.tap(KEY_DOWN);
-        services.frame(again);
-        services.frame(again);
-    }
+    highlightOn(services, again, GameSelectScene::ONLINE);
     services.input.press(KEY_ENTER);
     services.frame(again);
     services.input.release(KEY_ENTER);

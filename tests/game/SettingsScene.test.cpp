@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -319,7 +320,8 @@ TEST_F(SettingsTest, AConfirmHeldFromTheOpenerIsIgnoredUntilEverythingIsUp) {
 }
 
 // The settings open on the row last used: one below the screen's bottom is scrolled into view, so
-// that ENTER never edits a value the player cannot see.
+// that ENTER never edits a value the player cannot see. It is drawn there from the first frame,
+// not slid up from below it.
 TEST_F(SettingsTest, ARememberedRowBelowTheViewIsScrolledIntoViewOnEntry) {
     for (int row : {int{SettingsScene::WINDOW_MODE}, int{SettingsScene::DIFFICULTY}}) {
         SCOPED_TRACE(row);
@@ -330,6 +332,13 @@ TEST_F(SettingsTest, ARememberedRowBelowTheViewIsScrolledIntoViewOnEntry) {
         // Row tops are 160 + 100 x row at a height of 720; the last whole row starts at 660.
         const float top = 160.0f + 100.0f * static_cast<float>(row) - settings->getScrollTarget();
         EXPECT_LE(top, 660.0f);
+        const auto texts = services.renderer.callsOf("drawText");
+        const auto label = std::find_if(texts.begin(), texts.end(), [row](const RecordedCall& call) {
+            return call.text == SettingsScene::rowLabels[static_cast<std::size_t>(row)];
+        });
+        ASSERT_NE(label, texts.end());
+        EXPECT_LE(label->numbers[1], 660.0f) << "the first frame draws the row in view";
+        EXPECT_GE(label->numbers[1], 130.0f) << "under the title";
     }
 }
 

@@ -51,6 +51,7 @@ protected:
         unsetenv("TORVANE_SERVER");
         g_PartyID = 1;
         GameSelectScene::lossToTell = JoinFailure::None;
+        GameSelectScene::useLocalServer = true; // as a new run starts
     }
 
     static SceneManager::Factories factories(SceneLog& log) {

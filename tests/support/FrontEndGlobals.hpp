@@ -1,6 +1,6 @@
 #pragma once
 // The front end's process-wide state that screen tests set up (the AI difficulty shown by the HUD
-// and the victory screen, without its file; the player's name; the game select's focus; the
+// and the victory screen, without its file; the player's name; the game select's focus and server; the
 // victory's winner), put back as it was when the test ends.
 #include <string>
 
@@ -20,6 +20,7 @@ public:
         isConfigLoaded = savedLoaded_;
         g_PlayerName = savedName_;
         GameSelectScene::focus = GameSelectScene::Focus::None;
+        GameSelectScene::useLocalServer = true;
         VictoryScene::winnerName = VictoryScene::NOBODY;
         VictoryScene::winnerIsPlayer = false;
     }

@@ -1,6 +1,6 @@
 #pragma once
 // A network client for the front-end tests: every join answers with the scripted result and is
-// recorded with its address; a successful join leaves it connected until disconnect(). A join
+// recorded with its address and the room and name it asks for (the player's identity then); a successful join leaves it connected until disconnect(). A join
 // begun with startJoin stays under way for `pendingFrames` calls of continueJoin first, and a
 // failed one gives `failure` as its reason.
 //
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "net/PlayerIdentity.hpp"
 #include "net/INetClient.hpp"
 
 class ScriptedJoinClient final : public INetClient {
@@ -18,6 +19,8 @@ public:
         std::string host;
         std::uint16_t port;
         bool wasConnected; // a connection was still open when this join began
+        std::uint64_t room;
+        std::string name;
     };
 
     int joinResult{0};
@@ -28,13 +31,13 @@ public:
     int keepAlives{0};
 
     int init(std::string_view host, std::uint16_t port) override {
-        joins.push_back({std::string{host}, port, connected_});
+        joins.push_back({std::string{host}, port, connected_, g_PartyID, g_PlayerName});
         connected_ = joinResult == 1 || joinResult == 2;
         hostFlag_ = joinResult == 1 ? 1 : 0;
         return joinResult;
     }
     void startJoin(std::string_view host, std::uint16_t port) override {
-        joins.push_back({std::string{host}, port, connected_});
+        joins.push_back({std::string{host}, port, connected_, g_PartyID, g_PlayerName});
         connected_ = false;
         framesLeft_ = pendingFrames;
     }

@@ -40,11 +40,7 @@ const TextBoxField GameSelectScene::nameBox{"Nombre:", 20, 90, 12, &nameCharacte
 const TextBoxField GameSelectScene::roomBox{"Sala ID:", 70, 85, 6, &digit};
 
 GameSelectScene::GameSelectScene()
-    : OptionMenuScene{SceneType::GAME_SELECT, {.optionCount = OPTION_COUNT}, optionY, {0.1f, 0.5f, 1.0f}} {
-    // Back from a lost connection the player tries the same server again.
-    if (lossToTell == JoinFailure::None)
-        useLocalServer = true;
-}
+    : OptionMenuScene{SceneType::GAME_SELECT, {.optionCount = OPTION_COUNT}, optionY, {0.1f, 0.5f, 1.0f}} {}
 
 void GameSelectScene::onEnter() {
     // The backdrop starts from its origin on every entry.

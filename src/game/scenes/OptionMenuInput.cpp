@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "systems/AudioConfig.hpp"
 #include "input/IInputManager.hpp"
 
 void OptionMenuInput::enter() {
@@ -146,4 +147,16 @@ OptionMenuInput::Frame OptionMenuInput::handle(const IInputManager& input, std::
         frame.confirmed = selectedIndex_;
     }
     return frame;
+}
+
+void OptionMenuInput::perform(const Frame& frame, Actions& screen) {
+    for (int move = 0; move < frame.highlightMoves; ++move)
+        screen.spawnSound(AudioConfig::Events::MENU_NAV);
+    if (frame.back) {
+        screen.spawnSound(AudioConfig::Events::MENU_OK);
+        screen.goBack();
+    } else if (frame.confirmed) {
+        screen.spawnSound(AudioConfig::Events::MENU_OK);
+        screen.carryOut(*frame.confirmed);
+    }
 }

@@ -2,6 +2,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string>
 
 #include "vec2D.hpp"
 
@@ -60,6 +61,20 @@ public:
     // A screen's own step between the navigation keys and ESC (a shop's purchase key, a
     // settings slider); it may fill in the frame. Not run while a confirm is held.
     using ExtraStep = std::function<void(const IInputManager&, Frame&)>;
+
+    // What a screen does when a frame asks: its menu sounds, its way back, its options' actions.
+    class Actions {
+    public:
+        virtual void spawnSound(const std::string& event) = 0;
+        virtual void goBack() = 0;
+        virtual void carryOut(int option) = 0;
+
+    protected:
+        ~Actions() = default;
+    };
+    // Every screen answers a frame the same way: a navigation sound per move of the highlight,
+    // then the confirm sound before its way back or before the confirmed option.
+    static void perform(const Frame& frame, Actions& screen);
 
     explicit OptionMenuInput(int optionCount) : rules_{.optionCount = optionCount} {}
     explicit OptionMenuInput(const Rules& rules) : rules_{rules} {}

@@ -1,6 +1,5 @@
 #include "scenes/OptionMenuScene.hpp"
 
-#include "systems/AudioConfig.hpp"
 #include "Graphics/IRenderer.hpp"
 #include "input/IInputManager.hpp"
 #include "systems/SoundSYS.hpp"
@@ -71,15 +70,7 @@ void OptionMenuScene::handleInput() {
         });
     pointerOver(frame.overOption);
     followCursor(frame);
-    for (int move = 0; move < frame.highlightMoves; ++move)
-        spawnSound(AudioConfig::Events::MENU_NAV);
-    if (frame.back) {
-        spawnSound(AudioConfig::Events::MENU_OK);
-        goBack();
-    } else if (frame.confirmed) {
-        spawnSound(AudioConfig::Events::MENU_OK);
-        carryOut(*frame.confirmed);
-    }
+    OptionMenuInput::perform(frame, *this);
 }
 
 void OptionMenuScene::draw() const {

@@ -15,7 +15,7 @@
 //
 // A screen gives its option images, where they lie, its rules and what its options do; the rest
 // (sounds, cursor, hit boxes, scale) is here. Layouts are authored for a screen 720 pixels high.
-class OptionMenuScene : public MenuScene {
+class OptionMenuScene : protected OptionMenuInput::Actions, public MenuScene {
 public:
     void onEnter() override;
     void onExit() override {} // the option images stay cached
@@ -36,9 +36,10 @@ protected:
     // The images of the options, in option order (null: the option is not drawn nor hovered).
     virtual std::vector<vexil::texture*> loadOptionTextures() = 0;
     // The confirmed option's action (the confirm sound has played).
-    virtual void carryOut(int option) = 0;
+    void carryOut(int option) override = 0;
     // ESC (the confirm sound has played).
-    virtual void goBack() = 0;
+    void goBack() override = 0;
+    void spawnSound(const std::string& event) override { MenuScene::spawnSound(event); }
     // The screen's own step between the navigation keys and ESC.
     virtual void betweenNavigationAndBack(const IInputManager& /*input*/, OptionMenuInput::Frame& /*frame*/) {}
     // Told every frame whether the pointer lies over an option.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "systems/AudioConfig.hpp"
 #include "Graphics/IRenderer.hpp"
 #include "Graphics/LayoutScale.hpp"
 #include "input/IInputManager.hpp"
@@ -33,15 +32,7 @@ void OverlayMenuScene::update() {
             if (otherBackKeyPressed(keys))
                 step.back = true;
         });
-    for (int move = 0; move < frame.highlightMoves; ++move)
-        spawnSound(AudioConfig::Events::MENU_NAV);
-    if (frame.back) {
-        spawnSound(AudioConfig::Events::MENU_OK);
-        goBack();
-    } else if (frame.confirmed) {
-        spawnSound(AudioConfig::Events::MENU_OK);
-        carryOut(*frame.confirmed);
-    }
+    OptionMenuInput::perform(frame, *this);
     SoundSYS::instance()->update(entityManager, {0.0f, 0.0f, 0.0f});
 }
 

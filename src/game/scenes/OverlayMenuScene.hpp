@@ -19,7 +19,7 @@
 //
 // Menu sounds are one-shot entities in the overlay's own store. Leaving for the match hides the
 // cursor again, so the match gets its captured pointer back.
-class OverlayMenuScene : public ChangeRequestingScene {
+class OverlayMenuScene : protected OptionMenuInput::Actions, public ChangeRequestingScene {
 public:
     struct Entry {
         std::string_view label;
@@ -46,15 +46,15 @@ protected:
     OverlayMenuScene(SceneType ownType, std::span<const Entry> options);
 
     // The confirmed option's action (the confirm sound has played).
-    virtual void carryOut(int option) = 0;
+    void carryOut(int option) override = 0;
     // ESC, or the overlay's own way-back key (the confirm sound has played).
-    virtual void goBack() = 0;
+    void goBack() override = 0;
     // A way-back key of the overlay's own beside ESC (the pause's P).
     virtual bool otherBackKeyPressed(const IInputManager& /*keys*/) const { return false; }
 
     // The panel with `title` at its top and the options under it.
     void drawPanel(std::string_view title, const vexil::color& titleColour) const;
-    void spawnSound(const std::string& event);
+    void spawnSound(const std::string& event) override; // a one-shot 2D sound entity at the origin
 
     vexil::EntityManager entityManager{100}; // only the overlay's sound entities
 
