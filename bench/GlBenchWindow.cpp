@@ -4,8 +4,8 @@
 #include <filesystem>
 
 #include "BenchRunDirectory.hpp"
-#include "content/GameContent.hpp"
 #include "Graphics/ResourceManager.hpp"
+#include "content/GameContent.hpp"
 #include "platform/glfw/OpenGLRenderer.hpp"
 
 namespace glBench {

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "BenchRunDirectory.hpp"
+#include "ServiceSeam.hpp"
 #include "content/GameContent.hpp"
 #include "match/HeadlessServices.hpp"
-#include "ServiceSeam.hpp"
 #include "save/AIConfigFile.hpp"
 #include "scenes/GameScene.hpp"
 #include "support/RecordingSoundEngine.hpp"

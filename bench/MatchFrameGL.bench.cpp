@@ -16,8 +16,8 @@
 
 #include "GlBenchWindow.hpp"
 #include "Graphics/IRenderer.hpp"
-#include "platform/glfw/OpenGLRenderer.hpp"
 #include "ServiceSeam.hpp"
+#include "platform/glfw/OpenGLRenderer.hpp"
 #include "save/AIConfigFile.hpp"
 #include "scenes/GameScene.hpp"
 #include "support/RecordingSoundEngine.hpp"

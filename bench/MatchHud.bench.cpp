@@ -21,14 +21,14 @@
 
 #include "Audio/SilentSoundEngine.hpp"
 #include "BenchRunDirectory.hpp"
-#include "content/GameContent.hpp"
 #include "GlBenchWindow.hpp"
-#include "match/HeadlessServices.hpp"
-#include "platform/glfw/OpenGLRenderer.hpp"
-#include "scenes/SceneRegistry.hpp"
+#include "content/GameContent.hpp"
 #include "hud/MatchHud.hpp"
+#include "match/HeadlessServices.hpp"
 #include "net/server/NoKeyboard.hpp"
+#include "platform/glfw/OpenGLRenderer.hpp"
 #include "save/AIConfigFile.hpp"
+#include "scenes/SceneRegistry.hpp"
 #include "scenes/SettingsScene.hpp"
 #include "support/HudWorld.hpp"
 

@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "BenchRunDirectory.hpp"
-#include "content/GameContent.hpp"
 #include "Graphics/NullGpuUploader.hpp"
 #include "Graphics/NullRenderer.hpp"
 #include "Graphics/ResourceManager.hpp"
 #include "ServiceSeam.hpp"
 #include "components/EntityFactory.hpp"
+#include "content/GameContent.hpp"
 #include "net/NetSYS.hpp"
 #include "net/WireCodec.hpp"
 #include "support/MeshFixtures.hpp"

@@ -3,9 +3,9 @@
 #include <benchmark/benchmark.h>
 #include <filesystem>
 #include "BenchRunDirectory.hpp"
+#include "components/Components.hpp"
 #include "platform/fmod/FmodSoundEngine.hpp"
 #include "systems/AudioConfig.hpp"
-#include "components/Components.hpp"
 #include "systems/SoundSYS.hpp"
 
 namespace {

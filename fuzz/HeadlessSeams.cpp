@@ -10,9 +10,9 @@
 #include "Graphics/IRenderer.hpp"
 #include "Graphics/NullGpuUploader.hpp"
 #include "Graphics/NullRenderer.hpp"
-#include "scenes/SceneRegistry.hpp"
 #include "ServiceSeam.hpp"
 #include "net/server/NoKeyboard.hpp"
+#include "scenes/SceneRegistry.hpp"
 
 namespace {
 

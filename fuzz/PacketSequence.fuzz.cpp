@@ -25,13 +25,13 @@
 #include <vector>
 
 #include "EngineContent.hpp"
-#include "content/GameContent.hpp"
 #include "Graphics/ResourceManager.hpp"
-#include "net/PlayerIdentity.hpp"
 #include "ServiceSeam.hpp"
 #include "components/Components.hpp"
 #include "components/EntityFactory.hpp"
+#include "content/GameContent.hpp"
 #include "net/NetSYS.hpp"
+#include "net/PlayerIdentity.hpp"
 #include "support/KnightWorld.hpp"
 #include "support/MeshFixtures.hpp"
 #include "support/ScriptedTransport.hpp"

@@ -4,15 +4,15 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "content/GameContent.hpp"
 #include "Graphics/IRenderer.hpp"
 #include "Graphics/ResourceManager.hpp"
+#include "content/GameContent.hpp"
 #include "input/IInputManager.hpp"
 #include "scenes/GameScene.hpp"
-#include "systems/SoundSYS.hpp"
-#include "systems/SpawnSYS.hpp"
 #include "system/StdProcessExit.hpp"
 #include "system/StopRequest.hpp"
+#include "systems/SoundSYS.hpp"
+#include "systems/SpawnSYS.hpp"
 
 // The frame loop, one thread, one frame at a time:
 //

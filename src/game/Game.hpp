@@ -2,9 +2,9 @@
 #include <deque>
 #include <functional>
 
-#include "scenes/SceneManager.hpp"
 #include "ServiceSeam.hpp"
 #include "scenes/MenuScenery.hpp"
+#include "scenes/SceneManager.hpp"
 
 // The application: brings the process-wide services up in order and runs the frame loop.
 class Game {

@@ -1,5 +1,5 @@
-#include "content/ContentFolder.hpp"
 #include "Game.hpp"
+#include "content/ContentFolder.hpp"
 #include "system/StopRequest.hpp"
 
 int main() {

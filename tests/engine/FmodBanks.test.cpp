@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
-#include "systems/AudioConfig.hpp"
 #include "fmod_standin.h"
 #include "fmod_studio.h"
+#include "systems/AudioConfig.hpp"
 
 namespace {
 

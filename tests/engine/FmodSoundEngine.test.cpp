@@ -9,9 +9,9 @@
 #include <functional>
 #include <string>
 #include "platform/fmod/FmodSoundEngine.hpp"
-#include "systems/AudioConfig.hpp"
 #include "components/SoundCMP.hpp"
 #include "fmod_standin.h"
+#include "systems/AudioConfig.hpp"
 
 namespace {
 

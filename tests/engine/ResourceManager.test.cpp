@@ -10,9 +10,9 @@
 #include <assimp/texture.h>
 #include <stb_image_write.h>
 
+#include "EngineContent.hpp"
 #include "Graphics/IRenderer.hpp"
 #include "Graphics/ResourceManager.hpp"
-#include "EngineContent.hpp"
 #include "Graphics/ShaderResource.hpp"
 #include "ServiceSeam.hpp"
 #include "support/NullRenderer.hpp"

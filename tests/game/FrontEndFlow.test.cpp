@@ -5,17 +5,17 @@
 #include <functional>
 #include <string>
 
-#include "systems/AudioConfig.hpp"
-#include "net/PlayerIdentity.hpp"
-#include "scenes/SceneManager.hpp"
-#include "scenes/SceneRegistry.hpp"
 #include "ServiceSeam.hpp"
+#include "net/PlayerIdentity.hpp"
 #include "scenes/GameSelectScene.hpp"
 #include "scenes/MenuScene.hpp"
+#include "scenes/SceneManager.hpp"
+#include "scenes/SceneRegistry.hpp"
 #include "scenes/VictoryScene.hpp"
 #include "support/FrontEndGlobals.hpp"
 #include "support/FrontEndTest.hpp"
 #include "support/ScriptedJoinClient.hpp"
+#include "systems/AudioConfig.hpp"
 #include "systems/SoundSYS.hpp"
 
 namespace {

@@ -9,9 +9,9 @@
 #include "scenes/SplashScene.hpp"
 #include "support/HeadlessFrontEnd.hpp"
 #include "support/RecordingRenderer.hpp"
-#include "systems/SoundSYS.hpp"
 #include "system/StdProcessExit.hpp"
 #include "system/StopRequest.hpp"
+#include "systems/SoundSYS.hpp"
 
 namespace {
 

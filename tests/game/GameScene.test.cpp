@@ -10,20 +10,20 @@
 #include <string>
 #include <vector>
 
-#include "systems/AudioConfig.hpp"
-#include "net/PlayerIdentity.hpp"
-#include "scenes/SceneManager.hpp"
 #include "ServiceSeam.hpp"
 #include "components/EntityFactory.hpp"
 #include "net/INetClient.hpp"
+#include "net/PlayerIdentity.hpp"
 #include "save/SaveData.hpp"
 #include "scenes/DeadScene.hpp"
 #include "scenes/GameScene.hpp"
 #include "scenes/GameSelectScene.hpp"
+#include "scenes/SceneManager.hpp"
 #include "scenes/VictoryScene.hpp"
 #include "support/FakeScene.hpp"
 #include "support/MatchServices.hpp"
 #include "system/SeededRandom.hpp"
+#include "systems/AudioConfig.hpp"
 #include "systems/ai/AI_SYS.hpp"
 #include "types/Model.hpp"
 

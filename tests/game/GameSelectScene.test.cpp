@@ -5,12 +5,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "systems/AudioConfig.hpp"
-#include "net/PlayerIdentity.hpp"
 #include "ServiceSeam.hpp"
+#include "net/PlayerIdentity.hpp"
 #include "scenes/LevelScene.hpp"
 #include "support/FrontEndTest.hpp"
 #include "support/ScriptedJoinClient.hpp"
+#include "systems/AudioConfig.hpp"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <string>
 
-#include "systems/AudioConfig.hpp"
 #include "support/ItemWorld.hpp"
 #include "support/MeshFixtures.hpp"
+#include "systems/AudioConfig.hpp"
 #include "systems/ItemSYS.hpp"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "systems/AudioConfig.hpp"
 #include "support/ItemWorld.hpp"
 #include "support/MeshFixtures.hpp"
+#include "systems/AudioConfig.hpp"
 #include "systems/ItemCatalogue.hpp"
 #include "systems/ItemSYS.hpp"
 #include "systems/ParticleSYS.hpp"

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "scenes/SceneRegistry.hpp"
 #include "hud/HudAnimation.hpp"
 #include "hud/MatchHud.hpp"
+#include "scenes/SceneRegistry.hpp"
 #include "scenes/SettingsScene.hpp"
 #include "scenes/VictoryScene.hpp"
 #include "support/FrontEndGlobals.hpp"

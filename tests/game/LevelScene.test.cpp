@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "systems/AudioConfig.hpp"
 #include "ServiceSeam.hpp"
 #include "scenes/GameScene.hpp"
 #include "scenes/GameSelectScene.hpp"
 #include "support/FrontEndTest.hpp"
 #include "support/ScriptedJoinClient.hpp"
+#include "systems/AudioConfig.hpp"
 #include "types/Texture.hpp"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "systems/AudioConfig.hpp"
 #include "scenes/SettingsScene.hpp"
 #include "support/FrontEndTest.hpp"
+#include "systems/AudioConfig.hpp"
 #include "types/Texture.hpp"
 
 namespace {

@@ -7,13 +7,13 @@
 #include <string>
 #include <utility>
 
-#include "systems/AudioConfig.hpp"
-#include "scenes/SceneManager.hpp"
 #include "scenes/DeadScene.hpp"
 #include "scenes/PauseScene.hpp"
+#include "scenes/SceneManager.hpp"
 #include "scenes/SettingsScene.hpp"
 #include "support/FakeScene.hpp"
 #include "support/FrontEndTest.hpp"
+#include "systems/AudioConfig.hpp"
 
 namespace {
 

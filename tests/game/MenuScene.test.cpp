@@ -6,7 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "systems/AudioConfig.hpp"
 #include "ServiceSeam.hpp"
 #include "save/RunSaveStore.hpp"
 #include "save/SaveNotices.hpp"
@@ -15,6 +14,7 @@
 #include "support/FileBytes.hpp"
 #include "support/HeadlessFrontEnd.hpp"
 #include "support/ScratchSaveFolder.hpp"
+#include "systems/AudioConfig.hpp"
 #include "types/Texture.hpp"
 
 namespace {

@@ -4,10 +4,10 @@
 #include <limits>
 #include <numbers>
 #include <vector>
-#include "systems/AudioConfig.hpp"
 #include "support/KnightWorld.hpp"
 #include "support/MeshFixtures.hpp"
 #include "systems/AngleWrap.hpp"
+#include "systems/AudioConfig.hpp"
 
 namespace {
 

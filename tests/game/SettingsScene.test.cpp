@@ -13,8 +13,8 @@
 #include "support/FileBytes.hpp"
 #include "support/HeadlessFrontEnd.hpp"
 #include "support/TemporaryWorkingDirectory.hpp"
-#include "systems/ai/AIConfigData.hpp"
 #include "systems/CameraConfig.hpp"
+#include "systems/ai/AIConfigData.hpp"
 
 namespace {
 

@@ -9,7 +9,6 @@
 #include <optional>
 #include <string>
 
-#include "systems/AudioConfig.hpp"
 #include "Graphics/Animator.hpp"
 #include "Graphics/ResourceManager.hpp"
 #include "ServiceSeam.hpp"
@@ -18,6 +17,7 @@
 #include "support/HeadlessFrontEnd.hpp"
 #include "support/ScratchSaveFolder.hpp"
 #include "support/UnreadableSave.hpp"
+#include "systems/AudioConfig.hpp"
 
 namespace {
 

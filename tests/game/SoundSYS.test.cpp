@@ -5,11 +5,11 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
-#include "platform/fmod/FmodSoundEngine.hpp"
-#include "systems/AudioConfig.hpp"
 #include "components/Components.hpp"
 #include "fmod_standin.h"
+#include "platform/fmod/FmodSoundEngine.hpp"
 #include "support/RecordingSoundEngine.hpp"
+#include "systems/AudioConfig.hpp"
 #include "systems/SoundSYS.hpp"
 
 namespace {

@@ -15,17 +15,17 @@
 #include <vector>
 
 #include "Graphics/Utf8.hpp"
-#include "net/PlayerIdentity.hpp"
-#include "scenes/SceneRegistry.hpp"
+#include "TestPaths.hpp"
 #include "hud/HudAnimation.hpp"
 #include "hud/MatchHud.hpp"
+#include "net/PlayerIdentity.hpp"
 #include "save/AIConfigFile.hpp"
 #include "scenes/GameSelectScene.hpp"
+#include "scenes/SceneRegistry.hpp"
 #include "scenes/VictoryScene.hpp"
 #include "support/FrontEndGlobals.hpp"
 #include "support/HeadlessFrontEnd.hpp"
 #include "support/HudWorld.hpp"
-#include "TestPaths.hpp"
 
 namespace {
 

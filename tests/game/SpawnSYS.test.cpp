@@ -8,15 +8,15 @@
 #include <vector>
 
 #include "Graphics/Animation.hpp"
-#include "content/GameContent.hpp"
 #include "ServiceSeam.hpp"
 #include "components/Components.hpp"
+#include "content/GameContent.hpp"
 #include "save/AIConfigFile.hpp"
 #include "support/HeadlessFrontEnd.hpp"
-#include "support/TemporaryWorkingDirectory.hpp"
 #include "support/ScriptedRandom.hpp"
-#include "systems/ai/OpponentSkins.hpp"
+#include "support/TemporaryWorkingDirectory.hpp"
 #include "systems/SpawnSYS.hpp"
+#include "systems/ai/OpponentSkins.hpp"
 #include "types/Model.hpp"
 
 namespace {

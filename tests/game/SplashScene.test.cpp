@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "systems/AudioConfig.hpp"
 #include "support/HeadlessFrontEnd.hpp"
+#include "systems/AudioConfig.hpp"
 #include "types/Texture.hpp"
 
 namespace {

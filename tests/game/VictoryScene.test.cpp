@@ -7,9 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "systems/AudioConfig.hpp"
-#include "net/PlayerIdentity.hpp"
 #include "ServiceSeam.hpp"
+#include "net/PlayerIdentity.hpp"
 #include "save/AIConfigFile.hpp"
 #include "save/RunSaveStore.hpp"
 #include "save/SaveNotices.hpp"
@@ -18,6 +17,7 @@
 #include "support/ScratchSaveFolder.hpp"
 #include "support/ScriptedJoinClient.hpp"
 #include "support/UnreadableSave.hpp"
+#include "systems/AudioConfig.hpp"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <thread>
 
-#include "net/PlayerIdentity.hpp"
 #include "net/NetSYS.hpp"
+#include "net/PlayerIdentity.hpp"
 #include "net/enet/EnetTransport.hpp"
 #include "net/server/ServerThread.hpp"
 #include "support/HeadlessFrontEnd.hpp"

@@ -12,10 +12,10 @@
 #include <thread>
 #include <vector>
 
-#include "net/PlayerIdentity.hpp"
 #include "components/Components.hpp"
 #include "net/JoinRefusal.hpp"
 #include "net/NetSYS.hpp"
+#include "net/PlayerIdentity.hpp"
 #include "net/enet/EnetTransport.hpp"
 #include "net/server/PlayerName.hpp"
 #include "scenes/GameScene.hpp"

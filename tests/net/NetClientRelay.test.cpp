@@ -20,10 +20,10 @@
 #include <vector>
 
 #include "EngineContent.hpp"
-#include "content/GameContent.hpp"
-#include "net/PlayerIdentity.hpp"
 #include "components/Components.hpp"
+#include "content/GameContent.hpp"
 #include "net/NetSYS.hpp"
+#include "net/PlayerIdentity.hpp"
 #include "net/enet/EnetTransport.hpp"
 #include "net/server/ArenaMeshes.hpp"
 #include "net/server/GameServer.hpp"

@@ -9,9 +9,9 @@
 #include <thread>
 #include <vector>
 
-#include "net/PlayerIdentity.hpp"
 #include "components/Components.hpp"
 #include "net/NetSYS.hpp"
+#include "net/PlayerIdentity.hpp"
 #include "net/enet/EnetTransport.hpp"
 #include "net/server/ServerThread.hpp"
 #include "scenes/GameScene.hpp"

@@ -14,13 +14,13 @@
 #include <thread>
 #include <vector>
 
-#include "net/PlayerIdentity.hpp"
-#include "scenes/SceneManager.hpp"
 #include "ServiceSeam.hpp"
 #include "net/NetSYS.hpp"
+#include "net/PlayerIdentity.hpp"
 #include "scenes/GameScene.hpp"
 #include "scenes/GameSelectScene.hpp"
 #include "scenes/LevelScene.hpp"
+#include "scenes/SceneManager.hpp"
 #include "support/FakeScene.hpp"
 #include "support/FrontEndTest.hpp"
 #include "support/InProcessServer.hpp"

@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "net/PlayerIdentity.hpp"
-#include "scenes/SceneManager.hpp"
 #include "ServiceSeam.hpp"
 #include "net/NetSYS.hpp"
+#include "net/PlayerIdentity.hpp"
 #include "net/enet/EnetTransport.hpp"
 #include "net/server/GameServer.hpp"
 #include "scenes/GameScene.hpp"
+#include "scenes/SceneManager.hpp"
 #include "scenes/VictoryScene.hpp"
 #include "support/MatchServices.hpp"
 #include "support/ScriptedServerOptions.hpp"

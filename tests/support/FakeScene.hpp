@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "scenes/SceneManager.hpp"
 #include "scenes/IDeathScreen.hpp"
 #include "scenes/IMatchScene.hpp"
+#include "scenes/SceneManager.hpp"
 
 using SceneLog = std::vector<std::string>;
 

@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include "systems/AudioConfig.hpp"
 #include "scenes/OptionMenuScene.hpp"
 #include "support/HeadlessFrontEnd.hpp"
+#include "systems/AudioConfig.hpp"
 
 class FrontEndTest : public ::testing::Test {
 protected:

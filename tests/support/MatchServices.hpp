@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "TestPaths.hpp"
 #include "save/AIConfigFile.hpp"
 #include "support/HeadlessFrontEnd.hpp"
 #include "support/TemporaryWorkingDirectory.hpp"
-#include "TestPaths.hpp"
 
 struct MatchServices {
     TemporaryWorkingDirectory directory;

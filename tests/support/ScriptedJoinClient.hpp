@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "net/PlayerIdentity.hpp"
 #include "net/INetClient.hpp"
+#include "net/PlayerIdentity.hpp"
 
 class ScriptedJoinClient final : public INetClient {
 public:

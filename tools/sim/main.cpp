@@ -19,10 +19,10 @@
 #include <system_error>
 
 #include "Check.hpp"
+#include "ServiceSeam.hpp"
 #include "content/ContentFolder.hpp"
 #include "match/HeadlessMatch.hpp"
 #include "match/HeadlessServices.hpp"
-#include "ServiceSeam.hpp"
 #include "system/SeededRandom.hpp"
 #include "systems/ai/AIConfigData.hpp"
 

@@ -35,21 +35,21 @@
 #include <vector>
 
 #include "Check.hpp"
+#include "components/Components.hpp"
+#include "components/EntityFactory.hpp"
 #include "content/GameContent.hpp"
 #include "match/HeadlessMatch.hpp"
 #include "match/HeadlessServices.hpp"
-#include "net/PlayerIdentity.hpp"
-#include "components/Components.hpp"
-#include "components/EntityFactory.hpp"
 #include "net/NetSYS.hpp"
+#include "net/PlayerIdentity.hpp"
 #include "net/enet/EnetTransport.hpp"
 #include "save/AIConfigFile.hpp"
 #include "scenes/GameScene.hpp"
 #include "support/LossyRelay.hpp"
-#include "systems/ai/AI_SYS.hpp"
 #include "systems/CollisionSYS.hpp"
 #include "systems/EnvironmentSYS.hpp"
 #include "systems/InterpolationSYS.hpp"
+#include "systems/ai/AI_SYS.hpp"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "Check.hpp"
 #include "Graphics/IRenderer.hpp"
 #include "scenes/GameScene.hpp"
-#include "systems/ai/AI_SYS.hpp"
 #include "systems/ItemCatalogue.hpp"
 #include "systems/ItemSpawnSYS.hpp"
+#include "systems/ai/AI_SYS.hpp"
 
 namespace {
 

@@ -21,8 +21,8 @@
 #include "ServiceSeam.hpp"
 #include "components/Components.hpp"
 #include "match/MatchStep.hpp"
-#include "systems/ai/HeldAIConfig.hpp"
 #include "systems/ItemSYS.hpp"
+#include "systems/ai/HeldAIConfig.hpp"
 
 class GameScene;
 

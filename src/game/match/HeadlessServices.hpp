@@ -7,11 +7,11 @@
 // content names too, as the game does at start-up: a program with no Game (torvane-sim, the
 // benchmarks) loads models that name their texture folder through them.
 #include "Audio/SilentSoundEngine.hpp"
-#include "content/GameContent.hpp"
 #include "Graphics/NullGpuUploader.hpp"
 #include "Graphics/NullRenderer.hpp"
 #include "Graphics/ResourceManager.hpp"
 #include "ServiceSeam.hpp"
+#include "content/GameContent.hpp"
 #include "net/server/NoKeyboard.hpp"
 #include "save/FirstStartSaveStore.hpp"
 

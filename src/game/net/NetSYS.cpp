@@ -7,9 +7,9 @@
 #include <utility>
 
 #include "Graphics/Utf8.hpp"
-#include "net/PlayerIdentity.hpp"
 #include "net/JoinRefusal.hpp"
 #include "net/NetUtils.hpp"
+#include "net/PlayerIdentity.hpp"
 #include "net/WireCodec.hpp"
 #include "net/enet/EnetTransport.hpp"
 #include "scenes/GameScene.hpp"

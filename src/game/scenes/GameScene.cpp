@@ -4,14 +4,13 @@
 #include <cstdlib>
 
 #include "Check.hpp"
-#include "scenes/SceneRegistry.hpp"
 #include "Graphics/IRenderer.hpp"
 #include "Graphics/ResourceManager.hpp"
 #include "input/IInputManager.hpp"
-#include "systems/AudioConfig.hpp"
 #include "net/INetClient.hpp"
 #include "scenes/DeadScene.hpp"
-#include "systems/ai/AI_SYS.hpp"
+#include "scenes/SceneRegistry.hpp"
+#include "systems/AudioConfig.hpp"
 #include "systems/CameraSYS.hpp"
 #include "systems/CollisionSYS.hpp"
 #include "systems/EnvironmentSYS.hpp"
@@ -29,6 +28,7 @@
 #include "systems/SpawnSYS.hpp"
 #include "systems/TargetingSYS.hpp"
 #include "systems/TrapSYS.hpp"
+#include "systems/ai/AI_SYS.hpp"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include "match/ClipChoice.hpp"
 #include "scenes/GameScene.hpp"
 #include "scenes/VictoryScene.hpp"
-#include "systems/ai/AI_SYS.hpp"
 #include "systems/FightSYS.hpp"
 #include "systems/RagdollSYS.hpp"
+#include "systems/ai/AI_SYS.hpp"
 
 namespace {
 

@@ -3,14 +3,14 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "systems/AudioConfig.hpp"
 #include "Check.hpp"
 #include "Graphics/ResourceManager.hpp"
-#include "net/PlayerIdentity.hpp"
 #include "components/EntityFactory.hpp"
 #include "match/ClipChoice.hpp"
+#include "net/PlayerIdentity.hpp"
 #include "save/ISaveStore.hpp"
 #include "scenes/GameScene.hpp"
+#include "systems/AudioConfig.hpp"
 #include "systems/CameraSYS.hpp"
 #include "systems/CollisionSYS.hpp"
 #include "systems/EnvironmentSYS.hpp"

@@ -8,8 +8,8 @@
 #include "input/IInputManager.hpp"
 #include "net/INetClient.hpp"
 #include "scenes/GameScene.hpp"
-#include "systems/ai/AI_SYS.hpp"
 #include "systems/InterpolationSYS.hpp"
+#include "systems/ai/AI_SYS.hpp"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "net/PlayerIdentity.hpp"
 #include "net/JoinFailure.hpp"
+#include "net/PlayerIdentity.hpp"
 #include "scenes/OptionMenuScene.hpp"
 #include "scenes/TextBoxField.hpp"
 

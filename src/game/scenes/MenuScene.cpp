@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "systems/AudioConfig.hpp"
 #include "Graphics/IRenderer.hpp"
 #include "Graphics/LayoutScale.hpp"
 #include "Graphics/ResourceManager.hpp"
@@ -12,6 +11,7 @@
 #include "save/SaveNotices.hpp"
 #include "scenes/HintFooter.hpp"
 #include "scenes/MenuBackdrop.hpp"
+#include "systems/AudioConfig.hpp"
 #include "systems/SoundSYS.hpp"
 #include "types/Texture.hpp"
 

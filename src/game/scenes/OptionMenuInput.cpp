@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "systems/AudioConfig.hpp"
 #include "input/IInputManager.hpp"
+#include "systems/AudioConfig.hpp"
 
 void OptionMenuInput::enter() {
     confirmPressed_ = false;

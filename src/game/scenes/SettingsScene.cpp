@@ -10,8 +10,8 @@
 #include "Graphics/LayoutScale.hpp"
 #include "input/IInputManager.hpp"
 #include "systems/CameraConfig.hpp"
-#include "systems/ai/IAIDifficulty.hpp"
 #include "systems/SoundSYS.hpp"
+#include "systems/ai/IAIDifficulty.hpp"
 
 int g_musicVolume = 5;
 int g_voiceVolume = 5;

@@ -6,7 +6,6 @@
 #include <limits>
 #include <string>
 
-#include "systems/AudioConfig.hpp"
 #include "Graphics/Animator.hpp"
 #include "Graphics/IRenderer.hpp"
 #include "Graphics/MeshResource.hpp"
@@ -16,6 +15,7 @@
 #include "save/ISaveStore.hpp"
 #include "save/SaveNotices.hpp"
 #include "scenes/ShopCatalogue.hpp"
+#include "systems/AudioConfig.hpp"
 #include "systems/SoundSYS.hpp"
 #include "types/Model.hpp"
 #include "types/Texture.hpp"

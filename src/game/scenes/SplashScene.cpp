@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "systems/AudioConfig.hpp"
 #include "Graphics/IRenderer.hpp"
 #include "Graphics/ResourceManager.hpp"
 #include "input/IInputManager.hpp"
+#include "systems/AudioConfig.hpp"
 #include "systems/SoundSYS.hpp"
 #include "types/Texture.hpp"
 

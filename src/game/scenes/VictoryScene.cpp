@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "systems/AudioConfig.hpp"
 #include "Graphics/IRenderer.hpp"
 #include "Graphics/LayoutScale.hpp"
 #include "hud/HudText.hpp"
@@ -14,8 +13,9 @@
 #include "save/SaveNotices.hpp"
 #include "scenes/GameSelectScene.hpp"
 #include "scenes/HintFooter.hpp"
-#include "systems/ai/AI_SYS.hpp"
+#include "systems/AudioConfig.hpp"
 #include "systems/SoundSYS.hpp"
+#include "systems/ai/AI_SYS.hpp"
 
 std::string VictoryScene::winnerName = VictoryScene::NOBODY;
 std::string VictoryScene::winnerVoice;

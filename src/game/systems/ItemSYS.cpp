@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "systems/AudioConfig.hpp"
 #include "IRandom.hpp"
+#include "systems/AudioConfig.hpp"
 #include "systems/EnvironmentSYS.hpp"
 #include "systems/IEffectRandom.hpp"
 #include "systems/ItemCatalogue.hpp"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include "systems/AudioConfig.hpp"
 #include "systems/AngleWrap.hpp"
+#include "systems/AudioConfig.hpp"
 #include "systems/CollisionSYS.hpp"
 #include "systems/EnvironmentSYS.hpp"
 #include "systems/OneShotSound.hpp"

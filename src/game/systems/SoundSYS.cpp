@@ -1,9 +1,9 @@
 #include "systems/SoundSYS.hpp"
 #include <algorithm>
 #include <cstdint>
-#include "systems/AudioConfig.hpp"
-#include "scenes/SceneRegistry.hpp"
 #include "components/Components.hpp"
+#include "scenes/SceneRegistry.hpp"
+#include "systems/AudioConfig.hpp"
 
 SoundSYS* SoundSYS::instance() {
     static SoundSYS service;

@@ -8,8 +8,8 @@
 #include "Graphics/ResourceManager.hpp"
 #include "IRandom.hpp"
 #include "components/EntityFactory.hpp"
-#include "systems/ai/AI_SYS.hpp"
 #include "systems/CollisionSYS.hpp"
+#include "systems/ai/AI_SYS.hpp"
 #include "systems/ai/OpponentSkins.hpp"
 #include "types/Model.hpp"
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "match/HeadlessServices.hpp"
 #include "ServiceSeam.hpp"
 #include "hud/HudAnimation.hpp"
 #include "hud/MatchHud.hpp"
+#include "match/HeadlessServices.hpp"
 #include "save/AIConfigFile.hpp"
 #include "support/HudWorld.hpp"
 #include "support/RecordingRenderer.hpp"

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <vector>
 
-#include "match/HeadlessMatch.hpp"
 #include "Graphics/ResourceManager.hpp"
+#include "match/HeadlessMatch.hpp"
 #include "system/SeededRandom.hpp"
 #include "types/Texture.hpp"
 

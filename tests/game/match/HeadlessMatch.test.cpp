@@ -6,15 +6,15 @@
 #include <vector>
 
 #include "match/HeadlessMatch.hpp"
-#include "match/HeadlessServices.hpp"
 #include "ServiceSeam.hpp"
+#include "TestPaths.hpp"
+#include "match/HeadlessServices.hpp"
 #include "save/AIConfigFile.hpp"
 #include "scenes/GameScene.hpp"
 #include "support/TemporaryWorkingDirectory.hpp"
 #include "system/SeededRandom.hpp"
-#include "systems/ai/HeldAIConfig.hpp"
 #include "systems/ItemSpawnSYS.hpp"
-#include "TestPaths.hpp"
+#include "systems/ai/HeldAIConfig.hpp"
 
 namespace {
 

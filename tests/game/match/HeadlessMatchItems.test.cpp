@@ -4,10 +4,10 @@
 #include <map>
 #include <string>
 
-#include "match/HeadlessMatch.hpp"
-#include "match/HeadlessServices.hpp"
 #include "ServiceSeam.hpp"
 #include "components/EntityFactory.hpp"
+#include "match/HeadlessMatch.hpp"
+#include "match/HeadlessServices.hpp"
 #include "support/RecordingRenderer.hpp"
 #include "support/ScriptedInput.hpp"
 #include "system/SeededRandom.hpp"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "scenes/SceneManager.hpp"
 #include "scenes/MenuScene.hpp"
+#include "scenes/SceneManager.hpp"
 #include "support/HeadlessFrontEnd.hpp"
 
 namespace {

@@ -4,9 +4,9 @@
 // model the spawner asks for), no window (a renderer that draws nothing, a cache that uploads
 // nothing) and no keyboard. Installed for the object's lifetime, except the content, which stays.
 #include "EngineContent.hpp"
+#include "ServiceSeam.hpp"
 #include "content/GameContent.hpp"
 #include "match/HeadlessServices.hpp"
-#include "ServiceSeam.hpp"
 #include "net/server/NoKeyboard.hpp"
 
 struct ServerServices {

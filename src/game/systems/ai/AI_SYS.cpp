@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "save/AIConfigFile.hpp"
-#include "systems/ai/BTBlackboard.hpp"
 #include "systems/EnvironmentSYS.hpp"
+#include "systems/ai/BTBlackboard.hpp"
 #include "systems/ai/OpponentTree.hpp"
 #include "systems/ai/Steering.hpp"
 

@@ -5,10 +5,10 @@
 
 #include "Graphics/Animation.hpp"
 #include "IRandom.hpp"
-#include "systems/ai/AIBehaviourState.hpp"
 #include "save/AIConfigFile.hpp"
-#include "systems/ai/AI_SYS.hpp"
 #include "systems/IItemSYS.hpp"
+#include "systems/ai/AIBehaviourState.hpp"
+#include "systems/ai/AI_SYS.hpp"
 #include "types/Model.hpp"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "systems/ai/AI_SYS.hpp"
 #include "systems/EnvironmentSYS.hpp"
+#include "systems/ai/AI_SYS.hpp"
 
 namespace {
 

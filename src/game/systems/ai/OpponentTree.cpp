@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "IRandom.hpp"
-#include "systems/ai/AIBehaviourState.hpp"
-#include "systems/ai/AIEngagement.hpp"
 #include "components/AI_CMP.hpp"
 #include "components/KnightCMP.hpp"
 #include "components/TransformCMP.hpp"
+#include "systems/ai/AIBehaviourState.hpp"
+#include "systems/ai/AIEngagement.hpp"
 #include "systems/ai/AI_SYS.hpp"
 #include "systems/ai/Steering.hpp"
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "ServiceSeam.hpp"
 #include "match/HeadlessMatch.hpp"
 #include "match/HeadlessServices.hpp"
-#include "ServiceSeam.hpp"
 #include "save/AIConfigFile.hpp"
 #include "support/KnightWorld.hpp"
 #include "support/MeshFixtures.hpp"
