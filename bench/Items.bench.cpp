@@ -102,7 +102,7 @@ void ItemSystemsFrame(benchmark::State& state) {
         const TransformCMP& at = em->getComponent<TransformCMP>(*knight);
         camera.position = {at.x * 1.3f, 6.0f, at.y * 1.3f};
         camera.target = {at.x, 1.0f, at.y};
-        ItemSYS::instance().update(*em, FRAME);
+        ItemSYS::instance().update(*em, FRAME, ItemSYS::PlayerKeys::Read);
         TargetingSYS::instance().update(*em, camera);
         ProjectileSYS::instance().update(*em, FRAME);
         ItemSpawnSYS::instance().update(*em, FRAME);
