@@ -15,6 +15,8 @@
 //
 // A screen gives its option images, where they lie, its rules and what its options do; the rest
 // (sounds, cursor, hit boxes, scale) is here. Layouts are authored for a screen 720 pixels high.
+// Actions comes first among the bases: after the scene base, which holds its entity store by
+// value, its offset in the object grows past what the sanitizers' vptr check accepts.
 class OptionMenuScene : protected OptionMenuInput::Actions, public MenuScene {
 public:
     void onEnter() override;

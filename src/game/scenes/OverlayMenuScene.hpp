@@ -19,6 +19,8 @@
 //
 // Menu sounds are one-shot entities in the overlay's own store. Leaving for the match hides the
 // cursor again, so the match gets its captured pointer back.
+// Actions comes first among the bases: after the scene base, which holds its entity store by
+// value, its offset in the object grows past what the sanitizers' vptr check accepts.
 class OverlayMenuScene : protected OptionMenuInput::Actions, public ChangeRequestingScene {
 public:
     struct Entry {
