@@ -4,20 +4,26 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
+#include <random>
 #include <system_error>
 #include <utility>
 #include <vector>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include "save/ISaveFileReader.hpp"
+#include "save/ISaveFileWriter.hpp"
 
 namespace RecordFile {
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// Names drawn for a temporary before a write gives up: one is taken only by a crash's leftover or
+// by someone else's file, so a handful in a row means the folder is being played with.
+constexpr int TEMPORARY_NAME_DRAWS = 16;
 
 RecordRead unreadable(std::string why) { return {RecordRead::Found::Unreadable, 0, std::move(why)}; }
 
@@ -33,17 +39,21 @@ bool isDanglingLink(const std::string& path) {
     return !fs::exists(path, error) && !error;
 }
 
-bool writeAll(int descriptor, const char* bytes, std::size_t size) {
-    while (size > 0) {
-        const ssize_t written = ::write(descriptor, bytes, size);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
+// A name beside `destination` for its temporary. Random, so a name left by a crash, or one that
+// someone else holds, is only a reason to draw again.
+std::string temporaryBeside(const std::string& destination) {
+    static thread_local std::mt19937_64 draw{std::random_device{}()};
+    char suffix[24];
+    std::snprintf(suffix, sizeof suffix, ".tmp-%012llx",
+                  static_cast<unsigned long long>(draw() & 0xFFFFFFFFFFFFull));
+    return destination + suffix;
+}
+
+// Why a link in the record's place leads to no file a write could replace.
+std::string whyUnfollowable(const std::error_code& error) {
+    if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory)
+        return "it is a link to a file that is not there";
+    return "it is a link that cannot be followed (" + error.message() + ")"; // a loop of links, say
 }
 
 } // namespace
@@ -80,20 +90,37 @@ RecordWrite write(const std::string& path, const void* bytes, std::size_t size) 
     std::string destination = path;
     if (fs::is_symlink(fs::symlink_status(path, error))) {
         destination = fs::canonical(path, error).string();
-        if (error) return {false, "it is a link to a file that is not there"};
+        if (error) return {false, whyUnfollowable(error)};
     }
-    const std::string temporary = destination + ".tmp";
-    // A link left in the temporary's place must not lead the write to some other file.
-    const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (descriptor < 0) return refused("its temporary file cannot be made", errno);
-    int failure = writeAll(descriptor, static_cast<const char*>(bytes), size) ? 0 : errno;
-    if (::fsync(descriptor) != 0 && failure == 0) failure = errno;
-    if (::close(descriptor) != 0 && failure == 0) failure = errno;
-    if (failure == 0 && std::rename(temporary.c_str(), destination.c_str()) == 0) return {true, ""};
-    const RecordWrite result =
-        failure != 0 ? refused("it cannot be written", failure) : refused("it cannot be replaced", errno);
-    std::remove(temporary.c_str());
-    return result;
+
+    // A record the player made private stays private: the new file takes the old one's bits.
+    std::optional<unsigned> permissions;
+    if (const fs::file_status old = fs::status(destination, error); fs::is_regular_file(old))
+        permissions = static_cast<unsigned>(old.permissions() & fs::perms::all);
+
+    ISaveFileWriter& disk = ISaveFileWriter::instance();
+    std::string temporary;
+    ISaveFileWriter::Created made;
+    for (int draw = 0; draw < TEMPORARY_NAME_DRAWS; ++draw) {
+        temporary = temporaryBeside(destination);
+        made = disk.create(temporary, permissions, bytes, size);
+        if (made.failure != ISaveFileWriter::Created::Failure::Create || made.error != EEXIST) break;
+    }
+    switch (made.failure) {
+    case ISaveFileWriter::Created::Failure::Create: return refused("its temporary file cannot be made", made.error);
+    case ISaveFileWriter::Created::Failure::Write: return refused("it cannot be written", made.error);
+    case ISaveFileWriter::Created::Failure::None: break;
+    }
+    if (const int refusal = disk.replace(temporary, destination); refusal != 0) {
+        ::unlink(temporary.c_str());
+        return refused("it cannot be replaced", refusal);
+    }
+    // Until its folder is on disk the rename may not outlast a power cut. A folder that cannot be
+    // flushed does not undo the write: every reader finds the new bytes, and after a cut the file
+    // is the old one or the new one, whole either way.
+    const fs::path folder = fs::path{destination}.parent_path();
+    disk.syncFolder(folder.empty() ? "." : folder.string());
+    return {true, ""};
 }
 
 } // namespace RecordFile

@@ -34,11 +34,15 @@ namespace RecordFile {
 // byte of a failed read.
 RecordRead read(const std::string& path, void* record, std::size_t size);
 
-// Writes `size` bytes to `path` (creating its folder when missing) through a temporary file
-// beside it that is flushed to disk and then renamed over it: a crash in the middle leaves the
-// old file whole, and a refused write leaves the old file untouched and no temporary behind. When
-// `path` is a symbolic link (a record kept in a synchronised folder, say) the file it leads to is
-// the one written, and the link stays; a link that leads nowhere is never replaced.
+// Writes `size` bytes to `path` (creating its folder when missing) through ISaveFileWriter, as an
+// atomic replace: a new temporary file beside it, "<file>.tmp-" and twelve random hex digits, is
+// created exclusively, so nothing that already lies there (a pipe, a link, a crash's leftover) is
+// ever opened; it takes the old file's permission bits (a new record gets 0644 less the umask), is
+// flushed to disk and renamed over `path`, and then the folder is flushed so that the rename
+// outlasts a power cut. A crash in the middle leaves the old file whole, and a refused write
+// leaves the old file untouched and no temporary behind. When `path` is a symbolic link (a record
+// kept in a synchronised folder, say) the file it leads to is the one written, and the link stays;
+// a link that leads nowhere, or round in a loop, is never replaced.
 RecordWrite write(const std::string& path, const void* bytes, std::size_t size);
 
 } // namespace RecordFile
