@@ -30,6 +30,19 @@ inline void writeFile(const std::string& path, const Bytes& bytes) {
     file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
+// The names beside the record at `path` that its writes' temporaries take ("<file>.tmp..."): none
+// is left once a write is over, whether or not it got through.
+inline std::vector<std::string> temporariesBeside(const std::string& path) {
+    const std::filesystem::path record{path};
+    const std::filesystem::path folder = record.has_parent_path() ? record.parent_path() : ".";
+    const std::string prefix = record.filename().string() + ".tmp";
+    std::vector<std::string> found;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry{folder, error}, end; !error && entry != end; entry.increment(error))
+        if (entry->path().filename().string().starts_with(prefix)) found.push_back(entry->path().filename().string());
+    return found;
+}
+
 // A record's raw bytes: what its file holds.
 template <typename Record>
 Bytes bytesOf(const Record& record) {

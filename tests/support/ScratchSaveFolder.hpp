@@ -7,10 +7,13 @@
 //   if (!folder.refuse(ScratchSaveFolder::Refusal::ReadOnlyFolder)) GTEST_SKIP() << ...;
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "ServiceSeam.hpp"
 #include "save/SaveFile.hpp"
+#include "support/RefusingSaveFileWriter.hpp"
 #include "support/TemporaryWorkingDirectory.hpp"
 
 class ScratchSaveFolder {
@@ -19,7 +22,7 @@ public:
         FolderInPlaceOfTheFile,      // "save/player_data.bin" is a directory: no record the game can read, left as it is
         PlainFileInPlaceOfTheFolder, // "save" is a plain file
         ReadOnlyFolder,              // "save" may not be written to (not for root, who writes anyway)
-        TemporaryFileBlocked,        // the temporary the write goes through cannot be made (root too)
+        DiskFull,                    // the temporary the write goes through cannot be made (root too)
     };
 
     ScratchSaveFolder() {
@@ -39,7 +42,7 @@ public:
             fs::remove_all(folder);
             std::ofstream{folder} << "not a folder";
             return true;
-        case Refusal::TemporaryFileBlocked: fs::create_directories(file.string() + ".tmp"); return true;
+        case Refusal::DiskFull: fullDisk_.emplace(fullWriter_); return true;
         case Refusal::ReadOnlyFolder: {
             fs::create_directories(folder);
             fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
@@ -54,6 +57,7 @@ public:
     // Takes every refusal away again; a record already on disk stays.
     void allow() {
         namespace fs = std::filesystem;
+        fullDisk_.reset();
         std::error_code ignored;
         const fs::path file{std::string{SaveFile::PATH}};
         const fs::path folder{std::string{SaveFile::DIRECTORY}};
@@ -63,7 +67,6 @@ public:
             fs::remove(folder, ignored);
         if (fs::is_directory(file, ignored))
             fs::remove_all(file, ignored);
-        fs::remove_all(file.string() + ".tmp", ignored);
     }
 
     static std::string_view name(Refusal refusal) {
@@ -71,7 +74,7 @@ public:
         case Refusal::FolderInPlaceOfTheFile: return "a folder in the file's place";
         case Refusal::PlainFileInPlaceOfTheFolder: return "a plain file in the folder's place";
         case Refusal::ReadOnlyFolder: return "a read-only folder";
-        case Refusal::TemporaryFileBlocked: return "the temporary file blocked";
+        case Refusal::DiskFull: return "a full disk";
         }
         return "";
     }
@@ -79,4 +82,6 @@ public:
 private:
     std::filesystem::path content_{std::filesystem::current_path()};
     TemporaryWorkingDirectory directory_;
+    RefusingSaveFileWriter fullWriter_;
+    std::optional<vexil::ScopedService<ISaveFileWriter>> fullDisk_;
 };

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "save/AIConfigFileStore.hpp"
 #include "support/FailingSaveFileReader.hpp"
 #include "support/FileBytes.hpp"
+#include "support/RefusingSaveFileWriter.hpp"
 #include "support/TemporaryWorkingDirectory.hpp"
 #include "systems/ai/AI_SYS.hpp"
 
@@ -101,7 +103,7 @@ TEST_F(AIConfigTest, FirstStartCreatesTheLevelOneFile) {
         {104, 0.001f}, {116, 1.0f}, {124, 0.0f}};
     for (const auto& [offset, value] : expected) EXPECT_EQ(at<float>(file, offset), value) << "offset " << offset;
     for (std::size_t offset : {108u, 112u, 120u}) EXPECT_EQ(at<std::int32_t>(file, offset), 0);
-    EXPECT_FALSE(std::filesystem::exists(std::string{AI_CONFIG_FILE} + ".tmp"));
+    EXPECT_TRUE(file_bytes::temporariesBeside(AI_CONFIG_FILE).empty());
 }
 
 TEST_F(AIConfigTest, SettingTheLevelDerivesEveryTuningValueAndResetsTheStatistics) {
@@ -250,7 +252,7 @@ TEST_F(AIConfigTest, AFileThatCannotBeReadIsNeverWrittenOverAndTheRunKeepsItsDif
             const std::string errors = testing::internal::GetCapturedStderr();
 
             EXPECT_EQ(readFile(AI_CONFIG_FILE), bytesOf(players)) << "the player's file is left as it was";
-            EXPECT_FALSE(std::filesystem::exists(std::string{AI_CONFIG_FILE} + ".tmp"));
+            EXPECT_TRUE(file_bytes::temporariesBeside(AI_CONFIG_FILE).empty());
             EXPECT_EQ(linesMentioningTheFile(errors), 1) << errors;
             const std::string reason = failure == FailingSaveFileReader::Failure::Open ? "cannot be opened (Permission denied)"
                                                                                      : "cannot be read (Input/output error)";
@@ -316,7 +318,7 @@ TEST_F(AIConfigTest, CountingOnAFullCounterDoesNotOverflow) {
     EXPECT_EQ(ai.getWinRate(), 1.0f);
 }
 
-// A write that cannot complete (here the temporary file cannot be made) must neither touch the
+// A write that cannot complete (here the disk has no room for the temporary file) must neither touch the
 // file nor lose what the run has: the next match start, which reads the file again, still plays
 // at the level the settings chose and counts the results so far. Once a write gets through, the
 // file holds the run's record.
@@ -328,8 +330,8 @@ TEST_F(AIConfigTest, ARefusedWriteLeavesTheOldFileWholeAndTheRunKeepsItsDifficul
         if (fileThere) {
             ASSERT_TRUE(earlier.serialize(AI_CONFIG_FILE));
         }
-        const std::string temporary = std::string{AI_CONFIG_FILE} + ".tmp";
-        std::filesystem::create_directory(temporary);
+        std::optional<RefusingSaveFileWriter> full{std::in_place};
+        std::optional<vexil::ScopedService<ISaveFileWriter>> writerSeam{std::in_place, *full};
 
         testing::internal::CaptureStderr();
         ai.init(*std::make_unique<vexil::EntityManager>());
@@ -348,7 +350,7 @@ TEST_F(AIConfigTest, ARefusedWriteLeavesTheOldFileWholeAndTheRunKeepsItsDifficul
         }
         EXPECT_EQ(linesMentioningTheFile(errors), 1) << "said once a run: " << errors;
 
-        std::filesystem::remove(temporary);
+        writerSeam.reset(); // room again
         ai.reportGameResult(false);
         EXPECT_EQ(readFile(AI_CONFIG_FILE), bytesOf(g_config)) << "the first write that gets through stores it all";
         EXPECT_EQ(g_config.gamesPlayed, 2);

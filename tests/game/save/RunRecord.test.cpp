@@ -19,6 +19,7 @@
 #include "save/SaveFile.hpp"
 #include "support/FailingSaveFileReader.hpp"
 #include "support/FileBytes.hpp"
+#include "support/RefusingSaveFileWriter.hpp"
 #include "support/TemporaryWorkingDirectory.hpp"
 
 namespace {
@@ -128,18 +129,25 @@ struct Scene {
     const RecordFileUnderTest& file;
     std::optional<FailingSaveFileReader> reader;
     std::optional<vexil::ScopedService<ISaveFileReader>> readerSeam;
+    std::optional<RefusingSaveFileWriter> writer;
+    std::optional<vexil::ScopedService<ISaveFileWriter>> writerSeam;
 
     void failReads(FailingSaveFileReader::Failure failure) {
         file_bytes::writeFile(file.path, file.players);
         reader.emplace(failure);
         readerSeam.emplace(*reader);
     }
+    void refuseWrites() {
+        file_bytes::writeFile(file.path, file.players);
+        writer.emplace();
+        writerSeam.emplace(*writer);
+    }
     void clear() {
         readerSeam.reset();
+        writerSeam.reset();
         std::error_code ignored;
         if (fs::is_symlink(fs::symlink_status(file.path, ignored)) || fs::is_directory(file.path, ignored))
             fs::remove_all(file.path, ignored);
-        fs::remove_all(file.path + ".tmp", ignored);
     }
 };
 
@@ -181,12 +189,8 @@ const Outcome outcomes[] = {
      Gives::Long, SaveDamage::Mended, true, "", true},
     {"damaged", [](Scene& scene) { file_bytes::writeFile(scene.file.path, scene.file.damaged); }, Gives::Damaged,
      SaveDamage::Mended, true, "", true},
-    {"a refused write",
-     [](Scene& scene) {
-         file_bytes::writeFile(scene.file.path, scene.file.players);
-         fs::create_directories(scene.file.path + ".tmp"); // the temporary the write goes through cannot be made
-     },
-     Gives::Players, SaveDamage::None, false, "cannot be saved: its temporary file cannot be made", true},
+    {"a refused write", [](Scene& scene) { scene.refuseWrites(); }, Gives::Players, SaveDamage::None, false,
+     "cannot be saved: its temporary file cannot be made (No space left on device)", true},
 };
 
 Bytes expectedRecord(const RecordFileUnderTest& file, Gives gives) {
@@ -208,7 +212,7 @@ TEST(RunRecord, BothRecordFilesFollowOnePolicyForEveryWayTheFileIsFound) {
         for (const Outcome& outcome : outcomes) {
             SCOPED_TRACE(std::string{file.name} + ", " + outcome.what);
             TemporaryWorkingDirectory directory;
-            Scene scene{file, {}, {}};
+            Scene scene{file, {}, {}, {}, {}};
             outcome.setUp(scene);
             const std::string before = whatLiesAt(file.path);
             const std::unique_ptr<RunUnderTest> run = file.newRun();
@@ -252,7 +256,7 @@ TEST(RunRecord, BothRecordFilesFollowOnePolicyForEveryWayTheFileIsFound) {
             } else {
                 EXPECT_EQ(whatLiesAt(file.path), before) << "what the run could not read or write is left as it was";
             }
-            EXPECT_FALSE(fs::is_regular_file(file.path + ".tmp")) << "no temporary left behind";
+            EXPECT_TRUE(file_bytes::temporariesBeside(file.path).empty()) << "no temporary left behind";
 
             scene.clear();
             const std::string cleared = whatLiesAt(file.path);

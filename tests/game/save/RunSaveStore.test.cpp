@@ -72,7 +72,7 @@ void keepsTheRecordForTheRunUnder(Refusal refusal, ScratchSaveFolder& folder) {
 } // namespace
 
 TEST(RunSaveStore, AWriteTheFileSystemRefusesKeepsTheRecordForTheRunUntilOneWorks) {
-    for (const Refusal refusal : {Refusal::PlainFileInPlaceOfTheFolder, Refusal::TemporaryFileBlocked}) {
+    for (const Refusal refusal : {Refusal::PlainFileInPlaceOfTheFolder, Refusal::DiskFull}) {
         SCOPED_TRACE(ScratchSaveFolder::name(refusal));
         ScratchSaveFolder folder;
         keepsTheRecordForTheRunUnder(refusal, folder);

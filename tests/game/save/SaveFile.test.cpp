@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "save/SaveFile.hpp"
 #include "support/FailingSaveFileReader.hpp"
 #include "support/FileBytes.hpp"
+#include "support/RefusingSaveFileWriter.hpp"
 #include "support/TemporaryWorkingDirectory.hpp"
 
 namespace {
@@ -59,7 +61,7 @@ TEST(SaveFile, WritesExactlyTheSixteenLittleEndianBytesAndReadsThemBack) {
     record.equippedKnight = 5;
     ASSERT_TRUE(RunSaveStore{}.write(record));
     EXPECT_EQ(readFile(savePath), someRecord);
-    EXPECT_FALSE(std::filesystem::exists(savePath + ".tmp"));
+    EXPECT_TRUE(file_bytes::temporariesBeside(savePath).empty());
 
     const SaveData back = RunSaveStore{}.read(); // the next run
     EXPECT_EQ(back.coins, 777);
@@ -217,13 +219,14 @@ TEST(SaveFile, HostileFileSystemNeverEndsTheProgramNorDestroysTheGoodFile) {
         EXPECT_TRUE(run.keepsInMemoryOnly());
         EXPECT_TRUE(std::filesystem::is_directory(savePath));
         EXPECT_EQ(readFile(savePath + "/inside"), Bytes{1});
-        EXPECT_FALSE(std::filesystem::exists(savePath + ".tmp"));
+        EXPECT_TRUE(file_bytes::temporariesBeside(savePath).empty());
     }
     {
         SCOPED_TRACE("a write that cannot finish keeps the previous good file");
         TemporaryWorkingDirectory directory;
         writeFile(savePath, someRecord);
-        std::filesystem::create_directories(savePath + ".tmp"); // the temporary cannot be made
+        RefusingSaveFileWriter full; // no room for the temporary
+        vexil::ScopedService<ISaveFileWriter> seam{full};
         RunSaveStore run;
         testing::internal::CaptureStderr();
         SaveData changed{};
@@ -268,15 +271,19 @@ TEST(SaveFile, ARefusedWriteIsSaidOnceARun) {
     struct Case {
         const char* what;
         void (*refuse)();
+        bool diskFull;
     };
     const Case cases[] = {
-        {"./save is a plain file", [] { writeFile("save", {'k'}); }},
-        {"the temporary file cannot be made", [] { std::filesystem::create_directories(savePath + ".tmp"); }},
+        {"./save is a plain file", [] { writeFile("save", {'k'}); }, false},
+        {"no room for the temporary file", [] {}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TemporaryWorkingDirectory directory;
         c.refuse();
+        RefusingSaveFileWriter full;
+        std::optional<vexil::ScopedService<ISaveFileWriter>> seam;
+        if (c.diskFull) seam.emplace(full);
         RunSaveStore run;
         testing::internal::CaptureStderr();
         for (int write = 0; write < 4; ++write)
@@ -311,7 +318,7 @@ TEST(SaveFile, ARecordReachedThroughALinkIsWrittenWhereItLeadsAndALinkToNothingI
         EXPECT_TRUE(std::filesystem::is_symlink(savePath));
         EXPECT_EQ(RunSaveStore{}.read().coins, 1000);
         EXPECT_EQ(readFile("elsewhere/player_data.bin")[0], 0xe8) << "the file the link leads to holds the record";
-        EXPECT_FALSE(std::filesystem::exists("elsewhere/player_data.bin.tmp"));
+        EXPECT_TRUE(file_bytes::temporariesBeside("elsewhere/player_data.bin").empty());
     }
     {
         SCOPED_TRACE("a link to nothing");
