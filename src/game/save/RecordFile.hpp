@@ -23,7 +23,7 @@ struct RecordRead {
 // What writing a record file did.
 struct RecordWrite {
     bool written{false}; // the new bytes are in place
-    std::string why;     // not written: what refused it, as "its temporary file cannot be made (Is a directory)"
+    std::string why;     // not written: what refused it, as "its temporary file cannot be made (No space left on device)"
 };
 
 namespace RecordFile {
