@@ -2,8 +2,10 @@
 // with every service faked: the path a player takes from the splash to the main menu and back.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "ServiceSeam.hpp"
 #include "net/PlayerIdentity.hpp"
@@ -47,6 +49,7 @@ protected:
         ASSERT_EQ(manager.getCurrentSceneType(), SceneType::GAME_SELECT);
     }
     bool bankLoaded(const std::string& bank) const { return services.sound.loadedBanks.contains(bank); }
+    ~FrontEndFlow() override { unsetenv("TORVANE_SERVER"); }
 };
 
 TEST_F(FrontEndFlow, SplashTitleMainMenuAndBackWithTheirBanksAndMusic) {
@@ -246,6 +249,73 @@ TEST_F(FrontEndFlow, OneClickOnABoxTypesIntoItWheneverTheGameSelectIsEnteredAgai
     }
     g_PartyID = 1;
     GameSelectScene::roomText = "1";
+}
+
+// Left for the main menu from the online arena choice, the player finds the game select on the
+// local server again at "Jugar": a new visit. Sent back by a room lost in the arena choice, the
+// game select keeps the remote server, the one the player tries again.
+TEST_F(FrontEndFlow, TheGameSelectIsOnTheLocalServerOnEachVisitAndKeepsTheRemoteOneAfterALostRoom) {
+    ScopedFrontEndGlobals globals;
+    ScriptedJoinClient client;
+    vexil::ScopedService<INetClient> clientSeam{client};
+    client.joinResult = 1; // every join creates its room: its creator picks the arena next
+    setenv("TORVANE_SERVER", "juegos.example:7000", 1);
+
+    auto serverLabelSays = [this](std::string_view word) {
+        services.renderer.clear(); // the manager's frames keep every earlier frame's calls
+        frame();
+        return services.renderer.drewText(std::string{word} + std::string{GameSelectScene::toggleHint});
+    };
+    auto joinOnline = [&](bool switchServer) {
+        const auto* select = dynamic_cast<const GameSelectScene*>(manager.getCurrentScene());
+        ASSERT_NE(select, nullptr);
+        while (select->getSelectedIndex() != GameSelectScene::ONLINE)
+            tap(KEY_DOWN);
+        if (switchServer)
+            tap(KEY_X);
+        confirm();
+        ASSERT_EQ(manager.getCurrentSceneType(), SceneType::LEVEL) << "the room's arena choice";
+    };
+
+    fromTheSplashToTheGameSelect();
+    ASSERT_TRUE(serverLabelSays(GameSelectScene::localServerWord));
+    joinOnline(true);
+    ASSERT_EQ(client.joins.back().host, "juegos.example");
+
+    struct Way {
+        const char* back;
+        std::function<void()> toGameSelect; // from the online arena choice, joined on the remote server
+        std::string_view serverWord;
+        std::string host;
+        std::uint16_t port;
+    };
+    const Way ways[] = {
+        {"the room lost in the arena choice",
+         [&] {
+             client.loseConnection(JoinFailure::ServerLost);
+             frame();
+             frame();
+         },
+         GameSelectScene::remoteServerWord, "juegos.example", 7000},
+        {"ESC from the arena choice, then Jugar",
+         [&] {
+             tap(KEY_ESCAPE);
+             ASSERT_EQ(manager.getCurrentSceneType(), SceneType::MAIN_MENU);
+             confirm();
+         },
+         GameSelectScene::localServerWord, "127.0.0.1", 6767},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.back);
+        way.toGameSelect();
+        ASSERT_EQ(manager.getCurrentSceneType(), SceneType::GAME_SELECT);
+        EXPECT_TRUE(serverLabelSays(way.serverWord));
+        const std::size_t before = client.joins.size();
+        joinOnline(false);
+        ASSERT_EQ(client.joins.size(), before + 1);
+        EXPECT_EQ(client.joins.back().host, way.host);
+        EXPECT_EQ(client.joins.back().port, way.port);
+    }
 }
 
 TEST_F(FrontEndFlow, CleanupEndsTheCurrentSceneAndLeavesNothingRunning) {

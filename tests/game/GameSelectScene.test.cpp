@@ -304,29 +304,67 @@ TEST_F(GameSelectTest, XSwitchesTheServerOnlyOnTheOnlineOption) {
     EXPECT_TRUE(GameSelectScene::useLocalServer);
 }
 
-// The server chosen lasts the run: back on the screen by any way (a new construction and entry,
-// told a lost connection or not), the label and the next join keep to it.
-TEST_F(GameSelectTest, TheChosenServerLastsWhateverWayTheScreenIsEnteredAgain) {
+// Each visit is a new screen, and it starts on the local server whatever the last one chose;
+// only a screen built to tell a connection lost before the match keeps the server, so that the
+// player tries the same one again. The label and the next join agree.
+TEST_F(GameSelectTest, ANewVisitStartsOnTheLocalServerAndOneThatTellsALostConnectionKeepsTheChoice) {
+    struct Case {
+        const char* way;
+        JoinFailure told; // None: an ordinary visit
+        std::string_view label;
+        std::string host;
+        std::uint16_t port;
+    };
     setenv("TORVANE_SERVER", "juegos.example:7000", 1);
-    highlight(GameSelectScene::ONLINE);
-    tap(KEY_X);
-    ASSERT_FALSE(GameSelectScene::useLocalServer);
-    for (JoinFailure told : {JoinFailure::None, JoinFailure::ServerLost}) {
-        SCOPED_TRACE(told == JoinFailure::None ? "entered again" : "back from a lost connection");
+    for (const Case& c : {Case{"visited again", JoinFailure::None, "Local (Pulsa X para cambiar)", "127.0.0.1", 6767},
+                          Case{"back from a lost server", JoinFailure::ServerLost, "Remoto (Pulsa X para cambiar)", "juegos.example", 7000},
+                          Case{"back from a closed lobby", JoinFailure::LobbyClosed, "Remoto (Pulsa X para cambiar)", "juegos.example", 7000}}) {
+        SCOPED_TRACE(c.way);
         HeadlessFrontEnd fresh;
-        if (told != JoinFailure::None)
-            GameSelectScene::reportLostConnection(told);
+        GameSelectScene::useLocalServer = true; // each case as a run starts
+        {
+            GameSelectScene before;
+            before.onEnter();
+            fresh.frame(before);
+            highlightOn(fresh, before, GameSelectScene::ONLINE);
+            fresh.input.tap(KEY_X);
+            fresh.frame(before);
+            fresh.frame(before);
+            ASSERT_TRUE(fresh.renderer.drewText("Remoto (Pulsa X para cambiar)"));
+        }
+        if (c.told != JoinFailure::None)
+            GameSelectScene::reportLostConnection(c.told);
         GameSelectScene again;
         again.onEnter();
         fresh.frame(again);
-        EXPECT_TRUE(fresh.renderer.drewText("Remoto (Pulsa X para cambiar)"));
+        EXPECT_TRUE(fresh.renderer.drewText(c.label));
         highlightOn(fresh, again, GameSelectScene::ONLINE);
+        const std::size_t joinsBefore = client.joins.size();
         fresh.input.tap(KEY_ENTER);
         fresh.frame(again);
         fresh.frame(again);
-        ASSERT_FALSE(client.joins.empty());
-        EXPECT_EQ(client.joins.back().host, "juegos.example") << "the join goes to the remote server";
+        ASSERT_EQ(client.joins.size(), joinsBefore + 1);
+        EXPECT_EQ(client.joins.back().host, c.host);
+        EXPECT_EQ(client.joins.back().port, c.port);
     }
+}
+
+// A failed join leaves the player on the same screen to try again: on the server it chose.
+TEST_F(GameSelectTest, AFailedJoinKeepsTheServerChosenForTheNextTry) {
+    setenv("TORVANE_SERVER", "juegos.example:7000", 1);
+    client.failure = JoinFailure::NoServer;
+    highlight(GameSelectScene::ONLINE);
+    tap(KEY_X);
+    confirmWith(KEY_ENTER);
+    ASSERT_EQ(client.joins.size(), 1u);
+    ASSERT_FALSE(screen.shouldChangeScene());
+    frame();
+    EXPECT_TRUE(services.renderer.drewText("no responde"));
+    EXPECT_TRUE(services.renderer.drewText("Remoto (Pulsa X para cambiar)"));
+    confirmWith(KEY_ENTER);
+    ASSERT_EQ(client.joins.size(), 2u);
+    EXPECT_EQ(client.joins.back().host, "juegos.example");
+    EXPECT_EQ(client.joins.back().port, 7000);
 }
 
 TEST_F(GameSelectTest, AFailedJoinLeavesTheScreenAsItWasAndSaysWhy) {

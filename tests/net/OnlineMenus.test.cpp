@@ -81,14 +81,15 @@ protected:
         return std::any_of(log.begin(), log.end(), [](const std::string& line) { return line.rfind("GAME#", 0) == 0; });
     }
 
-    // From the game select, online play on the remote server, which names the test's server.
+    // From a new game select, online play on the remote server (X), which names the test's server.
     void joinOnline(std::uint16_t port) {
         setenv("TORVANE_SERVER", ("127.0.0.1:" + std::to_string(port)).c_str(), 1);
         manager.changeScene(SceneType::GAME_SELECT);
-        GameSelectScene::useLocalServer = false;
         frame();
         tap(KEY_DOWN);
         tap(KEY_DOWN);
+        tap(KEY_X);
+        ASSERT_FALSE(GameSelectScene::useLocalServer);
         confirmWith(KEY_ENTER);
         framesUntil([&] { return now() != SceneType::GAME_SELECT || !services.renderer.drewText(GameSelectScene::connectingText); });
     }
@@ -137,8 +138,10 @@ TEST_F(OnlineMenus, ARoomLostWhileItsCreatorChoosesIsToldOnTheGameSelectAndNoOff
         createRoom(server.thread.port());
         if (c.stopServer) server.thread.stop();
         ASSERT_TRUE(framesUntil([&] { return now() == SceneType::GAME_SELECT; })) << sceneTypeName(now());
+        services.renderer.clear(); // the manager's frames keep every earlier frame's calls
         frame();
         EXPECT_TRUE(services.renderer.drewText(c.says));
+        EXPECT_TRUE(services.renderer.drewText("Remoto (Pulsa X para cambiar)"));
         EXPECT_FALSE(builtAnOfflineMatch());
         EXPECT_FALSE(client.connected());
         // Two ENTERs pick an arena and start: from here they must try the room again, on the same

@@ -40,7 +40,11 @@ const TextBoxField GameSelectScene::nameBox{"Nombre:", 20, 90, 12, &nameCharacte
 const TextBoxField GameSelectScene::roomBox{"Sala ID:", 70, 85, 6, &digit};
 
 GameSelectScene::GameSelectScene()
-    : OptionMenuScene{SceneType::GAME_SELECT, {.optionCount = OPTION_COUNT}, optionY, {0.1f, 0.5f, 1.0f}} {}
+    : OptionMenuScene{SceneType::GAME_SELECT, {.optionCount = OPTION_COUNT}, optionY, {0.1f, 0.5f, 1.0f}} {
+    // Built to tell a lost connection, the screen keeps the server: the player tries it again.
+    if (lossToTell == JoinFailure::None)
+        useLocalServer = true;
+}
 
 void GameSelectScene::onEnter() {
     // The backdrop starts from its origin on every entry.

@@ -51,10 +51,10 @@ public:
     // and the room number themselves are the player's identity, PlayerIdentity.hpp).
     static inline Focus focus{Focus::None};
     static inline std::string roomText{defaultRoom};
-    // Join through the loopback address; false: through the remote server. Local at start-up,
-    // then the player's choice for the rest of the run: however the screen is entered again (back
-    // from the arena choice, a lobby, a match or a lost connection) the next join goes to the
-    // same server.
+    // Join through the loopback address; false: through the remote server. Local again on every
+    // visit (every construction), except on a screen built to tell a connection lost before the
+    // match: there the player tries the same server again. Entry alone changes nothing, and a
+    // failed join leaves the screen, and so the choice, as it was.
     static inline bool useLocalServer{true};
 
     GameSelectScene();
